@@ -1,0 +1,30 @@
+# The two commands of the README wrap CMake here.
+#   make run   installs what the build needs, builds and starts the program
+#   make test  installs what the build needs, builds under the sanitizers and runs every test
+JOBS ?= $(shell nproc)
+
+.PHONY: run test deps build build-test bench clean
+
+deps:
+	@./tools/install-deps
+
+build:
+	cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTRA_TESTS=OFF
+	cmake --build build -j $(JOBS)
+
+run: deps build
+	./build/kestra
+
+build-test:
+	cmake -S . -B build-test -DCMAKE_BUILD_TYPE=Debug -DKESTRA_SANITIZE=ON -DKESTRA_TESTS=ON
+	cmake --build build-test -j $(JOBS)
+
+test: deps build-test
+	cd build-test && ctest --output-on-failure -j $(JOBS)
+
+bench: deps
+	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DKESTRA_TESTS=OFF -DKESTRA_BENCH=ON
+	cmake --build build-bench -j $(JOBS)
+
+clean:
+	rm -rf build build-test build-bench

@@ -1,0 +1,135 @@
+// The DOS file services the program speaks, over host directories: a drive
+// map from letters to directories, DOS paths (C:\KESTRA94\SMITH.NJ4) matched
+// without regard to case, find first/next with packed dates, free space and
+// the critical-error code of a drive that is not ready.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kestra {
+
+// Critical-error codes (low four bits, as the hook stores them).
+constexpr uint8_t CRIT_NONE = 255;
+constexpr uint8_t CRIT_WRITE_PROTECT = 0;
+constexpr uint8_t CRIT_NOT_READY = 2;
+
+enum class OpenMode { Read, Write, Update, Append };
+
+// An open file. Closing happens on destruction; close() reports failure.
+class DosFile {
+public:
+    explicit DosFile(std::FILE* f) : f_(f) {}
+    ~DosFile();
+    DosFile(const DosFile&) = delete;
+    DosFile& operator=(const DosFile&) = delete;
+
+    size_t read(void* buf, size_t n);
+    size_t write(const void* buf, size_t n);
+    bool write_text(std::string_view s) { return write(s.data(), s.size()) == s.size(); }
+    bool seek(long offset);
+    long tell();
+    long size();
+    bool eof() const;
+    bool error() const;
+    int get_byte();  // -1 at end of file or on error
+    // Flushes the stream and the file's data to the disk.
+    bool sync();
+    bool close();
+    std::FILE* stream() { return f_; }
+
+private:
+    std::FILE* f_;
+};
+
+struct FindData {
+    std::string name;  // upper-case DOS name, NAME.EXT
+    uint32_t size = 0;
+    uint16_t date = 0;  // ((year - 1980) << 9) | (month << 5) | day
+    uint16_t time = 0;  // (hour << 11) | (minute << 5) | (second / 2)
+    bool directory = false;
+};
+
+struct DiskSpace {
+    uint64_t total = 0;
+    uint64_t free = 0;
+};
+
+uint16_t pack_dos_date(int year, int month, int day);
+uint16_t pack_dos_time(int hour, int minute, int second);
+
+// True for a valid DOS file name: 1-8 name characters, optional dot and 1-3
+// extension characters, none of them a separator, wildcard, blank or control.
+bool is_dos_file_name(std::string_view name);
+
+// Matches a DOS name against a pattern with * and ? in the name and the
+// extension, without regard to case.
+bool dos_name_matches(std::string_view pattern, std::string_view name);
+
+class Dos {
+public:
+    Dos();
+
+    // Drive map: letter to host directory (A..Z).
+    void map_drive(char letter, const std::filesystem::path& host);
+    void unmap_drive(char letter);
+    std::optional<std::filesystem::path> drive_root(char letter) const;
+
+    // Current drive (0 = A:) and the current directory of each drive
+    // ("\" or "\KESTRA94").
+    int current_drive() const { return current_drive_; }
+    bool select_drive(int drive);
+    std::string current_directory(int drive) const;  // "C:\KESTRA94"
+    bool change_directory(std::string_view dos_path);
+
+    // Turns a DOS path into a host path; nullopt when the drive is not ready
+    // (last_critical_error set) or the path is refused (a component that is
+    // "..", holds a host separator, or an absolute host path). Components that
+    // exist in another case are found; missing ones are taken in upper case.
+    std::optional<std::filesystem::path> host_path(std::string_view dos_path);
+
+    std::unique_ptr<DosFile> open(std::string_view dos_path, OpenMode mode);
+    bool exists(std::string_view dos_path);
+    bool remove(std::string_view dos_path);
+    bool rename(std::string_view from, std::string_view to);
+    bool make_directory(std::string_view dos_path);
+    bool is_directory(std::string_view dos_path);
+
+    // All entries matching a pattern such as C:\DATA\*.NJ4, in directory
+    // order; names that are not DOS names are not seen.
+    std::vector<FindData> find_all(std::string_view pattern, bool with_directories = false);
+    // Find first / next over the same listing.
+    std::optional<FindData> find_first(std::string_view pattern);
+    std::optional<FindData> find_next();
+
+    std::optional<DiskSpace> disk_space(char drive);
+
+    uint8_t last_critical_error = CRIT_NONE;
+
+private:
+    struct Split {
+        int drive;
+        std::vector<std::string> parts;
+    };
+    std::optional<Split> split(std::string_view dos_path);
+
+    std::array<std::optional<std::filesystem::path>, 26> roots_{};
+    std::array<std::string, 26> cwd_{};  // components joined by '\', empty = root
+    int current_drive_ = 2;
+    std::vector<FindData> find_list_;
+    size_t find_pos_ = 0;
+};
+
+// Sets up the drive map from the environment: C: from KESTRA_HOME (default
+// $XDG_DATA_HOME/kestra or ~/.local/share/kestra), B: from KESTRA_DRIVE_B or
+// the directory of the shipped definition files, every other letter from
+// KESTRA_DRIVE_<letter>.
+void map_drives_from_environment(Dos& dos, const std::filesystem::path& shipped_data);
+
+}  // namespace kestra

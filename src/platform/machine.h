@@ -1,0 +1,55 @@
+// The machine under the program: screen cells, terminal, keys, drives, clock.
+#pragma once
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/clock.h"
+#include "platform/dos.h"
+#include "platform/terminal.h"
+
+namespace kestra {
+
+class Machine {
+public:
+    // A machine on a headless terminal with no key source yet.
+    Machine();
+    ~Machine();
+
+    VideoBuffer video;
+    Dos dos;
+    Clock clock;
+    uint16_t shift_state = 0;  // SHIFT_CAPS_LOCK, SHIFT_NUM_LOCK, owned by the program
+    int equipment_word = 0x0020;  // 80x25 colour adapter
+
+    void set_terminal(std::unique_ptr<Terminal> t);
+    void set_keys(std::unique_ptr<KeySource> k);  // overrides the terminal's keys
+    Terminal& terminal() { return *terminal_; }
+
+    // Presents the screen, then waits at most timeout_ms for a key.
+    std::optional<KeyCode> poll_key(int timeout_ms);
+    void bell() { terminal_->bell(); }
+
+    // Screen dumps: appended to this file (KESTRA_SCREEN_DUMP) on request.
+    std::string dump_path;
+    void dump_screen();
+
+private:
+    std::unique_ptr<Terminal> terminal_;
+    std::unique_ptr<KeySource> own_keys_;
+    KeySource* keys_ = nullptr;
+    int dumps_written_ = 0;
+};
+
+// The text of one screen dump: 25 lines of characters (UTF-8), then 25 lines
+// of attribute bytes as two hex digits per cell.
+std::string format_screen_dump(const VideoBuffer& video, int number);
+
+// CP437 byte to its Unicode code point; the reverse gives 0 for characters
+// the code page does not have.
+char32_t cp437_to_unicode(uint8_t byte);
+uint8_t unicode_to_cp437(char32_t cp);
+// UTF-8 text of one CP437 byte.
+std::string cp437_to_utf8(uint8_t byte);
+
+}  // namespace kestra

@@ -1,0 +1,45 @@
+// Where the cell array is shown and where keys come from. CursesTerminal
+// drives a real terminal; HeadlessTerminal draws nothing (tests, batch runs).
+#pragma once
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/keys.h"
+#include "platform/video_buffer.h"
+
+namespace kestra {
+
+class KeySource {
+public:
+    virtual ~KeySource() = default;
+    // Waits at most timeout_ms milliseconds (negative: no limit) for a key.
+    virtual std::optional<KeyCode> next_key(int timeout_ms) = 0;
+};
+
+class Terminal {
+public:
+    virtual ~Terminal() = default;
+    // Shows the cells and the cursor (position and shape).
+    virtual void present(const VideoBuffer& video) = 0;
+    virtual void bell() = 0;
+    // Gives the terminal back to the shell (end of program, child program).
+    virtual void suspend() {}
+    virtual void resume() {}
+    // The key source of a real terminal; null for a headless one.
+    virtual KeySource* keys() { return nullptr; }
+};
+
+class HeadlessTerminal : public Terminal {
+public:
+    void present(const VideoBuffer&) override { ++presents; }
+    void bell() override { ++bells; }
+    int presents = 0;
+    int bells = 0;
+};
+
+// A terminal on standard input and output through ncursesw; null when the
+// terminal cannot be opened.
+std::unique_ptr<Terminal> open_curses_terminal();
+
+}  // namespace kestra

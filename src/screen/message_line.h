@@ -1,0 +1,20 @@
+// Row 24: messages by number from the fixed table, and status texts.
+#pragma once
+#include <array>
+#include <string_view>
+
+#include "screen/screen.h"
+
+namespace kestra {
+
+constexpr int MESSAGE_COUNT = 58;
+// Each text begins with its level digit; an empty entry is a number not used.
+extern const std::array<std::string_view, MESSAGE_COUNT> MESSAGES;
+
+// The text of a message without its level digit (empty for an unused number).
+std::string_view message_text(int number);
+void show_message(Screen& s, int number);
+int show_status(Screen& s, std::string_view text);
+void clear_status(Screen& s);
+
+}  // namespace kestra
