@@ -4,6 +4,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "platform/machine.h"
@@ -48,6 +49,7 @@ public:
     std::string last_time_shown;  // empty after a reset
 
     KeyContext keys;
+    std::optional<KeyCode> pending_key;  // a key that wait_key saw arrive
     bool message_showing = false;
 
     std::string version_tag = "RI94PRO.mmdd";

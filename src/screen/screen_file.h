@@ -100,6 +100,7 @@ struct ScreenStore {
     std::vector<uint8_t> cache;  // the screen cache (tail of the form data region)
     size_t cache_free = 0;
     ScreenHooks hooks;
+    std::string question_text;  // the question that the question box shows
 
     ScreenArrays& arrays(int slot) { return slot == 0 ? menu : work; }
     ScreenArrays& current() { return arrays(current_slot); }

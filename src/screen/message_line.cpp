@@ -1,0 +1,41 @@
+#include "screen/message_line.h"
+
+#include "screen/video.h"
+
+namespace kestra {
+
+std::string_view message_text(int number) {
+    if (number < 0 || number >= MESSAGE_COUNT || MESSAGES[static_cast<size_t>(number)].empty()) return {};
+    return MESSAGES[static_cast<size_t>(number)].substr(1);
+}
+
+void show_message(Screen& s, int number) {
+    s.current_attr = s.roles.line_clear;
+    clear_window(s, 0, 24, 1, 24, 53);
+    s.current_attr = s.roles.message;
+    put_text(s, 24, 3, message_text(number));
+    if (number >= 0 && number < MESSAGE_COUNT) {
+        std::string_view entry = MESSAGES[static_cast<size_t>(number)];
+        if (!entry.empty() && entry[0] != '0') s.machine.bell();
+    }
+    s.message_showing = true;
+}
+
+int show_status(Screen& s, std::string_view text) {
+    if (s.message_showing) return 0;
+    uint8_t keep = s.current_attr;
+    s.current_attr = static_cast<uint8_t>(s.roles.message ^ 0x80);
+    put_text(s, 24, 3, text);
+    s.current_attr = keep;
+    return 1;
+}
+
+void clear_status(Screen& s) {
+    if (s.message_showing) return;
+    uint8_t keep = s.current_attr;
+    s.current_attr = s.roles.line_clear;
+    clear_window(s, 0, 24, 1, 24, 79);
+    s.current_attr = keep;
+}
+
+}  // namespace kestra
