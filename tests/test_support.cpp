@@ -5,6 +5,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <unistd.h>
+#include <cstdlib>
 
 namespace kestra::test {
 
@@ -31,6 +32,72 @@ std::string read_file(const std::filesystem::path& p) {
     std::ostringstream ss;
     ss << in.rdbuf();
     return ss.str();
+}
+
+}  // namespace kestra::test
+
+#include <cstdio>
+#include <sys/wait.h>
+
+namespace kestra::test {
+
+namespace {
+
+std::string read_all(int fd) {
+    std::string out;
+    char buf[4096];
+    ssize_t n;
+    while ((n = ::read(fd, buf, sizeof buf)) > 0) out.append(buf, static_cast<size_t>(n));
+    return out;
+}
+
+}  // namespace
+
+ProgramResult run_program(const std::string& program, const std::vector<std::string>& args,
+                          const std::map<std::string, std::string>& env) {
+    TempDir capture;
+    std::string out_path = (capture / "out").string(), err_path = (capture / "err").string();
+    pid_t pid = fork();
+    if (pid == 0) {
+        std::vector<std::string> env_strings;
+        for (const char* keep : {"PATH", "HOME"})
+            if (const char* v = std::getenv(keep)) env_strings.push_back(std::string(keep) + "=" + v);
+        for (const auto& [k, v] : env) env_strings.push_back(k + "=" + v);
+        std::vector<char*> envp, argv;
+        for (auto& e : env_strings) envp.push_back(e.data());
+        envp.push_back(nullptr);
+        std::string prog = program;
+        argv.push_back(prog.data());
+        std::vector<std::string> arg_copy = args;
+        for (auto& a : arg_copy) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        if (!std::freopen("/dev/null", "r", stdin) || !std::freopen(out_path.c_str(), "w", stdout) ||
+            !std::freopen(err_path.c_str(), "w", stderr))
+            _exit(126);
+        execve(prog.c_str(), argv.data(), envp.data());
+        _exit(127);
+    }
+    ProgramResult r;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    r.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    r.out = read_file(out_path);
+    r.err = read_file(err_path);
+    return r;
+}
+
+std::vector<std::string> dump_screen_text(const std::string& dump, int number) {
+    std::vector<std::string> lines;
+    std::string marker = "=== screen " + std::to_string(number) + " ===";
+    size_t pos = dump.find(marker);
+    if (pos == std::string::npos) return lines;
+    pos = dump.find('\n', pos);
+    for (int i = 0; i < 25 && pos != std::string::npos; ++i) {
+        size_t end = dump.find('\n', pos + 1);
+        lines.push_back(dump.substr(pos + 1, end == std::string::npos ? std::string::npos : end - pos - 1));
+        pos = end;
+    }
+    return lines;
 }
 
 }  // namespace kestra::test

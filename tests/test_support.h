@@ -23,3 +23,24 @@ void write_file(const std::filesystem::path& p, const std::string& bytes);
 std::string read_file(const std::filesystem::path& p);
 
 }  // namespace kestra::test
+
+#include <map>
+#include <vector>
+
+namespace kestra::test {
+
+struct ProgramResult {
+    int exit_code = -1;
+    std::string out;  // standard output
+    std::string err;  // standard error
+};
+
+// Runs a program with extra environment variables (added to a clean
+// environment holding only PATH and HOME) and captures its output.
+ProgramResult run_program(const std::string& program, const std::vector<std::string>& args,
+                          const std::map<std::string, std::string>& env);
+
+// One screen of a dump file: 25 lines of characters.
+std::vector<std::string> dump_screen_text(const std::string& dump, int number);
+
+}  // namespace kestra::test

@@ -1,0 +1,37 @@
+// One run of the program: every piece of run-time state, owned in one place.
+// A test builds a Session on a headless machine with a temporary drive map.
+#pragma once
+#include <string>
+
+#include "platform/machine.h"
+#include "screen/screen.h"
+#include "shell/options.h"
+
+namespace kestra {
+
+// State of the application shell.
+struct ShellState {
+    int program_drive = 2;                  // 0 = A:
+    std::string program_dir = "C:\\KESTRA94";
+    char display_type = 'C';                // "M" monochrome, "C" colour
+    std::string work_file_path;             // temp work path + TEMP!.S94
+    std::string build_date;                 // "Dec 20 1994"
+    int main_menu_selection = 0;
+    int file_menu_selection = 0;
+    std::string return_name = std::string(8, ' ');   // current return's file name
+    std::string client_name = std::string(25, ' ');  // current return's client name
+};
+
+class Session {
+public:
+    Session() : screen(machine) {}
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+    Machine machine;
+    Screen screen;
+    ShellState shell;
+    Options options;
+};
+
+}  // namespace kestra

@@ -1,0 +1,74 @@
+// Runs of the real kestra binary from key scripts.
+#include <gtest/gtest.h>
+
+#include "shell/start_up.h"
+#include "test_support.h"
+
+namespace kestra {
+namespace {
+
+using test::TempDir;
+
+struct ProgramRunTest : ::testing::Test {
+    TempDir home;
+    std::map<std::string, std::string> env(const std::string& keys) {
+        return {{"KESTRA_HOME", home.path().string()},
+                {"KESTRA_KEYS", keys},
+                {"KESTRA_CLOCK", "1995-04-03 09:05"},
+                {"KESTRA_SCREEN_DUMP", (home / "dump.txt").string()}};
+    }
+    std::string dump() { return test::read_file(home / "dump.txt"); }
+};
+
+bool screen_has(const std::vector<std::string>& screen, const std::string& text) {
+    for (const auto& line : screen)
+        if (line.find(text) != std::string::npos) return true;
+    return false;
+}
+
+TEST_F(ProgramRunTest, MenusThenQuitShowTheClosingScreen) {
+    auto r = test::run_program(KESTRA_BINARY, {}, env("{Dump}1{Dump}{Esc}{Dump}Q"));
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    auto main_menu = test::dump_screen_text(dump(), 1);
+    ASSERT_EQ(main_menu.size(), 25u);
+    EXPECT_EQ(main_menu[0].substr(0, 12), build_version_tag("RI94PRO.mmdd", __DATE__));
+    EXPECT_EQ(main_menu[0].substr(13, 5), "00000");
+    EXPECT_EQ(main_menu[0].substr(65, 8), "04/03/95");
+    EXPECT_EQ(main_menu[0].substr(74, 5), "09:05");
+    EXPECT_EQ(main_menu[24].substr(72, 8), "F0Return");
+    auto return_menu = test::dump_screen_text(dump(), 2);
+    EXPECT_NE(return_menu, main_menu);
+    EXPECT_EQ(test::dump_screen_text(dump(), 3), main_menu);
+    auto closing = test::dump_screen_text(dump(), 4);
+    EXPECT_EQ(closing[9].substr(27, 26), "THANK YOU for using Kestra");
+    EXPECT_EQ(closing[18].substr(17, 46), "REMEMBER TO BACKUP YOUR TAX RETURN DATA FILES.");
+    EXPECT_NE(r.out.find("THANK YOU for using Kestra"), std::string::npos);
+    EXPECT_TRUE(std::filesystem::exists(home / "KESTRA94" / "RI94.OPT"));
+}
+
+TEST_F(ProgramRunTest, FirstArgumentIsTheFirstChoice) {
+    auto r = test::run_program(KESTRA_BINARY, {"q"}, env(""));
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_TRUE(std::filesystem::exists(home / "KESTRA94" / "RI94.OPT"));
+    r = test::run_program(KESTRA_BINARY, {"1"}, env("{Dump}{Esc}Q"));
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_TRUE(screen_has(test::dump_screen_text(dump(), 1), "Nonresident") ||
+                screen_has(test::dump_screen_text(dump(), 1), "NONRESIDENT"));
+}
+
+TEST_F(ProgramRunTest, MissingDefinitionFilesEndWithMessageZeroAndCodeEight) {
+    TempDir empty_b;
+    auto e = env("Q");
+    e["KESTRA_DRIVE_B"] = empty_b.path().string();
+    auto r = test::run_program(KESTRA_BINARY, {}, e);
+    EXPECT_EQ(r.exit_code, 8);
+    EXPECT_NE(r.err.find("Program disk not in B: or not installed"), std::string::npos);
+}
+
+TEST_F(ProgramRunTest, ScriptThatRunsOutEndsWithItsOwnCode) {
+    auto r = test::run_program(KESTRA_BINARY, {}, env("1"));
+    EXPECT_EQ(r.exit_code, 3);
+}
+
+}  // namespace
+}  // namespace kestra
