@@ -8,6 +8,7 @@ namespace kestra {
 struct DateTime {
     int year = 1994, month = 1, day = 1;
     int hour = 0, minute = 0, second = 0;
+    bool operator==(const DateTime&) const = default;
 };
 
 class Clock {
@@ -15,12 +16,16 @@ public:
     DateTime now() const;
     void fix(const DateTime& t) { fixed_ = t; }
     bool is_fixed() const { return fixed_.has_value(); }
+    // Fixes the clock from KESTRA_CLOCK when it is set; false when it is set
+    // to something that is not a clock setting (the clock is then left alone).
+    bool fix_from_environment();
 
 private:
     std::optional<DateTime> fixed_;
 };
 
-// Parses "YYYY-MM-DD HH:MM[:SS]"; nullopt when it is not such a text.
+// Parses "YYYY-MM-DD HH:MM[:SS]" (a real date from 1980 to 2099, a real
+// time); nullopt when it is not such a text.
 std::optional<DateTime> parse_clock_setting(std::string_view text);
 
 }  // namespace kestra

@@ -81,31 +81,47 @@ public:
     void unmap_drive(char letter);
     std::optional<std::filesystem::path> drive_root(char letter) const;
 
-    // Current drive (0 = A:) and the current directory of each drive
-    // ("\" or "\KESTRA94").
+    // Current drive (0 = A:, starting at C:) and the current directory of
+    // each drive (starting at the root).
     int current_drive() const { return current_drive_; }
-    bool select_drive(int drive);
-    std::string current_directory(int drive) const;  // "C:\KESTRA94"
+    bool select_drive(int drive);  // false for a drive that is not mapped
+    // "C:\KESTRA94" or "C:\"; a drive outside 0..25 means the current one.
+    std::string current_directory(int drive) const;
+    // Changes the current directory of the path's drive (not the current
+    // drive), as DOS does; false when the directory does not exist.
     bool change_directory(std::string_view dos_path);
 
     // Turns a DOS path into a host path; nullopt when the drive is not ready
     // (last_critical_error set) or the path is refused (a component that is
     // "..", holds a host separator, or an absolute host path). Components that
     // exist in another case are found; missing ones are taken in upper case.
+    // A path without a drive is on the current drive, and one without a
+    // leading "\" is relative to the drive's current directory.
     std::optional<std::filesystem::path> host_path(std::string_view dos_path);
 
+    // Write, Append and Update create nothing outside an existing directory;
+    // a directory that refuses new files or a read-only file system sets
+    // CRIT_WRITE_PROTECT. Update opens an existing file for reading and writing.
     std::unique_ptr<DosFile> open(std::string_view dos_path, OpenMode mode);
     bool exists(std::string_view dos_path);
     bool remove(std::string_view dos_path);
+    // Renames or moves a file within one drive; fails when the target exists
+    // (as DOS does) or the drives differ.
     bool rename(std::string_view from, std::string_view to);
+    // Renames over an existing target in one atomic step (for saving through
+    // a temporary file); the same drive rule as rename.
+    bool replace(std::string_view from, std::string_view to);
     bool make_directory(std::string_view dos_path);
+    bool remove_directory(std::string_view dos_path);  // an empty one
     bool is_directory(std::string_view dos_path);
 
-    // All entries matching a pattern such as C:\DATA\*.NJ4, in directory
-    // order; names that are not DOS names are not seen.
+    // All entries matching a pattern such as C:\DATA\*.NJ4 (8.3 rules: "*.*"
+    // also finds names without an extension, "*" only those), sorted by name
+    // since host directories keep no order; names that are not DOS names are
+    // not seen, and names are given in upper case.
     std::vector<FindData> find_all(std::string_view pattern, bool with_directories = false);
     // Find first / next over the same listing.
-    std::optional<FindData> find_first(std::string_view pattern);
+    std::optional<FindData> find_first(std::string_view pattern, bool with_directories = false);
     std::optional<FindData> find_next();
 
     std::optional<DiskSpace> disk_space(char drive);
@@ -130,6 +146,10 @@ private:
 // $XDG_DATA_HOME/kestra or ~/.local/share/kestra), B: from KESTRA_DRIVE_B or
 // the directory of the shipped definition files, every other letter from
 // KESTRA_DRIVE_<letter>.
+// C: is created when it does not exist yet.
 void map_drives_from_environment(Dos& dos, const std::filesystem::path& shipped_data);
+
+// The host directory of drive C: as the environment gives it.
+std::filesystem::path default_working_area();
 
 }  // namespace kestra

@@ -21,6 +21,7 @@ constexpr KeyCode ALT_F1 = 226;    // to ALT_F1 + 9
 constexpr KeyCode CTRL_LEFT = 237, CTRL_RIGHT = 238, CTRL_END = 239,
                   CTRL_PGDN = 240, CTRL_HOME = 241, CTRL_PGUP = 254;
 constexpr KeyCode ALT_1 = 242;  // Alt-1 .. Alt-9, Alt-0, Alt-minus, Alt-= are 242 .. 253
+constexpr KeyCode ALT_0 = 251, ALT_MINUS = 252, ALT_EQUALS = 253;
 constexpr KeyCode ALT_Q = 138, ALT_W = 139, ALT_E = 140, ALT_R = 141, ALT_T = 142,
                   ALT_Y = 143, ALT_U = 144, ALT_I = 145, ALT_O = 146, ALT_P = 147,
                   ALT_A = 152, ALT_S = 153, ALT_D = 154, ALT_F = 155, ALT_G = 156,
@@ -30,7 +31,8 @@ constexpr KeyCode ALT_Q = 138, ALT_W = 139, ALT_E = 140, ALT_R = 141, ALT_T = 14
                   ALT_N = 171, ALT_M = 172;
 }  // namespace key
 
-// Alt plus a letter or digit as its key code, or 0 when the character has none.
+// Alt plus a letter (either case), digit, '-', '=', '\'' or '`' as its key
+// code, or 0 when the character has none.
 KeyCode alt_key_for(char c);
 
 // Shift-state bits the program keeps itself (a terminal cannot report them).

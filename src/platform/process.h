@@ -7,8 +7,10 @@
 
 namespace kestra {
 
-// Runs the program with the arguments in the given working directory; gives
-// its exit status, or -1 when it could not be started.
+// Runs the program (a host path, used as it is: no PATH search) with the
+// arguments in the given working directory (empty: ours); gives its exit
+// status, 128 plus the signal when a signal ended it, or -1 when it could
+// not be started (missing, not executable, no such working directory).
 int run_host_program(const std::filesystem::path& program, const std::vector<std::string>& args,
                      const std::filesystem::path& working_dir);
 

@@ -1,0 +1,449 @@
+// The drive map and the DOS file services over host directories.
+#include "platform/dos.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <ctime>
+#include <system_error>
+
+namespace kestra {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+std::string upper(std::string_view s) {
+    std::string out(s);
+    for (char& c : out) c = upper(c);
+    return out;
+}
+
+bool equal_ignoring_case(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (upper(a[i]) != upper(b[i])) return false;
+    }
+    return true;
+}
+
+int drive_index(char letter) {
+    const char u = upper(letter);
+    return (u >= 'A' && u <= 'Z') ? u - 'A' : -1;
+}
+
+bool path_exists(const fs::path& p) {
+    struct stat st;
+    return ::stat(p.c_str(), &st) == 0;
+}
+
+bool is_host_directory(const fs::path& p) {
+    struct stat st;
+    return ::stat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// The entry of a host directory that is `name` without regard to case: the
+// exact spelling, then upper case, then the first in name order of the rest.
+std::optional<std::string> find_entry(const fs::path& dir, const std::string& name) {
+    if (path_exists(dir / name)) return name;
+    const std::string up = upper(name);
+    if (up != name && path_exists(dir / up)) return up;
+    DIR* d = ::opendir(dir.c_str());
+    if (d == nullptr) return std::nullopt;
+    std::optional<std::string> best;
+    while (const dirent* e = ::readdir(d)) {
+        const std::string_view entry = e->d_name;
+        if (equal_ignoring_case(entry, name) && (!best || entry < *best)) best = std::string(entry);
+    }
+    ::closedir(d);
+    return best;
+}
+
+// A component the program may name: not empty, not "..", no host separator,
+// no wildcard and no control character. "." is handled by the caller.
+bool is_acceptable_component(std::string_view c) {
+    if (c.empty() || c == "..") return false;
+    for (char ch : c) {
+        const auto u = static_cast<unsigned char>(ch);
+        if (u < 0x20 || ch == '/' || ch == '*' || ch == '?' || ch == ':') return false;
+    }
+    return true;
+}
+
+FindData find_data_for(const std::string& dos_name, const struct stat& st) {
+    FindData f;
+    f.name = dos_name;
+    f.directory = S_ISDIR(st.st_mode);
+    if (!f.directory) f.size = static_cast<uint32_t>(std::min<uint64_t>(static_cast<uint64_t>(st.st_size), UINT32_MAX));
+    std::tm tm{};
+    const time_t t = st.st_mtime;
+    if (::localtime_r(&t, &tm) != nullptr) {
+        f.date = pack_dos_date(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday);
+        f.time = pack_dos_time(tm.tm_hour, tm.tm_min, std::min(tm.tm_sec, 59));
+    }
+    return f;
+}
+
+}  // namespace
+
+// ---- DosFile ----------------------------------------------------------------
+
+DosFile::~DosFile() {
+    if (f_ != nullptr) std::fclose(f_);
+}
+
+size_t DosFile::read(void* buf, size_t n) { return f_ != nullptr ? std::fread(buf, 1, n, f_) : 0; }
+
+size_t DosFile::write(const void* buf, size_t n) { return f_ != nullptr ? std::fwrite(buf, 1, n, f_) : 0; }
+
+bool DosFile::seek(long offset) { return f_ != nullptr && std::fseek(f_, offset, SEEK_SET) == 0; }
+
+long DosFile::tell() { return f_ != nullptr ? std::ftell(f_) : -1; }
+
+long DosFile::size() {
+    if (f_ == nullptr) return -1;
+    std::fflush(f_);
+    struct stat st;
+    if (::fstat(::fileno(f_), &st) != 0) return -1;
+    return static_cast<long>(st.st_size);
+}
+
+bool DosFile::eof() const { return f_ == nullptr || std::feof(f_) != 0; }
+
+bool DosFile::error() const { return f_ == nullptr || std::ferror(f_) != 0; }
+
+int DosFile::get_byte() {
+    if (f_ == nullptr) return -1;
+    const int c = std::fgetc(f_);
+    return c == EOF ? -1 : c;
+}
+
+bool DosFile::sync() {
+    if (f_ == nullptr) return false;
+    if (std::fflush(f_) != 0) return false;
+    return ::fsync(::fileno(f_)) == 0;
+}
+
+bool DosFile::close() {
+    if (f_ == nullptr) return false;
+    const bool ok = std::fclose(f_) == 0;
+    f_ = nullptr;
+    return ok;
+}
+
+// ---- Dos --------------------------------------------------------------------
+
+Dos::Dos() = default;
+
+void Dos::map_drive(char letter, const fs::path& host) {
+    const int i = drive_index(letter);
+    if (i < 0) return;
+    std::error_code ec;
+    fs::path abs = fs::absolute(host, ec);
+    roots_[static_cast<size_t>(i)] = (ec ? host : abs).lexically_normal();
+    cwd_[static_cast<size_t>(i)].clear();
+}
+
+void Dos::unmap_drive(char letter) {
+    const int i = drive_index(letter);
+    if (i < 0) return;
+    roots_[static_cast<size_t>(i)].reset();
+    cwd_[static_cast<size_t>(i)].clear();
+}
+
+std::optional<fs::path> Dos::drive_root(char letter) const {
+    const int i = drive_index(letter);
+    if (i < 0) return std::nullopt;
+    return roots_[static_cast<size_t>(i)];
+}
+
+bool Dos::select_drive(int drive) {
+    if (drive < 0 || drive >= 26 || !roots_[static_cast<size_t>(drive)]) return false;
+    current_drive_ = drive;
+    return true;
+}
+
+std::string Dos::current_directory(int drive) const {
+    if (drive < 0 || drive >= 26) drive = current_drive_;
+    std::string s(1, static_cast<char>('A' + drive));
+    s += ":\\";
+    s += cwd_[static_cast<size_t>(drive)];
+    return s;
+}
+
+bool Dos::change_directory(std::string_view dos_path) {
+    const auto sp = split(dos_path);
+    if (!sp) return false;
+    const auto host = host_path(dos_path);
+    if (!host || !is_host_directory(*host)) return false;
+    std::string joined;
+    for (const auto& p : sp->parts) {
+        if (!joined.empty()) joined += '\\';
+        joined += upper(p);
+    }
+    cwd_[static_cast<size_t>(sp->drive)] = joined;
+    return true;
+}
+
+std::optional<Dos::Split> Dos::split(std::string_view dos_path) {
+    Split out{current_drive_, {}};
+    std::string_view rest = dos_path;
+    if (rest.size() >= 2 && rest[1] == ':') {
+        const int d = drive_index(rest[0]);
+        if (d < 0) return std::nullopt;
+        out.drive = d;
+        rest.remove_prefix(2);
+    }
+    if (rest.empty() || rest.front() != '\\') {
+        // Relative to the current directory of the drive.
+        const std::string& cwd = cwd_[static_cast<size_t>(out.drive)];
+        size_t start = 0;
+        while (start < cwd.size()) {
+            const size_t end = std::min(cwd.find('\\', start), cwd.size());
+            if (end > start) out.parts.emplace_back(cwd.substr(start, end - start));
+            start = end + 1;
+        }
+    }
+    size_t start = 0;
+    while (start <= rest.size()) {
+        const size_t found = rest.find('\\', start);
+        const size_t end = found == std::string_view::npos ? rest.size() : found;
+        const std::string_view c = rest.substr(start, end - start);
+        // Empty components (a leading or trailing "\", "\\") and "." name
+        // the directory already reached.
+        if (!c.empty() && c != ".") {
+            if (!is_acceptable_component(c)) return std::nullopt;
+            out.parts.emplace_back(c);
+        }
+        if (found == std::string_view::npos) break;
+        start = end + 1;
+    }
+    return out;
+}
+
+std::optional<fs::path> Dos::host_path(std::string_view dos_path) {
+    const auto sp = split(dos_path);
+    if (!sp) return std::nullopt;
+    const auto& root = roots_[static_cast<size_t>(sp->drive)];
+    if (!root || !is_host_directory(*root)) {
+        last_critical_error = CRIT_NOT_READY;
+        return std::nullopt;
+    }
+    fs::path p = *root;
+    bool searching = true;  // once a component is missing, the rest are new
+    for (const auto& c : sp->parts) {
+        if (searching) {
+            if (auto found = find_entry(p, c)) {
+                p /= *found;
+                continue;
+            }
+            searching = false;
+        }
+        p /= upper(c);
+    }
+    return p;
+}
+
+std::unique_ptr<DosFile> Dos::open(std::string_view dos_path, OpenMode mode) {
+    const auto host = host_path(dos_path);
+    if (!host || host->filename().empty()) return nullptr;
+    if (is_host_directory(*host)) return nullptr;
+    const char* how = "rb";
+    switch (mode) {
+        case OpenMode::Read: how = "rb"; break;
+        case OpenMode::Write: how = "wb"; break;
+        case OpenMode::Update: how = "r+b"; break;
+        case OpenMode::Append: how = "ab"; break;
+    }
+    const bool existed = path_exists(*host);
+    std::FILE* f = std::fopen(host->c_str(), how);
+    if (f == nullptr) {
+        // A directory that takes no new files, or a read-only file system, is
+        // the host's write-protected disk; a read-only file is not.
+        if (errno == EROFS || (errno == EACCES && mode != OpenMode::Read && !existed))
+            last_critical_error = CRIT_WRITE_PROTECT;
+        return nullptr;
+    }
+    return std::make_unique<DosFile>(f);
+}
+
+bool Dos::exists(std::string_view dos_path) {
+    const auto host = host_path(dos_path);
+    return host && path_exists(*host);
+}
+
+bool Dos::remove(std::string_view dos_path) {
+    const auto host = host_path(dos_path);
+    if (!host || !path_exists(*host) || is_host_directory(*host)) return false;
+    if (::unlink(host->c_str()) != 0) {
+        if (errno == EROFS || errno == EACCES) last_critical_error = CRIT_WRITE_PROTECT;
+        return false;
+    }
+    return true;
+}
+
+bool Dos::rename(std::string_view from, std::string_view to) {
+    const auto sf = split(from);
+    const auto st = split(to);
+    if (!sf || !st || sf->drive != st->drive) return false;
+    const auto hf = host_path(from);
+    const auto ht = host_path(to);
+    if (!hf || !ht || !path_exists(*hf)) return false;
+    if (path_exists(*ht)) return false;
+    if (::renameat2(AT_FDCWD, hf->c_str(), AT_FDCWD, ht->c_str(), RENAME_NOREPLACE) == 0) return true;
+    // A file system without no-replace renames: the check above stands in
+    // (one program, one thread).
+    if ((errno == EINVAL || errno == ENOSYS) && ::rename(hf->c_str(), ht->c_str()) == 0) return true;
+    if (errno == EROFS || errno == EACCES) last_critical_error = CRIT_WRITE_PROTECT;
+    return false;
+}
+
+bool Dos::replace(std::string_view from, std::string_view to) {
+    const auto sf = split(from);
+    const auto st = split(to);
+    if (!sf || !st || sf->drive != st->drive) return false;
+    const auto hf = host_path(from);
+    const auto ht = host_path(to);
+    if (!hf || !ht || !path_exists(*hf)) return false;
+    if (is_host_directory(*ht)) return false;
+    if (::rename(hf->c_str(), ht->c_str()) != 0) {
+        if (errno == EROFS || errno == EACCES) last_critical_error = CRIT_WRITE_PROTECT;
+        return false;
+    }
+    return true;
+}
+
+bool Dos::make_directory(std::string_view dos_path) {
+    const auto host = host_path(dos_path);
+    if (!host || host->filename().empty()) return false;
+    if (::mkdir(host->c_str(), 0777) != 0) {
+        if (errno == EROFS || errno == EACCES) last_critical_error = CRIT_WRITE_PROTECT;
+        return false;
+    }
+    return true;
+}
+
+bool Dos::remove_directory(std::string_view dos_path) {
+    const auto sp = split(dos_path);
+    if (!sp || sp->parts.empty()) return false;
+    const auto host = host_path(dos_path);
+    if (!host || !is_host_directory(*host)) return false;
+    if (::rmdir(host->c_str()) != 0) {
+        if (errno == EROFS || errno == EACCES) last_critical_error = CRIT_WRITE_PROTECT;
+        return false;
+    }
+    return true;
+}
+
+bool Dos::is_directory(std::string_view dos_path) {
+    const auto host = host_path(dos_path);
+    return host && is_host_directory(*host);
+}
+
+std::vector<FindData> Dos::find_all(std::string_view pattern, bool with_directories) {
+    std::vector<FindData> out;
+    // The directory part ends at the last "\" or at the drive's colon.
+    const size_t slash = pattern.rfind('\\');
+    size_t cut = slash == std::string_view::npos ? 0 : slash + 1;
+    if (cut == 0 && pattern.size() >= 2 && pattern[1] == ':') cut = 2;
+    const std::string_view dir_part = pattern.substr(0, cut);
+    const std::string_view name_pattern = pattern.substr(cut);
+    if (name_pattern.empty() || name_pattern.find('/') != std::string_view::npos) return out;
+
+    // An empty directory part is the current directory of the current drive.
+    const auto dir = host_path(dir_part.empty() ? std::string_view(".") : dir_part);
+    if (!dir) return out;
+    DIR* d = ::opendir(dir->c_str());
+    if (d == nullptr) return out;
+    std::vector<std::string> names;
+    while (const dirent* e = ::readdir(d)) names.emplace_back(e->d_name);
+    ::closedir(d);
+    // Host directories keep no useful order; DOS name order makes listings
+    // repeatable. Of two spellings of one DOS name the upper-case one comes
+    // first, as host_path finds it first.
+    std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+        const std::string ua = upper(a), ub = upper(b);
+        return ua != ub ? ua < ub : a < b;
+    });
+
+    for (const auto& host_name : names) {
+        if (!is_dos_file_name(host_name) || !dos_name_matches(name_pattern, host_name)) continue;
+        const std::string dos_name = upper(host_name);
+        if (std::any_of(out.begin(), out.end(), [&](const FindData& f) { return f.name == dos_name; }))
+            continue;  // two host spellings of one DOS name: the first stands
+        struct stat st;
+        if (::stat((*dir / host_name).c_str(), &st) != 0) continue;
+        if (S_ISDIR(st.st_mode) ? !with_directories : !S_ISREG(st.st_mode)) continue;
+        out.push_back(find_data_for(dos_name, st));
+    }
+    return out;
+}
+
+std::optional<FindData> Dos::find_first(std::string_view pattern, bool with_directories) {
+    find_list_ = find_all(pattern, with_directories);
+    find_pos_ = 0;
+    return find_next();
+}
+
+std::optional<FindData> Dos::find_next() {
+    if (find_pos_ >= find_list_.size()) return std::nullopt;
+    return find_list_[find_pos_++];
+}
+
+std::optional<DiskSpace> Dos::disk_space(char drive) {
+    const int i = drive_index(drive);
+    if (i < 0) return std::nullopt;
+    const auto& root = roots_[static_cast<size_t>(i)];
+    struct statvfs sv;
+    if (!root || !is_host_directory(*root) || ::statvfs(root->c_str(), &sv) != 0) {
+        last_critical_error = CRIT_NOT_READY;
+        return std::nullopt;
+    }
+    DiskSpace s;
+    s.total = static_cast<uint64_t>(sv.f_blocks) * sv.f_frsize;
+    s.free = static_cast<uint64_t>(sv.f_bavail) * sv.f_frsize;
+    return s;
+}
+
+// ---- Drive map from the environment ---------------------------------------
+
+namespace {
+
+std::optional<std::string> env(const char* name) {
+    const char* v = std::getenv(name);
+    if (v == nullptr || *v == '\0') return std::nullopt;
+    return std::string(v);
+}
+
+}  // namespace
+
+fs::path default_working_area() {
+    if (auto home = env("KESTRA_HOME")) return *home;
+    if (auto xdg = env("XDG_DATA_HOME"); xdg && fs::path(*xdg).is_absolute()) return fs::path(*xdg) / "kestra";
+    if (auto home = env("HOME")) return fs::path(*home) / ".local" / "share" / "kestra";
+    return fs::path("kestra");
+}
+
+void map_drives_from_environment(Dos& dos, const fs::path& shipped_data) {
+    const fs::path c = default_working_area();
+    std::error_code ec;
+    fs::create_directories(c, ec);
+    dos.map_drive('C', c);
+    if (auto b = env("KESTRA_DRIVE_B")) dos.map_drive('B', *b);
+    else dos.map_drive('B', shipped_data);
+    for (char letter = 'A'; letter <= 'Z'; ++letter) {
+        if (letter == 'B' || letter == 'C') continue;
+        const std::string name = std::string("KESTRA_DRIVE_") + letter;
+        if (auto dir = env(name.c_str())) dos.map_drive(letter, *dir);
+    }
+}
+
+}  // namespace kestra
