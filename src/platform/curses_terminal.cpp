@@ -1,0 +1,399 @@
+// The real terminal: presents the 80 x 25 cells through ncursesw and reads
+// key bytes from standard input, decoded by KeyDecoder.
+#define NCURSES_WIDECHAR 1
+#if __has_include(<ncursesw/curses.h>)
+#include <ncursesw/curses.h>
+#else
+#include <curses.h>
+#endif
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <clocale>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <langinfo.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include "platform/key_decoder.h"
+#include "platform/machine.h"
+#include "platform/terminal.h"
+
+namespace kestra {
+
+namespace {
+
+// Signals noted by the handler and acted on in the key wait, where it is safe
+// to redraw or to restore the terminal. A signal handler can reach nothing
+// but a global, so this is the one piece of run-time state kept in one.
+std::atomic<int> pending_signals{0};
+static_assert(std::atomic<int>::is_always_lock_free);
+
+constexpr int SIGNALLED_RESIZE = 1, SIGNALLED_HANGUP = 2, SIGNALLED_TERMINATE = 4;
+
+void note_signal(int sig) {
+    pending_signals.fetch_or(sig == SIGWINCH ? SIGNALLED_RESIZE
+                             : sig == SIGHUP ? SIGNALLED_HANGUP
+                                             : SIGNALLED_TERMINATE);
+}
+
+constexpr std::array<int, 3> WATCHED_SIGNALS = {SIGWINCH, SIGHUP, SIGTERM};
+
+constexpr const char ENLARGE_REQUEST[] = "Please enlarge the terminal to 80 x 25";
+
+// CGA colour numbers 0..7 (black, blue, green, cyan, red, magenta, brown,
+// grey) as ANSI colour numbers (black, red, green, yellow, blue, magenta,
+// cyan, white).
+constexpr std::array<short, 8> CGA_TO_ANSI = {0, 4, 2, 6, 1, 5, 3, 7};
+
+// How attribute bytes become curses colours.
+enum class Palette {
+    sixteen,  // one pair per foreground 0..15 and background 0..7
+    eight,    // one pair per foreground 0..7 and background 0..7; bright as bold
+    mono,     // no colours: a background shows as reverse, bright as bold
+};
+
+// DECSCUSR shapes: a tall cursor (insert mode) is a block, a short one a line.
+constexpr int SHAPE_BLOCK = 2, SHAPE_UNDERLINE = 4;
+
+int cursor_shape_of(const VideoBuffer& v) {
+    return v.cursor_start + 1 < v.cursor_end ? SHAPE_BLOCK : SHAPE_UNDERLINE;
+}
+
+// A terminfo string capability, or null when the terminal lacks it.
+const char* capability(const char* name) {
+    const char* s = tigetstr(name);
+    return s == reinterpret_cast<const char*>(-1) ? nullptr : s;
+}
+
+class CursesTerminal final : public Terminal, public KeySource {
+public:
+    CursesTerminal(SCREEN* screen, KeyDecoder::Family family);
+    ~CursesTerminal() override;
+    CursesTerminal(const CursesTerminal&) = delete;
+    CursesTerminal& operator=(const CursesTerminal&) = delete;
+
+    void present(const VideoBuffer& video) override;
+    void bell() override;
+    void suspend() override;
+    void resume() override;
+    KeySource* keys() override { return this; }
+    std::optional<KeyCode> next_key(int timeout_ms) override;
+
+private:
+    enum class Input { bytes, quiet, interrupted };
+
+    void choose_palette();
+    void put_cell(int row, int col, Cell cell);
+    void draw();
+    void show_enlarge_request();
+    void follow_window_size();
+    void handle_signals(int signalled);
+    [[noreturn]] void end_for_signal(int sig);
+    Input wait_for_input(int wait_ms);
+    void set_cursor_shape(int shape);
+
+    SCREEN* screen_;
+    KeyDecoder decoder_;
+    Palette palette_ = Palette::mono;
+    std::array<struct sigaction, WATCHED_SIGNALS.size()> old_actions_{};
+    std::array<bool, WATCHED_SIGNALS.size()> watching_{};
+    bool active_ = true;            // false while the terminal is given back
+    VideoBuffer wanted_;            // the cells last presented
+    VideoBuffer shown_;             // the cells on the terminal when drawn_
+    bool drawn_ = false;            // false: the next draw repaints everything
+    bool showing_request_ = false;  // the enlarge request is on the terminal
+    int cursor_visibility_ = -1;    // last curs_set value, -1 unknown
+    int cursor_shape_ = 0;          // last DECSCUSR shape, 0 unknown
+};
+
+CursesTerminal::CursesTerminal(SCREEN* screen, KeyDecoder::Family family)
+    : screen_(screen), decoder_(family) {
+    raw();
+    noecho();
+    nonl();
+    keypad(stdscr, FALSE);  // keys are decoded from the raw bytes
+    intrflush(stdscr, FALSE);
+    typeahead(-1);
+    choose_palette();
+    // Installed after newterm so that these handlers, not the library's,
+    // see window size changes. A signal ignored on entry (nohup) stays ignored.
+    for (size_t i = 0; i < WATCHED_SIGNALS.size(); ++i) {
+        struct sigaction action {};
+        action.sa_handler = note_signal;
+        action.sa_flags = SA_RESTART;
+        sigemptyset(&action.sa_mask);
+        sigaction(WATCHED_SIGNALS[i], nullptr, &old_actions_[i]);
+        if (old_actions_[i].sa_handler == SIG_IGN)
+            continue;
+        sigaction(WATCHED_SIGNALS[i], &action, nullptr);
+        watching_[i] = true;
+    }
+}
+
+CursesTerminal::~CursesTerminal() {
+    suspend();
+    for (size_t i = 0; i < WATCHED_SIGNALS.size(); ++i)
+        if (watching_[i])
+            sigaction(WATCHED_SIGNALS[i], &old_actions_[i], nullptr);
+    delscreen(screen_);
+}
+
+void CursesTerminal::choose_palette() {
+    if (!has_colors() || start_color() == ERR)
+        return;
+    if (COLORS >= 16 && COLOR_PAIRS >= 128)
+        palette_ = Palette::sixteen;
+    else if (COLORS >= 8 && COLOR_PAIRS >= 64)
+        palette_ = Palette::eight;
+    else
+        return;
+    // Pair 0 is black on black: attribute 0x00, and the area outside the screen.
+    assume_default_colors(COLOR_BLACK, COLOR_BLACK);
+    const int foregrounds = palette_ == Palette::sixteen ? 16 : 8;
+    for (int bg = 0; bg < 8; ++bg)
+        for (int fg = 0; fg < foregrounds; ++fg) {
+            const int pair = bg * foregrounds + fg;
+            if (pair != 0)
+                init_pair(static_cast<short>(pair), static_cast<short>(CGA_TO_ANSI[fg & 7] + (fg & 8)),
+                          CGA_TO_ANSI[bg]);
+        }
+}
+
+void CursesTerminal::put_cell(int row, int col, Cell cell) {
+    const int fg = cell.attr & 0x0F;
+    const int bg = (cell.attr >> 4) & 0x07;
+    attr_t attrs = (cell.attr & 0x80) ? A_BLINK : A_NORMAL;
+    short pair = 0;
+    switch (palette_) {
+        case Palette::sixteen:
+            pair = static_cast<short>(bg * 16 + fg);
+            break;
+        case Palette::eight:
+            pair = static_cast<short>(bg * 8 + (fg & 7));
+            if (fg & 8) attrs |= A_BOLD;
+            break;
+        case Palette::mono:
+            if (bg != 0) attrs |= A_REVERSE;
+            if (fg & 8) attrs |= A_BOLD;
+            break;
+    }
+    const wchar_t text[2] = {static_cast<wchar_t>(cp437_to_unicode(cell.ch)), L'\0'};
+    cchar_t cc;
+    setcchar(&cc, text, attrs, pair, nullptr);
+    mvadd_wch(row - 1, col - 1, &cc);
+}
+
+void CursesTerminal::show_enlarge_request() {
+    erase();
+    const int len = static_cast<int>(std::strlen(ENLARGE_REQUEST));
+    attrset(palette_ == Palette::mono ? A_NORMAL : COLOR_PAIR(7));
+    mvaddnstr(LINES / 2, std::max(0, (COLS - len) / 2), ENLARGE_REQUEST, COLS);
+    attrset(A_NORMAL);
+    if (cursor_visibility_ != 0) {
+        curs_set(0);
+        cursor_visibility_ = 0;
+    }
+    refresh();
+    showing_request_ = true;
+    drawn_ = false;
+}
+
+void CursesTerminal::draw() {
+    if (LINES < SCREEN_ROWS || COLS < SCREEN_COLS) {
+        if (!showing_request_)
+            show_enlarge_request();
+        return;
+    }
+    if (!drawn_) {
+        erase();
+        showing_request_ = false;
+    }
+    for (int row = 1; row <= SCREEN_ROWS; ++row)
+        for (int col = 1; col <= SCREEN_COLS; ++col)
+            if (!drawn_ || shown_.at(row, col) != wanted_.at(row, col))
+                put_cell(row, col, wanted_.at(row, col));
+    shown_ = wanted_;
+    drawn_ = true;
+
+    const int visibility = wanted_.cursor_hidden() || !VideoBuffer::inside(wanted_.cursor_row, wanted_.cursor_col) ? 0 : 1;
+    if (visibility != 0) {
+        move(wanted_.cursor_row - 1, wanted_.cursor_col - 1);
+        set_cursor_shape(cursor_shape_of(wanted_));
+    }
+    if (visibility != cursor_visibility_) {
+        curs_set(visibility);
+        cursor_visibility_ = visibility;
+    }
+    refresh();
+}
+
+// Queued before the refresh that sends it, so the library's buffer keeps
+// the order of everything written.
+void CursesTerminal::set_cursor_shape(int shape) {
+    if (shape == cursor_shape_)
+        return;
+    cursor_shape_ = shape;
+    if (const char* ss = capability("Ss"))
+        putp(tiparm(ss, shape));
+}
+
+void CursesTerminal::present(const VideoBuffer& video) {
+    wanted_ = video;
+    if (active_)
+        draw();
+}
+
+void CursesTerminal::bell() {
+    if (active_)
+        beep();
+}
+
+void CursesTerminal::suspend() {
+    if (!active_)
+        return;
+    if (cursor_shape_ != 0)
+        if (const char* se = capability("Se")) {
+            putp(se);
+            refresh();
+        }
+    endwin();
+    active_ = false;
+}
+
+void CursesTerminal::resume() {
+    if (active_)
+        return;
+    active_ = true;
+    refresh();
+    clearok(curscr, TRUE);  // the other program may have drawn anything
+    follow_window_size();
+    drawn_ = false;
+    showing_request_ = false;
+    cursor_visibility_ = -1;
+    cursor_shape_ = 0;
+    draw();
+}
+
+void CursesTerminal::follow_window_size() {
+    struct winsize ws {};
+    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0 &&
+        (ws.ws_row != LINES || ws.ws_col != COLS))
+        resizeterm(ws.ws_row, ws.ws_col);
+}
+
+[[noreturn]] void CursesTerminal::end_for_signal(int sig) {
+    // The terminal is put back first; then the signal ends the process as it
+    // would have without us (the exit status tells the parent which signal).
+    suspend();
+    for (size_t i = 0; i < WATCHED_SIGNALS.size(); ++i)
+        if (watching_[i])
+            sigaction(WATCHED_SIGNALS[i], &old_actions_[i], nullptr);
+    std::signal(sig, SIG_DFL);
+    sigset_t only;
+    sigemptyset(&only);
+    sigaddset(&only, sig);
+    sigprocmask(SIG_UNBLOCK, &only, nullptr);
+    raise(sig);
+    _exit(128 + sig);  // only if the signal could not be delivered
+}
+
+void CursesTerminal::handle_signals(int signalled) {
+    if (signalled & SIGNALLED_TERMINATE)
+        end_for_signal(SIGTERM);
+    if (signalled & SIGNALLED_HANGUP)
+        end_for_signal(SIGHUP);
+    if ((signalled & SIGNALLED_RESIZE) && active_) {
+        follow_window_size();
+        drawn_ = false;
+        showing_request_ = false;
+        clearok(curscr, TRUE);
+        draw();
+    }
+}
+
+// Waits for key bytes at most wait_ms (negative: no limit). The watched
+// signals are blocked from the check of the pending flags until ppoll waits,
+// so none slips in between and goes unnoticed for the whole wait.
+CursesTerminal::Input CursesTerminal::wait_for_input(int wait_ms) {
+    sigset_t watched, before;
+    sigemptyset(&watched);
+    for (int sig : WATCHED_SIGNALS)
+        sigaddset(&watched, sig);
+    sigprocmask(SIG_BLOCK, &watched, &before);
+    if (const int signalled = pending_signals.exchange(0)) {
+        sigprocmask(SIG_SETMASK, &before, nullptr);
+        handle_signals(signalled);
+        return Input::interrupted;
+    }
+    pollfd pfd{STDIN_FILENO, POLLIN, 0};
+    timespec ts{wait_ms / 1000, (wait_ms % 1000) * 1000000L};
+    const int ready = ppoll(&pfd, 1, wait_ms < 0 ? nullptr : &ts, &before);
+    const int poll_errno = errno;
+    sigprocmask(SIG_SETMASK, &before, nullptr);
+    if (ready < 0)
+        return poll_errno == EINTR ? Input::interrupted : Input::quiet;
+    if (ready == 0)
+        return Input::quiet;
+    char buf[256];
+    const ssize_t n = read(STDIN_FILENO, buf, sizeof buf);
+    if (n > 0) {
+        decoder_.feed(std::string_view(buf, static_cast<size_t>(n)));
+        return Input::bytes;
+    }
+    if (n < 0 && (errno == EINTR || errno == EAGAIN))
+        return Input::interrupted;
+    end_for_signal(SIGHUP);  // end of input: the terminal has gone away
+}
+
+std::optional<KeyCode> CursesTerminal::next_key(int timeout_ms) {
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + std::chrono::milliseconds(std::max(timeout_ms, 0));
+    bool looked = false;
+    for (;;) {
+        if (auto k = decoder_.next())
+            return k;
+        const bool held = decoder_.holding() == KeyDecoder::Hold::sequence;
+        int wait_ms = -1;
+        if (held) {
+            wait_ms = KeyDecoder::SEQUENCE_WAIT_MS;
+        } else if (timeout_ms >= 0) {
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+            wait_ms = static_cast<int>(std::max<decltype(left)>(left, 0));
+            if (wait_ms == 0 && looked)
+                return std::nullopt;
+        }
+        looked = true;
+        if (wait_for_input(wait_ms) == Input::quiet && held)
+            decoder_.no_more_input();
+    }
+}
+
+// Text needs a UTF-8 character type; the rest of the locale (numbers,
+// collation) stays "C" so that formatting elsewhere does not change.
+void choose_utf8_ctype() {
+    std::setlocale(LC_CTYPE, "");
+    if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0)
+        std::setlocale(LC_CTYPE, "C.UTF-8");
+}
+
+}  // namespace
+
+std::unique_ptr<Terminal> open_curses_terminal() {
+    if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO))
+        return nullptr;
+    choose_utf8_ctype();
+    SCREEN* screen = newterm(nullptr, stdout, stdin);
+    if (screen == nullptr)
+        return nullptr;
+    const char* term = std::getenv("TERM");
+    return std::make_unique<CursesTerminal>(screen, KeyDecoder::family_for_term(term ? term : ""));
+}
+
+}  // namespace kestra
