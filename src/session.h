@@ -5,6 +5,7 @@
 
 #include "platform/machine.h"
 #include "screen/screen.h"
+#include "shell/code_lists.h"
 #include "shell/options.h"
 
 namespace kestra {
@@ -32,6 +33,7 @@ public:
     Screen screen;
     ShellState shell;
     Options options;
+    CodeLists code_lists;
 };
 
 }  // namespace kestra
