@@ -14,6 +14,7 @@
 #include <chrono>
 #include <clocale>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <langinfo.h>
@@ -223,25 +224,27 @@ void CursesTerminal::draw() {
     drawn_ = true;
 
     const int visibility = wanted_.cursor_hidden() || !VideoBuffer::inside(wanted_.cursor_row, wanted_.cursor_col) ? 0 : 1;
-    if (visibility != 0) {
+    if (visibility != 0)
         move(wanted_.cursor_row - 1, wanted_.cursor_col - 1);
-        set_cursor_shape(cursor_shape_of(wanted_));
-    }
     if (visibility != cursor_visibility_) {
         curs_set(visibility);
         cursor_visibility_ = visibility;
     }
     refresh();
+    if (visibility != 0)
+        set_cursor_shape(cursor_shape_of(wanted_));
 }
 
-// Queued before the refresh that sends it, so the library's buffer keeps
-// the order of everything written.
+// putp writes through standard output, not through the library's screen
+// buffer: it goes after a refresh and is flushed at once.
 void CursesTerminal::set_cursor_shape(int shape) {
     if (shape == cursor_shape_)
         return;
     cursor_shape_ = shape;
-    if (const char* ss = capability("Ss"))
+    if (const char* ss = capability("Ss")) {
         putp(tiparm(ss, shape));
+        std::fflush(stdout);
+    }
 }
 
 void CursesTerminal::present(const VideoBuffer& video) {
@@ -261,7 +264,7 @@ void CursesTerminal::suspend() {
     if (cursor_shape_ != 0)
         if (const char* se = capability("Se")) {
             putp(se);
-            refresh();
+            std::fflush(stdout);
         }
     endwin();
     active_ = false;
