@@ -45,6 +45,7 @@ struct MenuTest : ::testing::Test {
         starts[6] = 6;
         starts[7] = 9;
         s.store.info[0].highest_text = 8;
+        s.store.info[0].page_count = 6;
         s.store.menu_loaded = true;
     }
 

@@ -4,11 +4,6 @@
 
 namespace kestra {
 
-std::string_view message_text(int number) {
-    if (number < 0 || number >= MESSAGE_COUNT || MESSAGES[static_cast<size_t>(number)].empty()) return {};
-    return MESSAGES[static_cast<size_t>(number)].substr(1);
-}
-
 void show_message(Screen& s, int number) {
     s.current_attr = s.roles.line_clear;
     clear_window(s, 0, 24, 1, 24, 53);

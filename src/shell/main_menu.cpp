@@ -1,0 +1,140 @@
+#include "shell/main_menu.h"
+
+#include "screen/keyboard.h"
+#include "screen/menu.h"
+#include "screen/message_line.h"
+#include "screen/video.h"
+
+namespace kestra {
+
+namespace {
+
+constexpr int HEADER_PAGE = 1;
+constexpr int MAIN_PAGE = 2;
+constexpr int RETURN_PAGE = 3;
+constexpr int FILE_UTILITIES_PAGE = 14;
+
+bool is_leave_key(KeyCode k) { return k == key::ESC || k == key::F10 || k == 'Q' || k == 'q'; }
+
+void show_menu_pages(Screen& scr, int page) {
+    select_screen(scr, 0);
+    show_page(scr, 0, HEADER_PAGE, 1);
+    show_page(scr, 0, page, 1);
+}
+
+void redraw_main(Screen& scr) {
+    scr.current_attr = scr.roles.normal;
+    clear_screen(scr);
+    draw_key_bar(scr);
+    show_menu_pages(scr, MAIN_PAGE);
+}
+
+// A choice whose work is not part of this program yet says so by message 2.
+void not_available(Session& s) { show_message(s.screen, 2); }
+
+}  // namespace
+
+void main_menu(Session& s, KeyCode initial_key) {
+    Screen& scr = s.screen;
+    bool redraw = true;
+    for (;;) {
+        reset_keys(scr);
+        set_key_label(scr, 10, label::RETURN);
+        add_exit_key(scr, key::ENTER);
+        add_exit_key(scr, key::ESC);
+        if (redraw) redraw_main(scr);
+        redraw = false;
+
+        KeyCode choice;
+        if (initial_key != ' ') {
+            choice = initial_key;
+            initial_key = ' ';
+        } else {
+            scr.keys.menu_selection = s.shell.main_menu_selection;
+            choice = read_menu_choice(scr, MAIN_PAGE);
+            s.shell.main_menu_selection = scr.keys.menu_selection;
+            redraw = true;
+        }
+
+        switch (choice) {
+            case '1':
+                return_menu(s);
+                redraw = true;
+                break;
+            case '2':
+            case '4':
+            case '6':
+                not_available(s);
+                redraw = false;
+                break;
+            case '5':
+                file_utilities_menu(s);
+                redraw = true;
+                break;
+            default:
+                if (is_leave_key(choice)) return;
+                show_message(scr, 2);
+                redraw = false;
+                break;
+        }
+    }
+}
+
+void return_menu(Session& s) {
+    Screen& scr = s.screen;
+    for (;;) {
+        reset_keys(scr);
+        set_key_label(scr, 10, label::RETURN);
+        add_exit_key(scr, key::ESC);
+        select_screen(scr, 0);
+        draw_key_bar(scr);
+        show_menu_pages(scr, RETURN_PAGE);
+        scr.keys.menu_selection = 0;
+        KeyCode choice = read_menu_choice(scr, RETURN_PAGE);
+        switch (choice) {
+            case '3':
+                show_message(scr, 12);
+                break;
+            case '1':
+            case 'N':
+            case 'n':
+            case '2':
+                not_available(s);
+                break;
+            default:
+                if (is_leave_key(choice)) return;
+                show_message(scr, 2);
+                break;
+        }
+    }
+}
+
+void file_utilities_menu(Session& s) {
+    Screen& scr = s.screen;
+    reset_keys(scr);
+    set_key_label(scr, 10, label::RETURN);
+    add_exit_key(scr, key::ESC);
+    for (;;) {
+        save_rect(scr, 3, 1, 22, 80, scr.save_buffer.data(), scr.save_buffer.size());
+        draw_key_bar(scr);
+        show_menu_pages(scr, FILE_UTILITIES_PAGE);
+        scr.keys.menu_selection = s.shell.file_menu_selection;
+        KeyCode choice = read_menu_choice(scr, FILE_UTILITIES_PAGE);
+        s.shell.file_menu_selection = scr.keys.menu_selection;
+        if (is_leave_key(choice)) return;
+        switch (choice) {
+            case '1':
+            case '2':
+            case '3':
+            case '4':
+                not_available(s);
+                break;
+            default:
+                show_message(scr, 2);
+                break;
+        }
+        restore_rect(scr, 3, 1, 22, 80, scr.save_buffer.data(), scr.save_buffer.size());
+    }
+}
+
+}  // namespace kestra

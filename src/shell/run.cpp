@@ -1,0 +1,87 @@
+#include "shell/run.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "platform/scripted_keys.h"
+#include "screen/message_line.h"
+#include "shell/main_menu.h"
+#include "shell/shut_down.h"
+#include "shell/start_up.h"
+
+namespace kestra {
+
+namespace {
+
+const char* env(const char* name) {
+    const char* v = std::getenv(name);
+    return (v != nullptr && *v != '\0') ? v : nullptr;
+}
+
+// KESTRA_KEYS holds the key script itself, or "@path" of a file holding it.
+std::string key_script_text(const char* value) {
+    if (value[0] != '@') return value;
+    std::ifstream in(value + 1, std::ios::binary);
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+}  // namespace
+
+bool set_up_machine(Session& s, std::string& why) {
+    Machine& m = s.machine;
+    map_drives_from_environment(m.dos, KESTRA_DATA_DIR);
+    if (const char* c = env("KESTRA_CLOCK")) {
+        if (auto t = parse_clock_setting(c))
+            m.clock.fix(*t);
+        else {
+            why = "KESTRA_CLOCK must read YYYY-MM-DD HH:MM[:SS]";
+            return false;
+        }
+    }
+    if (const char* d = env("KESTRA_SCREEN_DUMP")) m.dump_path = d;
+    if (const char* k = std::getenv("KESTRA_KEYS")) {
+        try {
+            auto keys = std::make_unique<ScriptedKeys>(key_script_text(k));
+            keys->on_dump = [&m] { m.dump_screen(); };
+            m.set_keys(std::move(keys));
+        } catch (const ScriptError& e) {
+            why = e.what();
+            return false;
+        }
+        return true;
+    }
+    auto term = open_curses_terminal();
+    if (!term) {
+        why = "kestra needs a terminal of at least 80 x 25 (or a key script in KESTRA_KEYS)";
+        return false;
+    }
+    m.set_terminal(std::move(term));
+    return true;
+}
+
+int run_program_session(Session& s, const std::vector<std::string>& args, std::string& final_text) {
+    s.shell.build_date = __DATE__;
+    int code = EXIT_NORMAL;
+    try {
+        CommandLine cmd = parse_command_line(args);
+        start_up(s, cmd);
+        main_menu(s, cmd.initial_key);
+        shut_down(s);
+        show_closing_screen(s);
+        final_text = std::string("\n\n") + std::string(CLOSING_THANKS) + "\n\n" + std::string(CLOSING_BACKUP) + "\n";
+    } catch (const FatalExit& e) {
+        final_text = std::string(message_text(e.message)) + "\n";
+        code = EXIT_FATAL;
+    } catch (const ScriptEnded&) {
+        final_text = "kestra: the key script ended before the program did\n";
+        code = EXIT_SCRIPT_ENDED;
+    }
+    s.machine.terminal().present(s.machine.video);
+    s.machine.dump_screen();
+    return code;
+}
+
+}  // namespace kestra

@@ -1,0 +1,22 @@
+#include "shell/shut_down.h"
+
+#include "screen/video.h"
+#include "shell/options_file.h"
+
+namespace kestra {
+
+void shut_down(Session& s) {
+    Screen& scr = s.screen;
+    scr.current_attr = scr.roles.normal;
+    clear_window(scr, 0, 1, 1, 25, 80);
+    write_options(s);
+    s.machine.dos.remove(s.shell.work_file_path);
+}
+
+void show_closing_screen(Session& s) {
+    Screen& scr = s.screen;
+    put_text(scr, 10, 28, CLOSING_THANKS);
+    put_text(scr, 19, 18, CLOSING_BACKUP);
+}
+
+}  // namespace kestra

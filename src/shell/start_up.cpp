@@ -1,0 +1,105 @@
+#include "shell/start_up.h"
+
+#include <cctype>
+#include <cstring>
+
+#include "screen/conversions.h"
+#include "screen/message_line.h"
+#include "screen/video.h"
+#include "shell/options_file.h"
+
+namespace kestra {
+
+namespace {
+
+constexpr const char* MONTHS[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                    "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+
+// The program lives in C:\KESTRA94; it is made on the first run.
+void enter_program_directory(Session& s) {
+    Dos& dos = s.machine.dos;
+    const std::string dir = "C:\\KESTRA94";
+    if (!dos.is_directory(dir)) dos.make_directory(dir);
+    dos.select_drive(2);
+    dos.change_directory(dir);
+    s.shell.program_drive = dos.current_drive();
+    s.shell.program_dir = dos.current_directory(dos.current_drive());
+    s.screen.store.program_dir = s.shell.program_dir;
+}
+
+void read_or_default_options(Session& s, const CommandLine& cmd) {
+    if (!cmd.defaults) {
+        std::string path = join_path(s.shell.program_dir, "RI94.OPT", "");
+        if (auto f = s.machine.dos.open(path, OpenMode::Read)) {
+            read_options(s, *f);
+            return;
+        }
+    }
+    set_default_options(s);
+}
+
+}  // namespace
+
+CommandLine parse_command_line(const std::vector<std::string>& args) {
+    CommandLine cmd;
+    if (args.size() < 2 || args[1].empty()) return cmd;
+    const std::string& a = args[1];
+    if (a.size() == 2 && a[0] == '-' && std::toupper(static_cast<unsigned char>(a[1])) == 'I')
+        cmd.defaults = true;
+    else
+        cmd.initial_key = static_cast<uint8_t>(a[0]);
+    return cmd;
+}
+
+std::string build_version_tag(std::string_view tag_template, std::string_view build_date) {
+    std::string tag(tag_template.substr(0, 12));
+    if (tag.size() < 12) tag.resize(12, ' ');
+    std::string month = "00";
+    for (int m = 0; m < 12; ++m)
+        if (build_date.substr(0, 3) == MONTHS[m]) {
+            month = std::string(1, static_cast<char>('0' + (m + 1) / 10)) + static_cast<char>('0' + (m + 1) % 10);
+            break;
+        }
+    std::string day = build_date.size() >= 6 ? std::string(build_date.substr(4, 2)) : "00";
+    if (day[0] == ' ') day[0] = '0';
+    tag.replace(8, 2, month);
+    tag.replace(10, 2, day);
+    return tag;
+}
+
+void fatal_exit(Session& s, int message) {
+    show_message(s.screen, message);
+    hide_cursor(s.screen, false);
+    throw FatalExit(message);
+}
+
+void start_up(Session& s, const CommandLine& cmd) {
+    Screen& scr = s.screen;
+    init_video(scr);
+    s.shell.display_type = (s.machine.equipment_word & 0x30) == 0x30 ? 'M' : 'C';
+
+    enter_program_directory(s);
+    read_or_default_options(s, cmd);
+
+    save_cursor_shape(scr);
+    hide_cursor(scr, true);
+
+    s.shell.return_name.assign(8, ' ');
+    s.shell.client_name.assign(25, ' ');
+
+    scr.current_attr = scr.roles.normal;
+    clear_screen(scr);
+
+    scr.store.menu_file = "NJSCRN1.S94";
+    scr.store.menu_loaded = false;
+    if (!load_screen(scr, 0)) {
+        set_default_options(s);
+        if (!load_screen(scr, 0)) fatal_exit(s, 0);
+    }
+
+    s.shell.work_file_path = join_path(s.options.temp_path, "TEMP!", ".S94");
+    scr.version_tag = build_version_tag(scr.version_tag, s.shell.build_date);
+    scr.identification = s.options.identification;
+}
+
+}  // namespace kestra

@@ -1,0 +1,34 @@
+// Start-up of the program: video, program directory, options, definition
+// files, the work file path and the version tag; and the fatal way out.
+#pragma once
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "session.h"
+
+namespace kestra {
+
+// Ends the run with exit code 8 after a message; main turns it into the exit.
+struct FatalExit : std::runtime_error {
+    explicit FatalExit(int msg) : std::runtime_error("fatal start-up error"), message(msg) {}
+    int message;
+};
+
+struct CommandLine {
+    bool defaults = false;   // "-I" in any case
+    KeyCode initial_key = ' ';
+};
+
+CommandLine parse_command_line(const std::vector<std::string>& args);
+
+// "RI94PRO.mmdd" completed from a build date such as "Dec 20 1994".
+std::string build_version_tag(std::string_view tag_template, std::string_view build_date);
+
+void start_up(Session& s, const CommandLine& cmd);
+
+// Shows the message, restores the cursor shape and ends the run with code 8.
+[[noreturn]] void fatal_exit(Session& s, int message);
+
+}  // namespace kestra
