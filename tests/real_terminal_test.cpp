@@ -1,0 +1,154 @@
+// The program on a real terminal: keys typed at a pseudo-terminal in, cells
+// and colours out of a terminal emulator.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <csignal>
+#include <optional>
+
+#include "pty_terminal.h"
+#include "test_support.h"
+
+namespace kestra::test {
+namespace {
+
+// ANSI palette numbers as the emulator reports them.
+constexpr int BLACK = 0, BLUE = 4, CYAN = 6, GREY = 7, BRIGHT_CYAN = 14, BRIGHT_WHITE = 15;
+
+class KestraOnTerminal {
+public:
+    explicit KestraOnTerminal(const std::string& term = "xterm-256color")
+        : pty(KESTRA_BINARY, {},
+              {"TERM=" + term, "KESTRA_HOME=" + home.path().string(), "KESTRA_CLOCK=1995-03-01 10:00",
+               "KESTRA_KEYS", "KESTRA_SCREEN_DUMP"}) {}
+
+    bool main_menu_shows() {
+        const bool shown = pty.wait_for_text("MAIN MENU", 5, 8000);
+        pty.settle();
+        return shown;
+    }
+    bool still_running() { return !pty.wait_exit(300).has_value(); }
+
+    TempDir home;
+    PtyTerminal pty;
+};
+
+std::string cells_text(const PtyTerminal& pty, int row, int col, int count) {
+    std::string out;
+    for (int c = col; c < col + count; ++c)
+        out += pty.cell(row, c).text;
+    return out;
+}
+
+TEST(RealTerminal, MainMenuCellsAndColours) {
+    KestraOnTerminal k;
+    ASSERT_TRUE(k.main_menu_shows()) << k.pty.screen_text();
+    const PtyTerminal& t = k.pty;
+
+    EXPECT_EQ(cells_text(t, 25, 73, 8), "F0Return") << t.row_text(25);
+    EXPECT_EQ(cells_text(t, 4, 8, 3), "╔══");
+
+    const struct {
+        const char* what;
+        int row, col, fg, bg;
+    } cells[] = {
+        {"normal 0x17", 2, 1, GREY, BLUE},
+        {"normal 0x17", 23, 80, GREY, BLUE},
+        {"title 0x1F", 21, 8, BRIGHT_WHITE, BLUE},
+        {"key name 0x1B", 25, 73, BRIGHT_CYAN, BLUE},
+        {"key label 0x71", 25, 75, BLUE, GREY},
+        {"frame 0x3F", 4, 8, BRIGHT_WHITE, CYAN},
+        {"menu bar 0x0F", 8, 12, BRIGHT_WHITE, BLACK},
+        {"menu key 0x3F", 9, 12, BRIGHT_WHITE, CYAN},
+    };
+    for (const auto& c : cells) {
+        const PtyTerminal::Cell cell = t.cell(c.row, c.col);
+        EXPECT_EQ(cell.fg, c.fg) << c.what << " at " << c.row << "," << c.col;
+        EXPECT_EQ(cell.bg, c.bg) << c.what << " at " << c.row << "," << c.col;
+        EXPECT_FALSE(cell.bold) << c.what;
+    }
+}
+
+// With eight colours a bright foreground is the normal colour in bold.
+TEST(RealTerminal, EightColourTerminalsShowBrightAsBold) {
+    for (const char* term : {"xterm", "screen", "linux"}) {
+        KestraOnTerminal k(term);
+        ASSERT_TRUE(k.main_menu_shows()) << term << "\n" << k.pty.screen_text();
+        const PtyTerminal::Cell title = k.pty.cell(21, 8);
+        EXPECT_EQ(title.fg, GREY) << term;
+        EXPECT_EQ(title.bg, BLUE) << term;
+        EXPECT_TRUE(title.bold) << term;
+        const PtyTerminal::Cell normal = k.pty.cell(22, 8);
+        EXPECT_EQ(normal.fg, GREY) << term;
+        EXPECT_FALSE(normal.bold) << term;
+    }
+}
+
+TEST(RealTerminal, ArrowAndAltKeysArriveDecoded) {
+    KestraOnTerminal k;
+    ASSERT_TRUE(k.main_menu_shows()) << k.pty.screen_text();
+    k.pty.send("\x1b[B");  // Down: the bar moves to the second item
+    k.pty.settle();
+    EXPECT_EQ(k.pty.cell(8, 12).bg, CYAN);
+    EXPECT_EQ(k.pty.cell(9, 12).bg, BLACK);
+
+    // Alt-Q is no choice of the menu; taken as Esc and "q" it would leave.
+    k.pty.send("\x1bq");
+    EXPECT_TRUE(k.still_running());
+    EXPECT_TRUE(k.pty.wait_for_text("MAIN MENU", 5, 100));
+}
+
+// Each of these leaves the main menu, and the program ends normally.
+TEST(RealTerminal, LeavingKeysOfEveryForm) {
+    const struct {
+        const char* what;
+        const char* bytes;
+    } cases[] = {
+        {"F10 from xterm", "\x1b[21~"},
+        {"F10 by the Ctrl-F fallback", "\x06" "0"},
+        {"lone Esc", "\x1b"},
+    };
+    for (const auto& c : cases) {
+        KestraOnTerminal k;
+        ASSERT_TRUE(k.main_menu_shows()) << c.what << "\n" << k.pty.screen_text();
+        k.pty.send(c.bytes);
+        const std::optional<int> status = k.pty.wait_exit(5000);
+        ASSERT_TRUE(status.has_value()) << c.what << "\n" << k.pty.screen_text();
+        EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << c.what;
+        EXPECT_FALSE(k.pty.alternate_screen()) << c.what;
+    }
+}
+
+TEST(RealTerminal, SmallTerminalAsksToBeEnlarged) {
+    KestraOnTerminal k;
+    ASSERT_TRUE(k.main_menu_shows()) << k.pty.screen_text();
+    k.pty.resize(20, 70);
+    ASSERT_TRUE(k.pty.wait_for_text("Please enlarge the terminal to 80 x 25", 11, 3000)) << k.pty.screen_text();
+    EXPECT_EQ(k.pty.row_text(11).find("Please"), 16u);
+    EXPECT_EQ(k.pty.row_text(1), std::string(70, ' '));
+
+    k.pty.resize(30, 100);
+    ASSERT_TRUE(k.pty.wait_for_text("MAIN MENU", 5, 3000)) << k.pty.screen_text();
+    k.pty.settle();
+    EXPECT_EQ(cells_text(k.pty, 25, 73, 8), "F0Return");
+    EXPECT_EQ(k.pty.cell(2, 1).bg, BLUE);
+    EXPECT_EQ(k.pty.cell(2, 81).bg, BLACK);
+    EXPECT_EQ(k.pty.cell(26, 1).bg, BLACK);
+    EXPECT_EQ(k.pty.row_text(26), std::string(100, ' '));
+}
+
+TEST(RealTerminal, TerminationSignalRestoresTheTerminal) {
+    for (int sig : {SIGTERM, SIGHUP}) {
+        KestraOnTerminal k;
+        ASSERT_TRUE(k.main_menu_shows()) << k.pty.screen_text();
+        ASSERT_TRUE(k.pty.alternate_screen());
+        kill(k.pty.pid(), sig);
+        const std::optional<int> status = k.pty.wait_exit(5000);
+        ASSERT_TRUE(status.has_value());
+        EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == sig) << sig;
+        EXPECT_FALSE(k.pty.alternate_screen()) << sig;
+    }
+}
+
+}  // namespace
+}  // namespace kestra::test
