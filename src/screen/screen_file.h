@@ -58,7 +58,9 @@ struct ScreenInfo {
     int highest_text = -1;
     size_t text_size = 0;          // bytes of screen text in the cache block
     long cache_block = -1;         // byte offset in the screen cache, -1 none
+    size_t cache_size = 0;         // bytes of the cache block
     long strings = -1;             // position of the tag texts in the tag pool
+    size_t tag_size = 0;           // bytes of the tag pool the type holds
     bool present = false;
     int reads = 0;                 // times the screen was read from its file
 };
