@@ -6,6 +6,7 @@
 #include "screen/conversions.h"
 #include "screen/message_line.h"
 #include "screen/video.h"
+#include "shell/code_lists.h"
 #include "shell/options_file.h"
 
 namespace kestra {
@@ -83,6 +84,8 @@ void start_up(Session& s, const CommandLine& cmd) {
 
     save_cursor_shape(scr);
     hide_cursor(scr, true);
+
+    read_code_lists(s);
 
     s.shell.return_name.assign(8, ' ');
     s.shell.client_name.assign(25, ' ');
