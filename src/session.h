@@ -3,6 +3,7 @@
 #pragma once
 #include <string>
 
+#include "forms/editor_state.h"
 #include "platform/machine.h"
 #include "screen/screen.h"
 #include "shell/code_lists.h"
@@ -34,6 +35,7 @@ public:
     ShellState shell;
     Options options;
     CodeLists code_lists;
+    EditorState editor;
 };
 
 }  // namespace kestra

@@ -1,0 +1,262 @@
+// The field editor: keys in, the text shown and the value stored out.
+#include "forms/field_editor.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "platform/scripted_keys.h"
+#include "screen/keyboard.h"
+#include "screen/video.h"
+#include "session.h"
+#include "shell/code_lists.h"
+#include "test_support.h"
+
+namespace kestra {
+namespace {
+
+constexpr int ROW = 10;
+constexpr int COL = 20;
+
+struct FieldEditorTest : ::testing::Test {
+    Session s;
+    std::array<uint8_t, 129> value{};
+    std::string tag;
+    int stores = 0;
+
+    FieldEditorTest() {
+        reset_keys(s.screen);
+        add_exit_key(s.screen, key::ESC);
+        s.editor.value_stored = [this] { ++stores; };
+    }
+
+    ScreenField& field(char kind, int length, const std::string& tag_text = "") {
+        tag = tag_text;
+        ScreenField& f = s.screen.store.current().fields[0];
+        const std::string kinds = "ABYIN$%Z@X";
+        f.kind = static_cast<uint8_t>(kinds.find(kind));
+        f.length = static_cast<uint8_t>(length);
+        f.row = ROW;
+        f.col = COL;
+        f.tag = tag.empty() ? nullptr : tag.c_str();
+        f.value = value.data();
+        value.fill(0xEE);
+        return f;
+    }
+    void show(const std::string& text) { put_text(s.screen, ROW, COL, text); }
+    int edit(const std::string& script) {
+        s.machine.set_keys(std::make_unique<ScriptedKeys>(script));
+        return edit_field(s, 0);
+    }
+    std::string shown(int length) const {
+        std::string t;
+        for (int c = COL; c < COL + length; ++c) t += static_cast<char>(s.machine.video.at(ROW, c).ch);
+        return t;
+    }
+    int32_t amount() const { int32_t v; std::memcpy(&v, value.data(), 4); return v; }
+    std::string text(int length) const { return std::string(reinterpret_cast<const char*>(value.data()), static_cast<size_t>(length)); }
+};
+
+TEST_F(FieldEditorTest, AmountsAreStoredInHundredths) {
+    struct Case { char kind; const char* before; const char* keys; bool whole; const char* after; int32_t stored; };
+    const Case cases[] = {
+        {'$', "     12.50", "1{Tab}", false, "      1.00", 100},  // typing at 0 clears the field
+        {'$', "          ", "12.5{Tab}", false, "     12.50", 1250},
+        {'$', "          ", "12.345{Tab}", false, "     12.34", 1234},  // dropped, not rounded
+        {'$', "          ", "-7{Tab}", false, "     -7.00", -700},
+        {'$', "          ", "12.50{Tab}", true, "     13.00", 1300},
+        {'$', "          ", "12.49{Tab}", true, "     12.00", 1200},
+        {'X', "          ", "12.5{Tab}", false, "       12.", 1200},
+        {'Z', "          ", "{Right}{Tab}", false, "      0.00", 0},
+        {'$', "          ", "1234567890", false, "**********", 0},  // full: no room for decimals
+    };
+    for (const Case& c : cases) {
+        field(c.kind, 10);
+        s.options.flags[0] = c.whole ? 'Y' : 'N';
+        show(c.before);
+        EXPECT_EQ(edit(c.keys), key::TAB) << c.keys;
+        EXPECT_EQ(shown(10), c.after) << c.keys;
+        EXPECT_EQ(amount(), c.stored) << c.keys;
+    }
+}
+
+TEST_F(FieldEditorTest, MasksShapeTheTextWhileTyping) {
+    struct Case { const char* tag; int length; const char* keys; const char* stored; };
+    const Case cases[] = {
+        {"SSN", 11, "123456789", "123-45-6789"},
+        {"SSN", 11, "123-45-6789", "123-45-6789"},  // typed hyphens are dropped
+        {"MDY", 8, "123194", "12/31/94"},
+        {"DT1", 8, "12/31/94", "12/31/94"},
+        {"DT2", 8, "01-0295", "01/02/95"},
+        {"MY", 5, "0394", "03/94"},
+        {"PH", 12, "609-555/1212", "609-555-1212"},
+        {"EID", 10, "221234567", "22-1234567"},
+        {"SSN", 11, "A12-3{Enter}", "A12-3      "},  // a text that starts with a letter is left alone
+    };
+    for (const Case& c : cases) {
+        field('A', c.length, c.tag);
+        show(std::string(static_cast<size_t>(c.length), ' '));
+        edit(c.keys);
+        EXPECT_EQ(text(c.length), c.stored) << c.tag << " " << c.keys;
+        EXPECT_EQ(value[static_cast<size_t>(c.length)], 0) << c.tag;
+    }
+}
+
+TEST_F(FieldEditorTest, TextAndCharacterKinds) {
+    struct Case { char kind; int length; const char* tag; const char* before; const char* keys; int result; const char* stored; };
+    const Case cases[] = {
+        {'Y', 1, "", " ", "y", key::TAB, "Y"},
+        {'Y', 1, "", " ", "x{Enter}", key::ENTER, "\xEE"},  // refused and not touched
+        {'Y', 1, "", " ", "N", key::TAB, "N"},
+        {'B', 1, "", " ", "#", key::TAB, "#"},
+        {'A', 5, "", "ABCDE", "{Right}{Left}{Enter}", key::ENTER, "ABCDE"},  // moving marks it touched
+        {'A', 5, "", "ABCDE", "{Right}{Right}{Del}{Enter}", key::ENTER, "ABDE "},
+        {'A', 5, "", "ABCDE", "{Right}{C-End}{Enter}", key::ENTER, "A    "},
+        {'A', 5, "", "ABCDE", "{Right}{Right}{Bksp}{Down}", key::DOWN, "A CDE"},
+        {'A', 5, "", "ABCDE", "{Right}{Ins}X{Enter}", key::ENTER, "AXBCD"},
+        {'A', 8, "MDY", "__/__/__", "{Right}{Up}", key::UP, "        "},  // template characters go
+        {'A', 5, "", "AB__ ", "{Right}{Enter}", key::ENTER, "AB   "},
+    };
+    for (const Case& c : cases) {
+        field(c.kind, c.length, c.tag);
+        s.editor.insert_mode = false;
+        show(c.before);
+        EXPECT_EQ(edit(c.keys), c.result) << c.keys;
+        EXPECT_EQ(text(static_cast<int>(std::strlen(c.stored))), c.stored) << c.keys;
+    }
+}
+
+TEST_F(FieldEditorTest, WholeNumbersAndCounts) {
+    field('I', 4);
+    show("____");
+    edit("5{Enter}");
+    int16_t count;
+    std::memcpy(&count, value.data(), 2);
+    EXPECT_EQ(count, 5);
+    field('N', 6);
+    show("      ");
+    edit("1234{Enter}");
+    EXPECT_EQ(amount(), 1234);
+}
+
+TEST_F(FieldEditorTest, TouchedFieldsReportTheChange) {
+    field('A', 5);
+    show("ABCDE");
+    edit("{Enter}");
+    EXPECT_EQ(stores, 0);
+    EXPECT_EQ(value[0], 0xEE);
+    edit("{Left}{Enter}");
+    EXPECT_EQ(stores, 1);
+}
+
+TEST_F(FieldEditorTest, ExitKeysAndLabelledFunctionKeysEndTheEditNegated) {
+    field('A', 5);
+    set_key_label(s.screen, 2, label::SAVE);
+    EXPECT_EQ(edit("AB{Esc}"), -key::ESC);
+    EXPECT_EQ(text(5), "AB   ");  // a touched field is stored whatever ends the edit
+    EXPECT_EQ(edit("{F2}"), -key::F2);
+    EXPECT_EQ(edit("{F3}{PgDn}{Enter}"), key::ENTER);  // without label or navigation mode
+    s.editor.navigation_mode = true;
+    EXPECT_EQ(edit("{PgDn}"), key::PGDN);
+}
+
+TEST_F(FieldEditorTest, LongFieldsMoveByFiveWithTab) {
+    field('A', 40);
+    s.options.flags[3] = 'N';  // no auto-advance from the last position
+    show(std::string(40, 'x'));
+    EXPECT_EQ(edit("{Tab}{Tab}{Tab}{Tab}{Tab}{Tab}{Tab}{Esc}"), -key::ESC);
+    EXPECT_EQ(edit("{Tab}{Tab}{Tab}{Tab}{Tab}{Tab}{Tab}{Tab}"), key::TAB);
+    EXPECT_EQ(edit("{S-Tab}"), key::SHIFT_TAB);
+    EXPECT_EQ(edit("{End}Y{Home}Z{Enter}"), key::ENTER);
+    EXPECT_EQ(text(3), "Zxx");  // typing at 0 of a long field does not clear it
+    EXPECT_EQ(static_cast<char>(value[39]), 'Y');
+}
+
+TEST_F(FieldEditorTest, InsertModeIsShownAndEndsWhenTypingStartsAtTheFront) {
+    field('A', 5);
+    show("ABCDE");
+    edit("{Right}{Ins}{Enter}");
+    EXPECT_TRUE(s.editor.insert_mode);
+    EXPECT_EQ(s.machine.video.at(24, 65).ch, 'I');
+    edit("Z{Enter}");
+    EXPECT_FALSE(s.editor.insert_mode);
+    EXPECT_EQ(s.machine.video.at(24, 65).ch, ' ');
+    EXPECT_EQ(text(5), "Z    ");
+}
+
+TEST_F(FieldEditorTest, AZeroLengthFieldTakesNothingButEndsOnNavigation) {
+    field('A', 0);
+    EXPECT_EQ(edit("abc{Down}"), key::DOWN);
+    EXPECT_EQ(value[0], 0xEE);
+}
+
+TEST_F(FieldEditorTest, ALineFedByASupportingFormRefusesEntry) {
+    s.screen.store.current_slot = 1;
+    s.screen.store.hooks.link_byte = [](int) -> uint8_t { return 3; };
+    field('$', 10);
+    show("     12.50");
+    EXPECT_THROW(edit("5"), ScriptEnded);  // the message stays until the next key
+    std::string row;
+    for (int c = 1; c <= 60; ++c) row += static_cast<char>(s.machine.video.at(24, c).ch);
+    EXPECT_NE(row.find("Entry not permitted. Supporting form present."), std::string::npos);
+    EXPECT_EQ(shown(10), "     12.50");
+    s.screen.store.hooks.link_byte = [](int) -> uint8_t { return 0x83; };  // overridden
+    edit("5{Tab}");
+    EXPECT_EQ(amount(), 500);
+}
+
+TEST_F(FieldEditorTest, CodeListsCompleteTheTypedText) {
+    test::TempDir tmp;
+    s.machine.dos.map_drive('C', tmp.path());
+    test::write_file(tmp / "RI94.KEY", "#CNTY 04\n01  Atlantic\n07  Essex\n#TOWN 08\nNEWARK\nNEWTON\n");
+    read_code_lists(s);
+    struct Case { const char* tag; int length; const char* keys; const char* stored; };
+    const Case cases[] = {
+        {"CNTY", 4, "0{Enter}", "01  "},
+        {"CNTY", 4, "07{Enter}", "07  "},
+        {"CNTY", 4, "0715", "0715"},  // the municipality digits match no entry
+        {"TOWN", 8, "n{Enter}", "Newark  "},
+        {"TOWN", 8, "NEWT{Enter}", "NEWTON  "},
+        {"TOWN", 8, "NEWX{Enter}", "NEWX    "},
+    };
+    for (const Case& c : cases) {
+        field('A', c.length, c.tag);
+        show(std::string(static_cast<size_t>(c.length), ' '));
+        edit(c.keys);
+        EXPECT_EQ(text(c.length), c.stored) << c.keys;
+    }
+}
+
+TEST(NormaliseAmountText, DecimalsOverflowAndRounding) {
+    struct Case { const char* in; char kind; bool whole; const char* out; };
+    const Case cases[] = {
+        {"12.5    ", '$', false, "   12.50"},
+        {"      12", '%', false, "   12.00"},
+        {"     12.", '@', false, "   12.00"},
+        {"  12.345", '$', false, "   12.34"},
+        {"        ", '$', false, "        "},
+        {"        ", 'X', false, "        "},
+        {"        ", 'Z', false, "    0.00"},
+        {"        ", '@', false, "    0.00"},
+        {"12345678", '$', false, "********"},
+        {"   12345", 'Z', false, "12345.00"},
+        {"  123456", 'Z', false, "********"},
+        {"    12.5", 'X', false, "     12."},
+        {"   12.55", 'X', false, "     12."},
+        {"    1234", 'X', false, "   1234."},
+        {"12345678", 'X', false, "********"},
+        {"  999.99", '$', true, " 1000.00"},
+        {"  -9.50", 'Z', true, " -10.00"},
+        {"   12.49", '$', true, "   12.00"},
+        {"   12.49", '%', true, "   12.49"},  // only $ and Z are rounded
+        {"999.99", '$', true, "******"},
+    };
+    for (const Case& c : cases) {
+        std::string t = c.in;
+        normalise_amount_text(t, c.kind, c.whole);
+        EXPECT_EQ(t, c.out) << c.in << " " << c.kind;
+    }
+}
+
+}  // namespace
+}  // namespace kestra
