@@ -36,6 +36,8 @@ const std::vector<Case> COMPLETE = {
     {"xterm modified F10", "\x1b[21;2~\x1b[21;3~\x1b[21;5~",
      {key::SHIFT_F1 + 9, key::ALT_F1 + 9, key::CTRL_F1 + 9}},
     {"xterm Shift-F12, Ctrl-Shift-F1 has no code", "\x1b[24;2~\x1b[1;6P", {136}},
+    {"modified keys whose codes would be other keys' are dropped",
+     "\x1b[23;5~\x1b[24;5~\x1b[24;3~\x1b[1;5A\x1b[1;5B\x1b[3;5~\x1b[1;3D", {}},
     {"xterm cursor keys", "\x1b[A\x1b[B\x1b[C\x1b[D\x1b[H\x1b[F",
      {key::UP, key::DOWN, key::RIGHT, key::LEFT, key::HOME, key::END}},
     {"cursor keys in application mode", "\x1bOA\x1bOD\x1bOH\x1bOF",

@@ -244,6 +244,18 @@ std::string PtyTerminal::row_text(int row) const {
     return out;
 }
 
+PtyTerminal::Position PtyTerminal::find(std::string_view text) const {
+    for (int row = 1; row <= rows_; ++row)
+        for (int col = 1; col <= cols_; ++col) {
+            std::string run;
+            for (int c = col; c <= cols_ && run.size() < text.size(); ++c)
+                run += cell(row, c).text;
+            if (run == text)
+                return {row, col};
+        }
+    return {};
+}
+
 std::string PtyTerminal::screen_text() const {
     std::string out;
     for (int row = 1; row <= rows_; ++row)

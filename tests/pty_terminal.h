@@ -45,6 +45,12 @@ public:
     // The window size changes as a terminal window resized by hand would.
     void resize(int rows, int cols);
 
+    struct Position {
+        int row = 0, col = 0;  // 1-based; 0 when not found
+        explicit operator bool() const { return row != 0; }
+    };
+    // The cell where text starts, first on the screen.
+    Position find(std::string_view text) const;
     std::string row_text(int row) const;  // 1-based
     std::string screen_text() const;      // all rows, for failure messages
     Cell cell(int row, int col) const;    // 1-based

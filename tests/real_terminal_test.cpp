@@ -23,7 +23,7 @@ public:
                "KESTRA_KEYS", "KESTRA_SCREEN_DUMP"}) {}
 
     bool main_menu_shows() {
-        const bool shown = pty.wait_for_text("MAIN MENU", 5, 8000);
+        const bool shown = pty.wait_for_text("MAIN MENU", 0, 8000);
         pty.settle();
         return shown;
     }
@@ -40,31 +40,45 @@ std::string cells_text(const PtyTerminal& pty, int row, int col, int count) {
     return out;
 }
 
+// Where the main menu shows its parts; found on the screen so that the
+// layout of the menu page may move.
+struct MainMenuCells {
+    PtyTerminal::Position frame, header, first_item, second_item;
+    explicit MainMenuCells(const PtyTerminal& t)
+        : frame(t.find("╔═")), header(t.find("Kestra")), first_item(t.find("1  Tax Return Menu")),
+          second_item(t.find("2  Print Marked Returns")) {}
+    bool found() const { return frame && header && first_item && second_item; }
+};
+
 TEST(RealTerminal, MainMenuCellsAndColours) {
     KestraOnTerminal k;
     ASSERT_TRUE(k.main_menu_shows()) << k.pty.screen_text();
     const PtyTerminal& t = k.pty;
+    const MainMenuCells m(t);
+    ASSERT_TRUE(m.found()) << t.screen_text();
 
     EXPECT_EQ(cells_text(t, 25, 73, 8), "F0Return") << t.row_text(25);
-    EXPECT_EQ(cells_text(t, 4, 8, 3), "╔══");
+    EXPECT_EQ(m.header.row, 1);
 
     const struct {
         const char* what;
-        int row, col, fg, bg;
+        PtyTerminal::Position at;
+        int fg, bg;
     } cells[] = {
-        {"normal 0x17", 2, 1, GREY, BLUE},
-        {"normal 0x17", 23, 80, GREY, BLUE},
-        {"title 0x1F", 21, 8, BRIGHT_WHITE, BLUE},
-        {"key name 0x1B", 25, 73, BRIGHT_CYAN, BLUE},
-        {"key label 0x71", 25, 75, BLUE, GREY},
-        {"frame 0x3F", 4, 8, BRIGHT_WHITE, CYAN},
-        {"menu bar 0x0F", 8, 12, BRIGHT_WHITE, BLACK},
-        {"menu key 0x3F", 9, 12, BRIGHT_WHITE, CYAN},
+        {"normal 0x17", {2, 1}, GREY, BLUE},
+        {"normal 0x17", {23, 80}, GREY, BLUE},
+        {"title 0x1F", m.header, BRIGHT_WHITE, BLUE},
+        {"key name 0x1B", {25, 73}, BRIGHT_CYAN, BLUE},
+        {"key label 0x71", {25, 75}, BLUE, GREY},
+        {"frame 0x3F", m.frame, BRIGHT_WHITE, CYAN},
+        {"menu bar 0x0F", m.first_item, BRIGHT_WHITE, BLACK},
+        {"menu key 0x3F", m.second_item, BRIGHT_WHITE, CYAN},
+        {"menu 0x30", {m.second_item.row, m.second_item.col + 3}, BLACK, CYAN},
     };
     for (const auto& c : cells) {
-        const PtyTerminal::Cell cell = t.cell(c.row, c.col);
-        EXPECT_EQ(cell.fg, c.fg) << c.what << " at " << c.row << "," << c.col;
-        EXPECT_EQ(cell.bg, c.bg) << c.what << " at " << c.row << "," << c.col;
+        const PtyTerminal::Cell cell = t.cell(c.at.row, c.at.col);
+        EXPECT_EQ(cell.fg, c.fg) << c.what << " at " << c.at.row << "," << c.at.col;
+        EXPECT_EQ(cell.bg, c.bg) << c.what << " at " << c.at.row << "," << c.at.col;
         EXPECT_FALSE(cell.bold) << c.what;
     }
 }
@@ -74,31 +88,61 @@ TEST(RealTerminal, EightColourTerminalsShowBrightAsBold) {
     for (const char* term : {"xterm", "screen", "linux"}) {
         KestraOnTerminal k(term);
         ASSERT_TRUE(k.main_menu_shows()) << term << "\n" << k.pty.screen_text();
-        const PtyTerminal::Cell title = k.pty.cell(21, 8);
+        const MainMenuCells m(k.pty);
+        ASSERT_TRUE(m.found()) << term << "\n" << k.pty.screen_text();
+        const PtyTerminal::Cell title = k.pty.cell(m.header.row, m.header.col);
         EXPECT_EQ(title.fg, GREY) << term;
         EXPECT_EQ(title.bg, BLUE) << term;
         EXPECT_TRUE(title.bold) << term;
-        const PtyTerminal::Cell normal = k.pty.cell(22, 8);
+        const PtyTerminal::Cell normal = k.pty.cell(2, 1);
         EXPECT_EQ(normal.fg, GREY) << term;
+        EXPECT_EQ(normal.bg, BLUE) << term;
         EXPECT_FALSE(normal.bold) << term;
+    }
+}
+
+// Without colours the lighter of foreground and background is the text:
+// dark on light shows in reverse.
+TEST(RealTerminal, MonochromeTerminalShowsDarkOnLightInReverse) {
+    KestraOnTerminal k("vt100");
+    ASSERT_TRUE(k.main_menu_shows()) << k.pty.screen_text();
+    const MainMenuCells m(k.pty);
+    ASSERT_TRUE(m.found()) << k.pty.screen_text();
+    const struct {
+        const char* what;
+        PtyTerminal::Position at;
+        bool reverse, bold;
+    } cells[] = {
+        {"normal 0x17", {2, 1}, false, false},
+        {"title 0x1F", m.header, false, true},
+        {"key label 0x71", {25, 75}, true, false},
+        {"menu 0x30", {m.second_item.row, m.second_item.col + 3}, true, false},
+        {"menu bar 0x0F", {m.first_item.row, m.first_item.col + 3}, false, true},
+    };
+    for (const auto& c : cells) {
+        const PtyTerminal::Cell cell = k.pty.cell(c.at.row, c.at.col);
+        EXPECT_EQ(cell.reverse, c.reverse) << c.what;
+        EXPECT_EQ(cell.bold, c.bold) << c.what;
+        EXPECT_EQ(cell.fg, -1) << c.what;
     }
 }
 
 TEST(RealTerminal, ArrowAndAltKeysArriveDecoded) {
     KestraOnTerminal k;
     ASSERT_TRUE(k.main_menu_shows()) << k.pty.screen_text();
+    const MainMenuCells m(k.pty);
+    ASSERT_TRUE(m.found()) << k.pty.screen_text();
     k.pty.send("\x1b[B");  // Down: the bar moves to the second item
     k.pty.settle();
-    EXPECT_EQ(k.pty.cell(8, 12).bg, CYAN);
-    EXPECT_EQ(k.pty.cell(9, 12).bg, BLACK);
+    EXPECT_EQ(k.pty.cell(m.first_item.row, m.first_item.col).bg, CYAN);
+    EXPECT_EQ(k.pty.cell(m.second_item.row, m.second_item.col).bg, BLACK);
 
     // Alt-Q is no choice of the menu; taken as Esc and "q" it would leave.
     k.pty.send("\x1bq");
     EXPECT_TRUE(k.still_running());
-    EXPECT_TRUE(k.pty.wait_for_text("MAIN MENU", 5, 100));
+    EXPECT_TRUE(k.pty.wait_for_text("MAIN MENU", 0, 100));
 }
 
-// Each of these leaves the main menu, and the program ends normally.
 TEST(RealTerminal, LeavingKeysOfEveryForm) {
     const struct {
         const char* what;
@@ -128,7 +172,7 @@ TEST(RealTerminal, SmallTerminalAsksToBeEnlarged) {
     EXPECT_EQ(k.pty.row_text(1), std::string(70, ' '));
 
     k.pty.resize(30, 100);
-    ASSERT_TRUE(k.pty.wait_for_text("MAIN MENU", 5, 3000)) << k.pty.screen_text();
+    ASSERT_TRUE(k.pty.wait_for_text("MAIN MENU", 0, 3000)) << k.pty.screen_text();
     k.pty.settle();
     EXPECT_EQ(cells_text(k.pty, 25, 73, 8), "F0Return");
     EXPECT_EQ(k.pty.cell(2, 1).bg, BLUE);

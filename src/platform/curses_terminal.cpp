@@ -57,8 +57,12 @@ constexpr std::array<short, 8> CGA_TO_ANSI = {0, 4, 2, 6, 1, 5, 3, 7};
 enum class Palette {
     sixteen,  // one pair per foreground 0..15 and background 0..7
     eight,    // one pair per foreground 0..7 and background 0..7; bright as bold
-    mono,     // no colours: a background shows as reverse, bright as bold
+    mono,     // no colours: reverse where the background is the lighter, bright as bold
 };
+
+// How light each CGA colour 0..7 looks, darkest first, for a terminal that
+// can only show light-on-dark or reverse.
+constexpr std::array<int, 8> CGA_LIGHTNESS = {0, 1, 4, 5, 2, 3, 6, 7};
 
 // DECSCUSR shapes: a tall cursor (insert mode) is a block, a short one a line.
 constexpr int SHAPE_BLOCK = 2, SHAPE_UNDERLINE = 4;
@@ -181,7 +185,7 @@ void CursesTerminal::put_cell(int row, int col, Cell cell) {
             if (fg & 8) attrs |= A_BOLD;
             break;
         case Palette::mono:
-            if (bg != 0) attrs |= A_REVERSE;
+            if (CGA_LIGHTNESS[bg] > CGA_LIGHTNESS[fg & 7] + (fg & 8)) attrs |= A_REVERSE;
             if (fg & 8) attrs |= A_BOLD;
             break;
     }
