@@ -278,7 +278,6 @@ void CursesTerminal::resume() {
     if (active_)
         return;
     active_ = true;
-    refresh();
     clearok(curscr, TRUE);  // the other program may have drawn anything
     follow_window_size();
     drawn_ = false;
