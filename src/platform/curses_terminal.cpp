@@ -45,6 +45,15 @@ void note_signal(int sig) {
 }
 
 constexpr std::array<int, 3> WATCHED_SIGNALS = {SIGWINCH, SIGHUP, SIGTERM};
+using SignalActions = std::array<struct sigaction, WATCHED_SIGNALS.size()>;
+
+// The actions of the watched signals before the curses library set its own.
+SignalActions current_signal_actions() {
+    SignalActions actions{};
+    for (size_t i = 0; i < WATCHED_SIGNALS.size(); ++i)
+        sigaction(WATCHED_SIGNALS[i], nullptr, &actions[i]);
+    return actions;
+}
 
 constexpr const char ENLARGE_REQUEST[] = "Please enlarge the terminal to 80 x 25";
 
@@ -79,7 +88,7 @@ const char* capability(const char* name) {
 
 class CursesTerminal final : public Terminal, public KeySource {
 public:
-    CursesTerminal(SCREEN* screen, KeyDecoder::Family family);
+    CursesTerminal(SCREEN* screen, KeyDecoder::Family family, const SignalActions& before);
     ~CursesTerminal() override;
     CursesTerminal(const CursesTerminal&) = delete;
     CursesTerminal& operator=(const CursesTerminal&) = delete;
@@ -107,7 +116,7 @@ private:
     SCREEN* screen_;
     KeyDecoder decoder_;
     Palette palette_ = Palette::mono;
-    std::array<struct sigaction, WATCHED_SIGNALS.size()> old_actions_{};
+    SignalActions old_actions_;
     std::array<bool, WATCHED_SIGNALS.size()> watching_{};
     bool active_ = true;            // false while the terminal is given back
     VideoBuffer wanted_;            // the cells last presented
@@ -118,8 +127,8 @@ private:
     int cursor_shape_ = 0;          // last DECSCUSR shape, 0 unknown
 };
 
-CursesTerminal::CursesTerminal(SCREEN* screen, KeyDecoder::Family family)
-    : screen_(screen), decoder_(family) {
+CursesTerminal::CursesTerminal(SCREEN* screen, KeyDecoder::Family family, const SignalActions& before)
+    : screen_(screen), decoder_(family), old_actions_(before) {
     raw();
     noecho();
     nonl();
@@ -127,14 +136,14 @@ CursesTerminal::CursesTerminal(SCREEN* screen, KeyDecoder::Family family)
     intrflush(stdscr, FALSE);
     typeahead(-1);
     choose_palette();
-    // Installed after newterm so that these handlers, not the library's,
-    // see window size changes. A signal ignored on entry (nohup) stays ignored.
+    // These handlers replace the library's, so that window size changes and
+    // termination reach the key wait. A signal ignored on entry (nohup) stays
+    // ignored; the destructor puts back the actions from before the library.
     for (size_t i = 0; i < WATCHED_SIGNALS.size(); ++i) {
         struct sigaction action {};
         action.sa_handler = note_signal;
         action.sa_flags = SA_RESTART;
         sigemptyset(&action.sa_mask);
-        sigaction(WATCHED_SIGNALS[i], nullptr, &old_actions_[i]);
         if (old_actions_[i].sa_handler == SIG_IGN)
             continue;
         sigaction(WATCHED_SIGNALS[i], &action, nullptr);
@@ -395,11 +404,12 @@ std::unique_ptr<Terminal> open_curses_terminal() {
     if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO))
         return nullptr;
     choose_utf8_ctype();
+    const SignalActions before = current_signal_actions();
     SCREEN* screen = newterm(nullptr, stdout, stdin);
     if (screen == nullptr)
         return nullptr;
     const char* term = std::getenv("TERM");
-    return std::make_unique<CursesTerminal>(screen, KeyDecoder::family_for_term(term ? term : ""));
+    return std::make_unique<CursesTerminal>(screen, KeyDecoder::family_for_term(term ? term : ""), before);
 }
 
 }  // namespace kestra
