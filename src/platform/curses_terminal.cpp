@@ -69,8 +69,8 @@ enum class Palette {
     mono,     // no colours: reverse where the background is the lighter, bright as bold
 };
 
-// How light each CGA colour 0..7 looks, darkest first, for a terminal that
-// can only show light-on-dark or reverse.
+// Lightness rank of each CGA colour 0..7 (0 darkest), for a terminal that
+// can only show light on dark or reverse.
 constexpr std::array<int, 8> CGA_LIGHTNESS = {0, 1, 4, 5, 2, 3, 6, 7};
 
 // DECSCUSR shapes: a tall cursor (insert mode) is a block, a short one a line.
