@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "screen/screen_file.h"
 #include "screen_fixture.h"
@@ -238,6 +240,29 @@ TEST_F(ScreenReaderTest, FailedFormReadLeavesNoTypeInTheWorkScreen) {
     EXPECT_EQ(s.store.work_type, 0);
     EXPECT_EQ(load_screen(s, 3), 0);
     EXPECT_EQ(s.store.info[3].reads, 2);
+}
+
+// Every prefix of a screen, and the screen with any one byte changed, reads
+// and draws without touching memory outside the slot's areas.
+TEST_F(ScreenReaderTest, DamagedScreensReadAndDrawSafely) {
+    const std::string good = page_mark(1) + text_rec(1, 26, 0x1A, "@ 05 10 20 70\xF2\x03=\xAF") +
+                             field_rec(3, 4, 0x00, 11, 0, "SSN") + page_mark(2) + text_rec(4, 2, 0x0B, "1 \x9D") +
+                             field_rec(5, 4, 0x17, 8, 13) + field_rec(6, 4, 0x03, 0x84) + "~";
+    std::vector<std::string> variants;
+    for (size_t n = 0; n <= good.size(); ++n) variants.push_back(good.substr(0, n));
+    for (size_t i = 0; i < good.size(); ++i)
+        for (int v : {0x00, 0x2D, 0x7E, 0xFF, 0x1F, 0xF2}) {
+            std::string bad = good;
+            bad[i] = static_cast<char>(v);
+            variants.push_back(bad);
+        }
+    for (const std::string& bytes : variants) {
+        program_file("NJSCRN1.S94", bytes);
+        s.store.menu_loaded = false;
+        int loaded = load_screen(s, 0);
+        ASSERT_TRUE(loaded == 0 || loaded == 1);
+        for (int page = 0; page <= 3; ++page) show_page(s, 0, page, 1);
+    }
 }
 
 }  // namespace
