@@ -3,7 +3,10 @@
 #pragma once
 #include <string>
 
+#include "calc/calc_links.h"
 #include "forms/editor_state.h"
+#include "forms/field_binding.h"
+#include "forms/forms_state.h"
 #include "platform/machine.h"
 #include "screen/screen.h"
 #include "shell/code_lists.h"
@@ -26,7 +29,7 @@ struct ShellState {
 
 class Session {
 public:
-    Session() : screen(machine) {}
+    Session() : screen(machine) { install_form_hooks(*this); }
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
 
@@ -35,6 +38,8 @@ public:
     ShellState shell;
     Options options;
     CodeLists code_lists;
+    Forms forms;          // the return in memory
+    CalcLinks calc_links;  // values the calculations hand to each other
     EditorState editor;
 };
 

@@ -1,0 +1,145 @@
+#include "forms/work_file.h"
+
+#include <cctype>
+#include <cstdio>
+#include <vector>
+
+#include "forms/residency.h"
+#include "screen/message_line.h"
+#include "session.h"
+
+namespace kestra {
+
+namespace {
+
+constexpr int MSG_INVALID_TEMP_DRIVE = 1;
+constexpr int MSG_TEMP_SPACE = 3;
+constexpr int MSG_TEMP_NOT_READY = 7;
+constexpr int MSG_NO_RETURN = 12;
+constexpr int MSG_TEMP_ERROR = 19;
+
+bool file_mode_2(const Session& s) { return s.options.temp_file_mode == 2; }
+
+// Creates the file (or empties it) and opens it for reading and writing.
+std::unique_ptr<DosFile> create_for_update(Dos& dos, const std::string& path) {
+    if (!dos.open(path, OpenMode::Write)) return nullptr;
+    return dos.open(path, OpenMode::Update);
+}
+
+// The work file for one access: the open one in mode 2, else opened now.
+DosFile* access_file(Session& s, std::unique_ptr<DosFile>& own, bool create) {
+    if (file_mode_2(s)) return s.forms.work_file.file.get();
+    Dos& dos = s.machine.dos;
+    own = dos.open(s.shell.work_file_path, OpenMode::Update);
+    if (!own && create) own = create_for_update(dos, s.shell.work_file_path);
+    if (own) s.forms.work_file.used = true;
+    return own.get();
+}
+
+int temp_error(Session& s) {
+    show_message(s.screen, MSG_TEMP_ERROR);
+    return 0;
+}
+
+struct Slot {
+    uint8_t* data;
+    size_t data_size;
+    uint8_t* links;
+    size_t link_count;
+};
+
+// The copy's data block and link table; the type's screen must be loaded.
+std::optional<Slot> copy_slot(Session& s, int type) {
+    if (!is_supporting_type(type) || load_form_screen(s, type) != 1) return std::nullopt;
+    int fields = s.screen.store.info[static_cast<size_t>(type)].highest_field + 1;
+    return Slot{s.forms.data_block(type), DATA_SIZES[static_cast<size_t>(type)], s.forms.link_table(type).data(),
+                static_cast<size_t>(fields)};
+}
+
+}  // namespace
+
+uint64_t temp_drive_free(Session& s) {
+    const std::string& path = s.shell.work_file_path;
+    Dos& dos = s.machine.dos;
+    char drive = path.size() >= 2 && path[1] == ':' ? static_cast<char>(std::toupper(static_cast<unsigned char>(path[0])))
+                                                    : static_cast<char>('A' + dos.current_drive());
+    auto space = dos.disk_space(drive);
+    return space ? space->free : 0;
+}
+
+int write_copy(Session& s, int index) {
+    InstanceTable& table = s.forms.instances;
+    if (index < 1 || !table.valid(index)) return temp_error(s);
+    std::unique_ptr<DosFile> own;
+    DosFile* file = access_file(s, own, true);
+    if (file == nullptr) return temp_error(s);
+    if (!file_mode_2(s) && temp_drive_free(s) < TEMP_FREE_MIN) return temp_error(s);
+    FormInstance& inst = table[index];
+    auto slot = copy_slot(s, inst.type);
+    if (!slot) return temp_error(s);
+    long position = inst.work_file_position >= 0 ? inst.work_file_position : file->size();
+    if (position < 0 || !file->seek(position)) return temp_error(s);
+    if (file->write(slot->data, slot->data_size) != slot->data_size ||
+        file->write(slot->links, slot->link_count) != slot->link_count || std::fflush(file->stream()) != 0)
+        return temp_error(s);
+    if (own && !own->close()) return temp_error(s);
+    inst.work_file_position = static_cast<int32_t>(position);
+    return 1;
+}
+
+int read_copy(Session& s, int index) {
+    InstanceTable& table = s.forms.instances;
+    if (index < 1 || !table.valid(index)) return temp_error(s);
+    std::unique_ptr<DosFile> own;
+    DosFile* file = access_file(s, own, false);
+    if (file == nullptr) return temp_error(s);
+    FormInstance& inst = table[index];
+    if (inst.work_file_position < 0 || !file->seek(inst.work_file_position)) return temp_error(s);
+    auto slot = copy_slot(s, inst.type);
+    if (!slot) return temp_error(s);
+    std::vector<uint8_t> bytes(slot->data_size + slot->link_count);
+    if (file->read(bytes.data(), bytes.size()) != bytes.size()) return temp_error(s);
+    std::copy_n(bytes.begin(), slot->data_size, slot->data);
+    std::copy_n(bytes.begin() + static_cast<long>(slot->data_size), slot->link_count, slot->links);
+    return 1;
+}
+
+int prepare_work_file(Session& s, bool for_new_return) {
+    WorkFile& wf = s.forms.work_file;
+    Dos& dos = s.machine.dos;
+    if (wf.used) {
+        wf.file.reset();
+        dos.remove(s.shell.work_file_path);
+        wf.used = false;
+    }
+    if (!file_mode_2(s)) return 1;
+    dos.last_critical_error = CRIT_NONE;
+    wf.file = create_for_update(dos, s.shell.work_file_path);
+    if (!wf.file) {
+        show_message(s.screen, dos.last_critical_error == CRIT_NOT_READY ? MSG_TEMP_NOT_READY : MSG_INVALID_TEMP_DRIVE);
+        return 0;
+    }
+    wf.used = true;
+    if (temp_drive_free(s) < (for_new_return ? TEMP_FREE_MIN : TEMP_FREE_MIN_LOAD)) {
+        show_message(s.screen, MSG_TEMP_SPACE);
+        return 0;
+    }
+    return 1;
+}
+
+int reopen_work_file(Session& s) {
+    if (!file_mode_2(s)) return 1;
+    WorkFile& wf = s.forms.work_file;
+    Dos& dos = s.machine.dos;
+    wf.file.reset();
+    wf.file = dos.open(s.shell.work_file_path, OpenMode::Update);
+    if (!wf.file) wf.file = create_for_update(dos, s.shell.work_file_path);
+    if (!wf.file) {
+        show_message(s.screen, MSG_NO_RETURN);
+        return 0;
+    }
+    wf.used = true;
+    return 1;
+}
+
+}  // namespace kestra

@@ -1,0 +1,32 @@
+// The temporary work file "TEMP!.S94": one slot per copy of a multi-copy
+// type ever swapped out, holding the copy's data block and link table. In
+// file mode 2 it stays open for the whole return; in mode 1 every access
+// opens and closes it.
+#pragma once
+#include <cstdint>
+
+namespace kestra {
+
+class Session;
+
+// Free bytes of the drive of the work file (0 when it is not ready).
+uint64_t temp_drive_free(Session& s);
+
+// Writes the copy's data and link table to its slot (appending the slot
+// the first time). 1, or 0 after message 19.
+int write_copy(Session& s, int index);
+
+// Reads the copy's slot back into memory; nothing in memory changes unless
+// the whole slot was read. 1, or 0 after message 19.
+int read_copy(Session& s, int index);
+
+// Before a new return (true) or a load (false): deletes the previous work
+// file and, in mode 2, creates the new one and checks the free space.
+// 1 when ready; 0 after message 3, 1 or 7.
+int prepare_work_file(Session& s, bool for_new_return);
+
+// Continuing with the return in memory: in mode 2 the work file is opened
+// again (created when missing). 1, or 0 after message 12.
+int reopen_work_file(Session& s);
+
+}  // namespace kestra
