@@ -31,6 +31,9 @@ struct CalcLinksRun {
 struct CalcLinks {
     CalcLinksKept kept;
     CalcLinksRun run;
+    // The return's client fee (cents) as the main return calculation last
+    // computed it: the forms of the return at the configured fee per form.
+    int32_t client_fee = 0;
 };
 
 // The kept group as the little-endian bytes of the return file, in field order.

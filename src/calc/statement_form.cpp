@@ -1,0 +1,72 @@
+// Statement form (type 13): the total of its lines, posted to the line of
+// the form it hangs on.
+#include <algorithm>
+#include <string>
+
+#include "calc/calc_primitives.h"
+#include "calc/supporting_calcs.h"
+#include "forms/formhdlr.h"
+#include "forms/residency.h"
+#include "session.h"
+
+namespace kestra {
+
+namespace {
+constexpr int DESCRIPTION_WIDTH = 30;
+
+// Stores the total into a line of the current screen by the line's kind.
+void post_to_line(Session& s, int field, int32_t total)
+{
+    const ScreenStore& st = s.screen.store;
+    if (field < 0 || field >= MAX_SCREEN_ITEMS) {
+        return;
+    }
+    const ScreenField& line = st.work.fields[static_cast<size_t>(field)];
+    if (line.value == nullptr) {
+        return;
+    }
+    switch (line.type()) {
+        case FK_I: write_int16(line.value, wrap16(total)); break;
+        case FK_N: case FK_DOLLAR: case FK_PERCENT: case FK_Z: case FK_AT: case FK_X:
+            write_int32(line.value, total);
+            break;
+        default: break;  // a text or character line takes no total
+    }
+}
+}  // namespace
+
+void calc_statement(CalcRun& run, int index)
+{
+    Block f = run.resident(13);
+    int32_t total = 0;
+    bool blank = true;
+    for (int n = 0; n < f13::LINES; ++n) {
+        const int32_t amount = f.get(f13::line_amount(n));
+        total = wrap32(int64_t{total} + amount);
+        const std::string description = f.get(f13::line_description(n));
+        const auto spaces = std::count(description.begin(), description.end(), ' ');
+        if (amount != 0 || spaces < DESCRIPTION_WIDTH) {
+            blank = false;
+        }
+    }
+    Session& s = run.s;
+    if (!s.forms.instances.valid(index)) {
+        return;
+    }
+    const FormInstance inst = s.forms.instances[index];
+    if (inst.parent_type != STATEMENT_TYPE) {
+        total = round_dollars(total, run.whole_dollars());
+    }
+    f.set(f13::total, total);
+    if (blank) {
+        return;
+    }
+    const int parent = copy_index(s, inst.parent_type, inst.parent_copy);
+    load_form_screen(s, inst.parent_type);
+    select_copy(s, inst.parent_type, parent);
+    post_to_line(s, inst.parent_field_1, total);
+    load_form_screen(s, STATEMENT_TYPE);
+    select_copy(s, STATEMENT_TYPE, index);
+}
+
+}  // namespace kestra
