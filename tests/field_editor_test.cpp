@@ -22,12 +22,10 @@ struct FieldEditorTest : ::testing::Test {
     Session s;
     std::array<uint8_t, 129> value{};
     std::string tag;
-    int stores = 0;
 
     FieldEditorTest() {
         reset_keys(s.screen);
         add_exit_key(s.screen, key::ESC);
-        s.editor.value_stored = [this] { ++stores; };
     }
 
     ScreenField& field(char kind, int length, const std::string& tag_text = "") {
@@ -139,14 +137,24 @@ TEST_F(FieldEditorTest, WholeNumbersAndCounts) {
     EXPECT_EQ(amount(), 1234);
 }
 
-TEST_F(FieldEditorTest, TouchedFieldsReportTheChange) {
+TEST_F(FieldEditorTest, StoringAFormFieldClearsTheSavedFlag) {
+    s.screen.store.current_slot = 1;
+    s.screen.store.hooks.link_byte = nullptr;
     field('A', 5);
     show("ABCDE");
     edit("{Enter}");
-    EXPECT_EQ(stores, 0);
+    EXPECT_TRUE(s.forms.saved);
     EXPECT_EQ(value[0], 0xEE);
     edit("{Left}{Enter}");
-    EXPECT_EQ(stores, 1);
+    EXPECT_FALSE(s.forms.saved);
+    EXPECT_EQ(text(5), "ABCDE");
+}
+
+TEST_F(FieldEditorTest, StoringADialogFieldLeavesTheSavedFlag) {
+    field('A', 5);
+    edit("X{Enter}");
+    EXPECT_EQ(text(5), "X    ");
+    EXPECT_TRUE(s.forms.saved);
 }
 
 TEST_F(FieldEditorTest, ExitKeysAndLabelledFunctionKeysEndTheEditNegated) {

@@ -167,8 +167,9 @@ public:
     {
         const int result = loop();
         if (touched_) {
-            if (s_.editor.value_stored) {
-                s_.editor.value_stored();
+            // Dialog fields of the menu screens are settings, not the return.
+            if (in_form_) {
+                s_.forms.saved = false;
             }
             store_field_text(s_, index_, text_);
         }
