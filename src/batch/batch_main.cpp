@@ -1,0 +1,36 @@
+// kestra-batch: non-interactive access to the program's own code for
+// scripts and tests. The first argument names the command.
+#include <array>
+#include <iostream>
+#include <string_view>
+#include <vector>
+
+#include "batch/batch_commands.h"
+
+namespace {
+
+struct BatchCommand {
+    std::string_view name;
+    int (*run)(std::span<const std::string_view> args);
+    std::string_view usage;
+};
+
+constexpr std::array<BatchCommand, 1> COMMANDS{{
+    {"fields", kestra::run_fields_command, "fields T      the fields of form type T"},
+}};
+
+int usage() {
+    std::cerr << "usage: kestra-batch COMMAND [ARGUMENTS]\n";
+    for (const BatchCommand& c : COMMANDS) std::cerr << "  " << c.usage << "\n";
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) return usage();
+    std::vector<std::string_view> args(argv + 2, argv + argc);
+    for (const BatchCommand& c : COMMANDS)
+        if (c.name == argv[1]) return c.run(args);
+    return usage();
+}

@@ -1,0 +1,24 @@
+#include <iostream>
+
+#include "batch/batch_commands.h"
+#include "forms/catalogue.h"
+#include "forms/residency.h"
+#include "session.h"
+
+namespace kestra {
+
+bool open_batch_session(Session& s) {
+    map_drives_from_environment(s.machine.dos, KESTRA_DATA_DIR);
+    std::string report = load_catalogue(s);
+    if (!report.empty()) {
+        std::cerr << "kestra-batch: " << report << "\n";
+        return false;
+    }
+    if (reserve_form_data_region(s) != 1) {
+        std::cerr << "kestra-batch: not enough memory\n";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace kestra
