@@ -1,0 +1,280 @@
+// The checks of form fields by their tag, with the normalisations some of
+// them make and the date rules.
+#include "forms/field_validation.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "screen/message_line.h"
+#include "screen/screen.h"
+#include "screen/video.h"
+
+namespace kestra {
+
+namespace {
+
+constexpr int MSG_INVALID_VALUE = 2;
+constexpr int MSG_NOT_JOINT = 21;
+constexpr int MSG_BAD_DATE = 31;
+constexpr int MSG_DATE_FROM_TAX_YEAR = 35;
+constexpr int MSG_DATE_AFTER_TAX_YEAR = 36;
+constexpr int MSG_BAD_MONTH_YEAR = 57;
+
+constexpr size_t SSN_WIDTH = 11;
+constexpr size_t APPLIED_PREFIX = 7;
+// Words a preparer may enter in place of a social security number.
+constexpr std::array<std::string_view, 11> SSN_SPECIAL_ENTRIES = {
+    "APPLIED", "NRA",    "DECEDENT", "REFUSED",   "TAXEXEMPT", "EXEMPT",
+    "UNABLE",  "AMISH",  "MENNONITE", "SSA205(c)", "See Stmt",
+};
+constexpr std::string_view SEE_STATEMENT = "See Stmt";
+
+// ASCII letters only: stored texts are code page 437 bytes.
+bool is_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+bool same_ignoring_case(std::string_view a, std::string_view b) {
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return upper(x) == upper(y); });
+}
+
+std::string to_upper(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(), upper);
+    return text;
+}
+
+// Characters a field's value holds as text: a text field its length, a
+// character field one.
+size_t text_width(const ScreenField& f) {
+    switch (f.type()) {
+        case FK_A: return f.length;
+        case FK_B:
+        case FK_Y: return 1;
+        default: return 0;
+    }
+}
+
+// The value as text, blank padded to its width; a NUL or a missing value
+// reads as blanks.
+std::string value_text(const ScreenField& f) {
+    const size_t width = text_width(f);
+    std::string text(width, ' ');
+    if (f.value == nullptr) return text;
+    for (size_t i = 0; i < width && f.value[i] != 0; ++i) text[i] = static_cast<char>(f.value[i]);
+    return text;
+}
+
+void store_text(ScreenField& f, const std::string& text) {
+    if (f.value == nullptr) return;
+    const size_t width = text_width(f);
+    std::memcpy(f.value, text.data(), std::min(width, text.size()));
+    if (f.type() == FK_A) f.value[width] = 0;
+}
+
+int16_t count_value(const ScreenField& f) {
+    int16_t v = 0;
+    if (f.value != nullptr && f.type() == FK_I) std::memcpy(&v, f.value, sizeof v);
+    return v;
+}
+
+// A decimal number read from count characters at pos: leading blanks are
+// skipped and reading stops at the first character that is not a digit.
+int number_at(std::string_view text, size_t pos, size_t count) {
+    if (pos >= text.size()) return 0;
+    std::string_view part = text.substr(pos, count);
+    size_t i = 0;
+    while (i < part.size() && part[i] == ' ') ++i;
+    int n = 0;
+    for (; i < part.size() && is_digit(part[i]); ++i) n = n * 10 + (part[i] - '0');
+    return n;
+}
+
+// The date rules with the lowest year accepted; true when the date passes.
+bool date_passes(std::string_view text, DateForm form, int lowest_year) {
+    if (text.substr(0, SEE_STATEMENT.size()) == SEE_STATEMENT) return true;
+    if (text.find_first_not_of(' ') == std::string_view::npos) return true;
+    if (is_letter(text[0])) return true;
+    if (form == DateForm::MonthDayYear && text[0] == ' ') return false;
+    const int month = number_at(text, 0, 2);
+    if (month < 1 || month > 12) return false;
+    int year = 0;
+    if (form == DateForm::MonthDayYear) {
+        const int day = number_at(text, 3, 2);
+        if (day < 1 || day > 31) return false;
+        year = number_at(text, 6, 2);
+    } else {
+        year = number_at(text, 3, 2);
+    }
+    return year >= lowest_year && year <= 99;
+}
+
+int bad_date(Screen& s, DateForm form) {
+    show_message(s, form == DateForm::MonthDayYear ? MSG_BAD_DATE : MSG_BAD_MONTH_YEAR);
+    return 0;
+}
+
+int reject(Screen& s, int message) {
+    show_message(s, message);
+    return 0;
+}
+
+bool is_ssn_special_entry(const std::string& text) {
+    std::string field = text.substr(0, std::min(text.size(), SSN_WIDTH));
+    field.resize(SSN_WIDTH, ' ');
+    for (std::string_view word : SSN_SPECIAL_ENTRIES) {
+        std::string padded(word);
+        padded.resize(SSN_WIDTH, ' ');
+        const size_t compared = word == "APPLIED" ? APPLIED_PREFIX : SSN_WIDTH;
+        if (same_ignoring_case(std::string_view(field).substr(0, compared), std::string_view(padded).substr(0, compared)))
+            return true;
+    }
+    return false;
+}
+
+// One field under check: its text as the value holds it, the filing status,
+// and whether a normalisation changed the text.
+struct Check {
+    Screen& s;
+    ScreenField& f;
+    char filing_status;
+    std::string text;
+    bool changed = false;
+
+    char first() const { return text.empty() ? ' ' : text[0]; }
+    void set_first(char c) {
+        if (text.empty() || text[0] == c) return;
+        text[0] = c;
+        changed = true;
+    }
+    void set_text(std::string t) {
+        if (t == text) return;
+        text = std::move(t);
+        changed = true;
+    }
+    bool joint() const { return filing_status == JOINT_RETURN; }
+};
+
+// Exemption for the spouse: "1", or "2" on a joint return; blank means "1".
+int check_exemption(Check& c) {
+    if (c.first() == ' ') {
+        c.set_first('1');
+        return 1;
+    }
+    if (c.first() != '1' && c.first() != '2') return reject(c.s, MSG_INVALID_VALUE);
+    if (c.first() == '2' && !c.joint()) return reject(c.s, MSG_NOT_JOINT);
+    return 1;
+}
+
+// Taxpayer, spouse or joint: "1" to "3"; blank means joint on a joint
+// return and the taxpayer otherwise.
+int check_ysj(Check& c) {
+    c.set_first(upper(c.first()));
+    if (c.first() == ' ') {
+        c.set_first(c.joint() ? '3' : '1');
+        return 1;
+    }
+    if (c.first() < '1' || c.first() > '3') return reject(c.s, MSG_INVALID_VALUE);
+    if (c.first() != '1' && !c.joint()) return reject(c.s, MSG_NOT_JOINT);
+    return 1;
+}
+
+int check_month(Check& c) { return count_value(c.f) < 13 ? 1 : reject(c.s, MSG_INVALID_VALUE); }
+int check_day(Check& c) { return count_value(c.f) < 32 ? 1 : reject(c.s, MSG_INVALID_VALUE); }
+int check_month_day_year(Check& c) { return validate_date(c.s, c.f, DateForm::MonthDayYear); }
+int check_month_year(Check& c) { return validate_date(c.s, c.f, DateForm::MonthYear); }
+
+int check_box(Check& c) {
+    c.set_first(upper(c.first()));
+    const char x = c.first();
+    return x == 'X' || x == ' ' || x == '_' ? 1 : reject(c.s, MSG_INVALID_VALUE);
+}
+
+int check_sdx(Check& c) {
+    c.set_text(to_upper(c.text));
+    const char x = c.first();
+    return x == 'S' || x == 'D' || x == 'X' || x == ' ' ? 1 : reject(c.s, MSG_INVALID_VALUE);
+}
+
+int check_ssn(Check& c) {
+    if (is_ssn_special_entry(c.text)) return 1;
+    if (c.text.substr(0, 10).find_first_not_of(' ') == std::string::npos) return 1;
+    for (char ch : c.text)
+        if (ch != ' ' && ch != '-' && !is_digit(ch)) return reject(c.s, MSG_INVALID_VALUE);
+    return 1;
+}
+
+// A "DT1" or "DT2" date: the date rules, with the year 00 (2000) accepted as
+// a date after the tax year, then no year from 01 up to the last year before
+// the allowed one.
+int check_dated(Check& c, int last_rejected_year, int message) {
+    if (!date_passes(c.text, DateForm::MonthDayYear, 0)) return bad_date(c.s, DateForm::MonthDayYear);
+    const int year = number_at(c.text, 6, 2);
+    return year >= 1 && year <= last_rejected_year ? reject(c.s, message) : 1;
+}
+int check_from_tax_year(Check& c) { return check_dated(c, TAX_YEAR - 1, MSG_DATE_FROM_TAX_YEAR); }
+int check_after_tax_year(Check& c) { return check_dated(c, TAX_YEAR, MSG_DATE_AFTER_TAX_YEAR); }
+
+int check_upper_case(Check& c) {
+    c.set_text(to_upper(c.text));
+    return 1;
+}
+
+struct TagRule {
+    std::string_view tag;
+    int (*check)(Check&);
+};
+
+constexpr TagRule TAG_RULES[] = {
+    {"EE", check_exemption},      {"YSJ", check_ysj},
+    {"mm", check_month},          {"dd", check_day},
+    {"MDY", check_month_day_year}, {"MY", check_month_year},
+    {"X", check_box},             {"SDX", check_sdx},
+    {"SSN", check_ssn},           {"DT1", check_from_tax_year},
+    {"DT2", check_after_tax_year}, {"UP", check_upper_case},
+};
+
+// "1-2" to "1-7": a digit from 1 to the tag's last digit.
+bool is_range_tag(std::string_view tag) {
+    return tag.size() == 3 && tag[0] == '1' && tag[1] == '-' && tag[2] >= '2' && tag[2] <= '7';
+}
+
+void redraw_field(Screen& s, const ScreenField& f) {
+    const uint8_t keep = s.current_attr;
+    s.current_attr = (f.kind & KIND_EMPHASISED) != 0 ? s.roles.menu_key : s.roles.field;
+    put_text(s, f.row, f.col, format_field_value(s, s.store.current_slot, 0, f));
+    s.current_attr = keep;
+}
+
+}  // namespace
+
+int validate_date(Screen& s, const ScreenField& field, DateForm form) {
+    return date_passes(value_text(field), form, 1) ? 1 : bad_date(s, form);
+}
+
+int validate_field(Screen& s, ScreenField& field, char filing_status) {
+    if (field.tag == nullptr) return 1;
+    const std::string_view tag = field.tag;
+    Check c{s, field, filing_status, value_text(field)};
+    int result = 1;
+    if (is_range_tag(tag)) {
+        result = c.first() >= '1' && c.first() <= tag[2] ? 1 : reject(s, MSG_INVALID_VALUE);
+    } else {
+        for (const TagRule& rule : TAG_RULES) {
+            if (rule.tag == tag) {
+                result = rule.check(c);
+                break;
+            }
+        }
+    }
+    if (c.changed) {
+        store_text(field, c.text);
+        redraw_field(s, field);
+    }
+    return result;
+}
+
+}  // namespace kestra
