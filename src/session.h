@@ -1,6 +1,8 @@
 // One run of the program: every piece of run-time state, owned in one place.
 // A test builds a Session on a headless machine with a temporary drive map.
 #pragma once
+#include <array>
+#include <cstdint>
 #include <string>
 
 #include "calc/calc_links.h"
@@ -10,6 +12,7 @@
 #include "platform/machine.h"
 #include "screen/screen.h"
 #include "shell/code_lists.h"
+#include "shell/configuration_state.h"
 #include "shell/options.h"
 
 namespace kestra {
@@ -25,6 +28,7 @@ struct ShellState {
     int file_menu_selection = 0;
     std::string return_name = std::string(8, ' ');   // current return's file name
     std::string client_name = std::string(25, ' ');  // current return's client name
+    std::array<uint8_t, 4> zero_amount{};            // an amount of 0 that screens may show
 };
 
 class Session {
@@ -41,6 +45,7 @@ public:
     Forms forms;          // the return in memory
     CalcLinks calc_links;  // values the calculations hand to each other
     EditorState editor;
+    ConfigurationState configuration;
 };
 
 }  // namespace kestra
