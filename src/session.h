@@ -10,6 +10,7 @@
 #include "forms/field_binding.h"
 #include "forms/forms_state.h"
 #include "platform/machine.h"
+#include "returns/return_files_state.h"
 #include "screen/screen.h"
 #include "shell/code_lists.h"
 #include "shell/configuration_state.h"
@@ -45,6 +46,7 @@ public:
     Forms forms;          // the return in memory
     CalcLinks calc_links;  // values the calculations hand to each other
     EditorState editor;
+    ReturnFiles returns;   // stored letters and the return directory
     ConfigurationState configuration;
 };
 

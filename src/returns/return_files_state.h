@@ -1,0 +1,41 @@
+// What the return files keep between operations: the two letters stored
+// with the return, the cached return directory with its re-read mark and
+// the selection of the last listing.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace kestra {
+
+// The instruction letter and the client statement: 120 lines of 65
+// characters, each with its NUL.
+constexpr size_t LETTER_TEXT_SIZE = 7920;
+using LetterBytes = std::array<uint8_t, LETTER_TEXT_SIZE>;
+
+constexpr int MAX_DIRECTORY_ENTRIES = 500;
+constexpr uint8_t CHOSEN_MARK = 0xFB;
+
+struct DirectoryEntry {
+    std::string name;   // base name: the characters before the first ".", at most 8
+    uint16_t date = 0;  // DOS packed last-write date
+    uint16_t time = 0;  // DOS packed last-write time
+};
+
+struct ReturnDirectory {
+    std::vector<DirectoryEntry> entries;  // at most MAX_DIRECTORY_ENTRIES
+    bool reread = true;                   // set by every change of the files or the path
+    // One byte per entry: CHOSEN_MARK for a chosen one, a space otherwise.
+    std::array<uint8_t, MAX_DIRECTORY_ENTRIES> selection{};
+    int top_row = 0;     // the listing reopens where it was left
+    int cursor_row = 0;
+};
+
+struct ReturnFiles {
+    LetterBytes instruction_text{};
+    LetterBytes statement_text{};
+    ReturnDirectory directory;
+};
+
+}  // namespace kestra
