@@ -578,6 +578,10 @@ std::optional<CompiledScreen> compile_screen(std::vector<Page> pages, const Wher
     int fields = 0;
     size_t text_bytes = 0;
     for (const Page& p : pages) {
+        // Menu pages are written by different hands and read by page, so
+        // their fields are numbered from 0 on each page; a form screen
+        // numbers its fields across all its pages.
+        int page_fields = 0;
         out.bytes += static_cast<char>(REC_PAGE);
         out.bytes += static_cast<char>(p.number);
         out.highest_page = std::max(out.highest_page, p.number);
@@ -595,11 +599,13 @@ std::optional<CompiledScreen> compile_screen(std::vector<Page> pages, const Wher
                 out.bytes += static_cast<char>(REC_STOP);
                 continue;
             }
-            if (item.index != fields) {
+            const int expected = forms ? fields : page_fields;
+            if (item.index != expected) {
                 diag.error(item.at, "field " + std::to_string(item.index) + " out of order: this is field " +
-                                        std::to_string(fields));
+                                        std::to_string(expected));
                 ok = false;
             }
+            ++page_fields;
             if (++fields > kestra::MAX_SCREEN_ITEMS) {
                 diag.error(item.at, "more than 255 fields in the screen");
                 ok = false;
