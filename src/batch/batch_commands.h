@@ -19,4 +19,10 @@ bool open_batch_session(Session& s);
 // supporting form type, tag ("-" when none), separated by tabs.
 int run_fields_command(std::span<const std::string_view> args);
 
+// calc [-n] [ASSIGN...]: a new resident return (nonresident with -n); each
+// ASSIGN (F=TEXT, T.C:F=TEXT or T.C@L:F=TEXT) stores TEXT as typed into a
+// field; then one whole recalculation and every field of every instance,
+// one line each: T.C:F, the field's name or "-", the value.
+int run_calc_command(std::span<const std::string_view> args);
+
 }  // namespace kestra

@@ -15,8 +15,9 @@ struct BatchCommand {
     std::string_view usage;
 };
 
-constexpr std::array<BatchCommand, 1> COMMANDS{{
+constexpr std::array<BatchCommand, 2> COMMANDS{{
     {"fields", kestra::run_fields_command, "fields T      the fields of form type T"},
+    {"calc", kestra::run_calc_command, "calc [-n] [ASSIGN...]   a new return, recalculated, every field printed"},
 }};
 
 int usage() {

@@ -160,9 +160,12 @@ void fill_preparer_block(CalcRun& run, CharRef block, CharRef code, const TextRe
 
 void refresh_client_fee(CalcRun& run)
 {
-    int64_t fee = 0;
-    for (int type = 1; type < FORM_TYPES; ++type) {
-        fee += int64_t{run.s.forms.entry(type).instance_count} * run.s.options.fees[static_cast<size_t>(type)];
+    // The main form counts once, as the return's own type: the present mark
+    // of the other main type only says that its screen was once loaded.
+    const auto& fees = run.s.options.fees;
+    int64_t fee = fees[static_cast<size_t>(run.main_type())];
+    for (int type = 3; type < FORM_TYPES; ++type) {
+        fee += int64_t{run.count(type)} * fees[static_cast<size_t>(type)];
     }
     run.links().client_fee = wrap32(fee);
 }

@@ -1,0 +1,229 @@
+// kestra-batch calc: a new return filled in by assignments as if typed,
+// recalculated once, and every field of every form printed.
+#include <charconv>
+#include <iostream>
+#include <optional>
+#include <string>
+
+#include "batch/batch_commands.h"
+#include "calc/recalc.h"
+#include "forms/attachment_links.h"
+#include "forms/field_binding.h"
+#include "forms/field_editor.h"
+#include "forms/field_values.h"
+#include "forms/formhdlr.h"
+#include "forms/layouts.h"
+#include "forms/residency.h"
+#include "forms/work_file.h"
+#include "screen/conversions.h"
+#include "screen/message_line.h"
+#include "session.h"
+
+namespace kestra {
+
+namespace {
+
+struct Assignment {
+    int type = 0;  // 0: the main form
+    int copy = 1;
+    int line = -1; // main-form line to attach to, -1 none
+    int field = 0;
+    std::string text;
+};
+
+bool parse_int(std::string_view s, int& out)
+{
+    const auto r = std::from_chars(s.data(), s.data() + s.size(), out);
+    return !s.empty() && r.ec == std::errc{} && r.ptr == s.data() + s.size();
+}
+
+// F=TEXT, T.C:F=TEXT or T.C@L:F=TEXT.
+std::optional<Assignment> parse_assignment(std::string_view arg)
+{
+    const size_t eq = arg.find('=');
+    if (eq == std::string_view::npos) {
+        return std::nullopt;
+    }
+    Assignment a;
+    a.text = std::string(arg.substr(eq + 1));
+    std::string_view target = arg.substr(0, eq);
+    const size_t colon = target.find(':');
+    if (colon != std::string_view::npos) {
+        std::string_view form = target.substr(0, colon);
+        target = target.substr(colon + 1);
+        const size_t dot = form.find('.');
+        if (dot == std::string_view::npos || !parse_int(form.substr(0, dot), a.type)) {
+            return std::nullopt;
+        }
+        std::string_view copy = form.substr(dot + 1);
+        const size_t at = copy.find('@');
+        if (at != std::string_view::npos) {
+            if (!parse_int(copy.substr(at + 1), a.line)) {
+                return std::nullopt;
+            }
+            copy = copy.substr(0, at);
+        }
+        if (!parse_int(copy, a.copy) || a.copy < 1 || !is_supporting_type(a.type)) {
+            return std::nullopt;
+        }
+    }
+    if (!parse_int(target, a.field) || a.field < 0) {
+        return std::nullopt;
+    }
+    return a;
+}
+
+int highest_field(const Session& s, int type) { return s.screen.store.info[static_cast<size_t>(type)].highest_field; }
+
+// Creates copies of the type until copy n exists; false with the reason.
+bool create_copies(Session& s, const Assignment& a, std::string& error)
+{
+    while (s.forms.entry(a.type).instance_count < a.copy) {
+        int index = -2;
+        if (a.line >= 0) {
+            const int main = s.forms.instances[0].type;
+            if (load_form_screen(s, main) != 1 || a.line > highest_field(s, main)) {
+                error = "line " + std::to_string(a.line) + " is not a field of the main form";
+                return false;
+            }
+            index = attach_supporting_form(s, a.type, 0, a.line);
+            if (index > 0) {
+                set_parent_label(s.forms, index, s.screen.store.work.fields[static_cast<size_t>(a.line)].tag);
+            }
+        } else {
+            const int refused = check_attachable(s, a.type);
+            if (refused != 0) {
+                error = std::string(MESSAGES[static_cast<size_t>(refused)]);
+                return false;
+            }
+            index = add_form(s, a.type);
+        }
+        if (index < 0) {
+            error = std::string(MESSAGES[16]);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool apply(Session& s, const Assignment& a, std::string& error)
+{
+    int type = s.forms.instances[0].type;
+    int index = 0;
+    if (a.type != 0) {
+        if (!create_copies(s, a, error)) {
+            return false;
+        }
+        type = a.type;
+        index = copy_index(s, type, a.copy);
+    }
+    if (load_form_screen(s, type) != 1 || select_copy(s, type, index) != 1) {
+        error = "form type " + std::to_string(type) + " cannot be brought up";
+        return false;
+    }
+    if (a.field > highest_field(s, type)) {
+        error = "form type " + std::to_string(type) + " has no field " + std::to_string(a.field);
+        return false;
+    }
+    const ScreenField& f = s.screen.store.work.fields[static_cast<size_t>(a.field)];
+    // The edit text fills the field's width, as the field editor holds it.
+    std::string text = a.text;
+    if (text.size() < f.length) {
+        text.resize(f.length, ' ');
+    } else if (field_kind_letter(f.kind) == 'A' && text.size() > f.length) {
+        error = "text longer than the field's " + std::to_string(f.length) + " characters";
+        return false;
+    }
+    store_field_text(s, a.field, text);
+    return true;
+}
+
+std::string field_name(int type, int field)
+{
+    const FixedLayout* layout = fixed_layout(type);
+    if (layout == nullptr || static_cast<size_t>(field) >= layout->fields.size()) {
+        return "-";
+    }
+    return layout->fields[static_cast<size_t>(field)].name;
+}
+
+std::string field_value(const ScreenField& f)
+{
+    const char kind = field_kind_letter(f.kind);
+    switch (value_class(kind)) {
+        case ValueClass::Hundredths: {
+            const int32_t v = read_int32(f.value);
+            const int64_t magnitude = v < 0 ? -int64_t{v} : int64_t{v};
+            std::string cents = std::to_string(magnitude % 100);
+            return (v < 0 ? "-" : "") + std::to_string(magnitude / 100) + "." + (cents.size() < 2 ? "0" : "") + cents;
+        }
+        case ValueClass::Whole: return std::to_string(read_int32(f.value));
+        case ValueClass::Count: return std::to_string(read_int16(f.value));
+        case ValueClass::Char: {
+            std::string c(1, static_cast<char>(f.value[0]));
+            trim_right(c);
+            return c;
+        }
+        default: {
+            std::string t = read_text(f.value, f.length);
+            trim_right(t);
+            return t;
+        }
+    }
+}
+
+void print_return(Session& s)
+{
+    for (int i = 0; i <= s.forms.instances.highest; ++i) {
+        const FormInstance inst = s.forms.instances[i];
+        if (load_form_screen(s, inst.type) != 1 || select_copy(s, inst.type, i) != 1) {
+            continue;
+        }
+        const int count = highest_field(s, inst.type) + 1;
+        for (int field = 0; field < count; ++field) {
+            const ScreenField& f = s.screen.store.work.fields[static_cast<size_t>(field)];
+            std::cout << int{inst.type} << '.' << int{inst.copy} << ':' << field << '\t' << field_name(inst.type, field)
+                      << '\t' << field_value(f) << '\n';
+        }
+    }
+}
+
+}  // namespace
+
+int run_calc_command(std::span<const std::string_view> args)
+{
+    size_t first = 0;
+    int main_type = 1;
+    if (!args.empty() && args[0] == "-n") {
+        main_type = 2;
+        first = 1;
+    }
+    Session s;
+    if (!open_batch_session(s)) {
+        return 1;
+    }
+    install_form_hooks(s);
+    s.shell.work_file_path = join_path(s.options.temp_path, "TEMP!", ".S94");
+    if (prepare_work_file(s, true) != 1 || new_return(s, main_type) != 1) {
+        std::cerr << "kestra-batch: a new return cannot be started\n";
+        return 1;
+    }
+    for (size_t i = first; i < args.size(); ++i) {
+        const std::optional<Assignment> a = parse_assignment(args[i]);
+        if (!a) {
+            std::cerr << "kestra-batch: not an assignment: " << args[i]
+                      << " (F=TEXT, T.C:F=TEXT or T.C@L:F=TEXT)\n";
+            return 2;
+        }
+        std::string error;
+        if (!apply(s, *a, error)) {
+            std::cerr << "kestra-batch: " << args[i] << ": " << error << "\n";
+            return 1;
+        }
+    }
+    recalc_all(s, 0);
+    print_return(s);
+    return 0;
+}
+
+}  // namespace kestra

@@ -1,0 +1,38 @@
+// A session with a new return on the shipped form screens: drive C: a
+// temporary program directory, B: the compiled definition files.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "forms/catalogue.h"
+#include "forms/field_binding.h"
+#include "forms/formhdlr.h"
+#include "forms/residency.h"
+#include "forms/work_file.h"
+#include "session.h"
+#include "test_support.h"
+
+namespace kestra::test {
+
+struct ReturnSession {
+    TempDir c;
+    Session s;
+
+    explicit ReturnSession(int main_type, uint8_t file_mode = 2)
+    {
+        s.machine.dos.map_drive('C', c.path());
+        s.machine.dos.map_drive('B', KESTRA_DATA_DIR);
+        std::filesystem::create_directories(c / "KESTRA94");
+        s.options.temp_path = "C:\\KESTRA94";
+        s.options.temp_file_mode = file_mode;
+        s.shell.work_file_path = "C:\\KESTRA94\\TEMP!.S94";
+        install_form_hooks(s);
+        EXPECT_EQ(load_catalogue(s), "");
+        EXPECT_EQ(reserve_form_data_region(s), 1);
+        EXPECT_EQ(prepare_work_file(s, true), 1);
+        EXPECT_EQ(new_return(s, main_type), 1);
+    }
+};
+
+}  // namespace kestra::test
