@@ -27,6 +27,8 @@ struct FormInstance {
     std::array<char, DESCRIPTION_LENGTH + 1> description{};
     uint8_t spare = 0;
     int32_t work_file_position = -1;  // its slot in the work file, -1 none yet
+
+    bool operator==(const FormInstance&) const = default;
 };
 
 // The record as the return file carries it (little-endian).
