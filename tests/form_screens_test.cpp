@@ -97,7 +97,7 @@ TEST_F(FormScreens, HeaderEntryOfTypeKStandsAtByteFourTimesKMinusOne) {
 }
 
 TEST_F(FormScreens, EveryTypeLoadsAfterTheOthersWithItsFieldCount) {
-    const int counts[FORM_TYPES + 1] = {0, 142, 137, 146, 32, 42, 21, 7, 63, 55, 53, 13, 7, 99, 76};
+    const int counts[FORM_TYPES + 1] = {0, 142, 137, 146, 32, 42, 22, 7, 63, 55, 53, 13, 7, 99, 76};
     for (int t = 1; t <= FORM_TYPES; ++t) {
         SCOPED_TRACE("type " + std::to_string(t));
         ASSERT_TRUE(load(t));  // the tag pool and the page tables hold all of them
@@ -206,7 +206,7 @@ TEST_F(FormScreens, ExactlyTheCalculatedLinesAreProtected) {
              {142, 145}}},
         {4, {{3, 3}, {7, 7}, {9, 9}, {11, 13}, {15, 15}, {17, 19}, {21, 22}, {24, 25}, {27, 28}, {30, 31}}},
         {5, {{38, 41}}},
-        {6, {{13, 14}}},
+        {6, {{14, 15}}},
         {7, {{2, 4}, {6, 6}}},
         {8, {{5, 5}, {11, 11}, {17, 17}, {23, 23}, {29, 29}, {35, 35}, {41, 41}, {47, 47}, {53, 53}, {59, 59},
              {62, 62}}},
