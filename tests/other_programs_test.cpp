@@ -1,0 +1,71 @@
+// Running other programs: file names, the fallbacks, a missing program and
+// a program that really runs.
+#include "shell/other_programs.h"
+
+#include <gtest/gtest.h>
+
+#include "screen/message_line.h"
+#include "session.h"
+#include "test_support.h"
+
+namespace kestra {
+namespace {
+
+struct OtherProgramsTest : ::testing::Test {
+    test::TempDir tmp;
+    Session s;
+    OtherProgramsTest() {
+        std::filesystem::create_directories(tmp / "KESTRA94");
+        s.machine.dos.map_drive('C', tmp.path());
+        s.machine.dos.change_directory("C:\\KESTRA94");
+        s.shell.work_file_path = "C:\\TEMP!.S94";
+    }
+    // A program that leaves a mark in its working directory.
+    void program(const std::string& relative) {
+        const auto path = tmp / relative;
+        test::write_file(path, "#!/bin/sh\necho \"$0\" > RAN\n");
+        std::filesystem::permissions(path, std::filesystem::perms::owner_all);
+    }
+    std::string row24() const {
+        std::string row;
+        for (int c = 1; c <= 60; ++c) row += static_cast<char>(s.machine.video.at(24, c).ch);
+        return row;
+    }
+};
+
+TEST(ProgramFileName, CodesNameTheirFiles) {
+    EXPECT_EQ(program_file_name("QB"), "QB94.EXE");
+    EXPECT_EQ(program_file_name("QA"), "WARD94.EXE");
+    EXPECT_EQ(program_file_name("qa"), "WARD94.EXE");
+    EXPECT_EQ(program_file_name("A "), "A94.EXE");
+}
+
+TEST_F(OtherProgramsTest, AProgramInItsDirectoryRunsThere) {
+    program("AB94.EXE");
+    test::write_file(tmp / "TEMP!.S94", "work");
+    run_program(s, "C:\\", "AB");
+    EXPECT_TRUE(std::filesystem::exists(tmp / "RAN"));
+    EXPECT_TRUE(std::filesystem::exists(tmp / "KESTRA94" / "RI94.OPT"));  // written before
+    EXPECT_FALSE(std::filesystem::exists(tmp / "TEMP!.S94"));
+    EXPECT_EQ(row24().find(message_text(17)), std::string::npos);
+}
+
+TEST_F(OtherProgramsTest, CompanionProgramsFallBackToTheirFixedPlaces) {
+    program("QB94/QB94.EXE");
+    program("KESTRA94/WARD94.EXE");
+    run_program(s, "C:\\NOWHERE", "QB");
+    EXPECT_TRUE(std::filesystem::exists(tmp / "QB94" / "RAN"));
+    run_program(s, "C:\\NOWHERE", "qa");
+    EXPECT_TRUE(std::filesystem::exists(tmp / "KESTRA94" / "RAN"));
+}
+
+TEST_F(OtherProgramsTest, AMissingProgramShowsMessage17AfterTheOptionsAreWritten) {
+    s.screen.current_attr = 0x17;
+    run_program(s, "C:\\", "ZZ");
+    EXPECT_NE(row24().find(message_text(17)), std::string::npos);
+    EXPECT_TRUE(std::filesystem::exists(tmp / "KESTRA94" / "RI94.OPT"));
+    EXPECT_EQ(s.machine.video.at(10, 10).ch, ' ');  // the screen was cleared
+}
+
+}  // namespace
+}  // namespace kestra
