@@ -64,6 +64,9 @@ struct Forms {
     }
     // The data block of a form type: the main form area or the work area.
     uint8_t* data_block(int type) { return type == 1 || type == 2 ? main_area.data() : work_area.data(); }
+    const uint8_t* data_block(int type) const {
+        return type == 1 || type == 2 ? main_area.data() : work_area.data();
+    }
 };
 
 constexpr bool is_main_type(int type) { return type == 1 || type == 2; }
