@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "forms/layouts.h"
+#include "forms/xref_table.h"
 #include "platform/machine.h"
 #include "screen/screen.h"
 #include "screen/screen_file.h"
@@ -224,19 +225,16 @@ TEST_F(FormScreens, ExactlyTheCalculatedLinesAreProtected) {
     }
 }
 
-struct AttachLine {
-    int type;
-    int field;
-    int child;
-};
-// The lines the cross-reference table links each supporting form to, and the
-// nonresident line whose note reads "See Statement" while a statement hangs on it.
-const AttachLine ATTACH_LINES[] = {
-    {1, 21, 14}, {1, 48, 6},  {1, 49, 3},  {1, 55, 8},  {1, 56, 12}, {1, 61, 9},  {1, 67, 11},
-    {1, 81, 7},  {1, 93, 5},  {1, 94, 5},  {1, 106, 4}, {1, 124, 10}, {2, 21, 14}, {2, 48, 6},
-    {2, 51, 11}, {2, 71, 5},  {2, 72, 5},  {2, 84, 4},  {2, 99, 12}, {2, 113, 8}, {2, 117, 9},
-    {2, 109, 13},
-};
+// The nonresident line whose note reads "See Statement" while a statement
+// hangs on it.
+constexpr int NR_STATEMENT_LINE = 109;
+
+// The child type the attachment table or the statement line puts on a line, 0 when none.
+int attached_child(int type, int field) {
+    for (const XrefEntry& e : XREF_TABLE)
+        if (e.parent == type && e.parent_field == field) return e.child;
+    return type == 2 && field == NR_STATEMENT_LINE ? 13 : 0;
+}
 
 // Tags with a meaning of their own: checks, masks and the code list.
 const std::set<std::string> RULE_TAGS = {"EE",  "YSJ", "mm",  "dd",  "MDY", "MY",  "X",   "SDX", "SSN", "DT1",
@@ -249,16 +247,14 @@ TEST_F(FormScreens, SupportingFormsHangOnTheirLinesAndStatementsOnEnterableAmoun
         ASSERT_TRUE(load(t));
         for (int i = 0; i < field_count(t); ++i) {
             const ScreenField& f = field(i);
-            const AttachLine* line = std::find_if(std::begin(ATTACH_LINES), std::end(ATTACH_LINES),
-                                                  [&](const AttachLine& a) { return a.type == t && a.field == i; });
-            bool listed = line != std::end(ATTACH_LINES);
+            int child = attached_child(t, i);
             SCOPED_TRACE("field " + std::to_string(i));
-            if (listed) {
-                EXPECT_EQ(f.support_type, line->child);
+            if (child != 0) {
+                EXPECT_EQ(f.support_type, child);
             }
             if (f.support_type == 0) continue;
             // A statement can hang on any amount line, because its total is stored there.
-            if (!listed) {
+            if (child == 0) {
                 EXPECT_EQ(f.support_type, 13);
                 EXPECT_EQ(value_class_of(i), ValueClass::Hundredths);
             }
