@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/scripted_keys.h"
 #include "screen/message_line.h"
 #include "session.h"
 #include "test_support.h"
@@ -65,6 +66,17 @@ TEST_F(OtherProgramsTest, AMissingProgramShowsMessage17AfterTheOptionsAreWritten
     EXPECT_NE(row24().find(message_text(17)), std::string::npos);
     EXPECT_TRUE(std::filesystem::exists(tmp / "KESTRA94" / "RI94.OPT"));
     EXPECT_EQ(s.machine.video.at(10, 10).ch, ' ');  // the screen was cleared
+}
+
+TEST_F(OtherProgramsTest, TheMenuRunsAProgramSetUpInASlot) {
+    s.machine.dos.map_drive('B', KESTRA_DATA_DIR);
+    program("AB94/AB94.EXE");
+    s.machine.set_keys(std::make_unique<ScriptedKeys>("I{Tab}AB{Esc}" "1" "Q"));
+    other_programs_menu(s);
+    EXPECT_EQ(s.options.programs[0].code, "AB");
+    EXPECT_EQ(s.options.programs[0].directory, "C:\\AB94" + std::string(18, ' '));  // found by its code
+    EXPECT_TRUE(std::filesystem::exists(tmp / "AB94" / "RAN"));
+    EXPECT_EQ(s.screen.store.menu_file, "NJSCRN1.S94");
 }
 
 }  // namespace
