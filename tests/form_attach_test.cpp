@@ -138,6 +138,10 @@ TEST(FormAttach, RefusalsShowTheLastFailingCheckAndChangeNothing) {
     EXPECT_EQ(attach_statement(fx.s, 8, 6), 10);  // depth 8 still takes one
     // Fill the table up to index 149 with statements on the main form.
     while (f.instances.highest < MAX_INSTANCE_INDEX) ASSERT_GT(attach_statement(fx.s, 0, 50), 0);
+    fx.expect_no_message();
+    EXPECT_EQ(add_form(fx.s, 8), -2) << "add_form creates nothing in a full table";
+    EXPECT_EQ(fx.message(), message_text(16));
+    EXPECT_EQ(f.entry(8).instance_count, 0);
     auto refused = [&](int type, int on, int field, int message, bool temp_drive) {
         if (!temp_drive) fx.s.machine.dos.unmap_drive('T');
         auto before = f.instances.entries;

@@ -258,8 +258,9 @@ inline constexpr std::array<LayoutField, 142> TYPE1_LAYOUT{{
 }};
 
 // Nonresident return, in the same data block: fields 0-19, 21-48, 68, 69,
-// 74-79, 81-84 and 126-136 hold the resident return's values; its own values
-// reuse the bytes of the resident-only lines (only one main type is in use).
+// 74-79, 81-84 and 126-136 hold the resident return's values, 55 and 57 show
+// fields 43 and 44 again; its own values reuse the bytes of the resident-only
+// lines (a return has one main type).
 inline constexpr std::array<LayoutField, 137> TYPE2_LAYOUT{{
     {0, "-", 'A', 20, 0},
     {1, "-", 'A', 20, 21},
