@@ -176,5 +176,16 @@ TEST(FormResidency, PreparingAgainDeletesThePreviousWorkFile) {
     }
 }
 
+TEST(FormResidency, ContinuingReopensTheWorkFileWithItsSlots) {
+    TwoCopies r(2);
+    r.fx.s.forms.work_file.file.reset();
+    ASSERT_EQ(reopen_work_file(r.fx.s), 1);
+    ASSERT_EQ(select_copy(r.fx.s, 5, r.first), 1);
+    EXPECT_EQ(resident_slot(r.fx.s.forms), r.filled);
+    r.fx.s.machine.dos.unmap_drive('T');
+    EXPECT_EQ(reopen_work_file(r.fx.s), 0);
+    EXPECT_EQ(r.fx.message(), message_text(12));
+}
+
 }  // namespace
 }  // namespace kestra
