@@ -1,0 +1,321 @@
+#include "returns/return_file.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <cstring>
+#include <span>
+
+#include "calc/recalc.h"
+#include "forms/field_values.h"
+#include "forms/formhdlr.h"
+#include "forms/residency.h"
+#include "forms/work_file.h"
+#include "screen/message_line.h"
+#include "session.h"
+
+namespace kestra {
+
+namespace {
+
+constexpr int MSG_DISK_FULL = 5;
+constexpr int MSG_BAD_NAME = 6;
+constexpr int MSG_DRIVE_ERROR = 10;
+constexpr int MSG_CANNOT_WRITE = 11;
+constexpr int MSG_TEMP_FILE = 19;
+constexpr int MSG_BAD_RETURN = 28;
+
+constexpr size_t DATE_WIDTH = 8;
+constexpr size_t TIME_WIDTH = 5;
+constexpr size_t CLIENT_NAME_WIDTH = 25;
+constexpr uint16_t TRAILER_LENGTH = 3;
+constexpr size_t FEE_SIZE = 4;
+// A field record: length, tag, field index, kind code, link byte.
+constexpr int FIELD_RECORD_HEAD = 7;
+
+void put16(std::vector<uint8_t>& out, uint16_t v) {
+    out.push_back(static_cast<uint8_t>(v & 0xFF));
+    out.push_back(static_cast<uint8_t>(v >> 8));
+}
+
+void put_bytes(std::vector<uint8_t>& out, const void* p, size_t n) {
+    const auto* b = static_cast<const uint8_t*>(p);
+    out.insert(out.end(), b, b + n);
+}
+
+void put_text(std::vector<uint8_t>& out, std::string_view text, size_t width) {
+    for (size_t i = 0; i < width; ++i) out.push_back(static_cast<uint8_t>(i < text.size() ? text[i] : ' '));
+}
+
+void put_trailer(std::vector<uint8_t>& out, char tag, const void* payload, size_t n) {
+    put16(out, TRAILER_LENGTH);
+    out.push_back(static_cast<uint8_t>(tag));
+    put_bytes(out, payload, n);
+}
+
+bool is_blank_text(const uint8_t* p, int length) {
+    for (int i = 0; i < length && p[i] != 0; ++i)
+        if (p[i] != ' ') return false;
+    return true;
+}
+
+// Bytes of a field's value in a field record: a text its characters and its
+// NUL, a character 1, a count 2, every other kind 4.
+int stored_size(char kind, int length) { return value_size(value_class(kind), length); }
+
+// A field is written when it carries a link byte or its value is not blank;
+// a blank text written for its link byte has no value bytes.
+void put_field(std::vector<uint8_t>& out, int index, const ScreenField& f, uint8_t link) {
+    const char kind = field_kind_letter(f.kind);
+    bool blank;
+    switch (kind) {
+        case 'A': blank = is_blank_text(f.value, f.length); break;
+        case 'B': blank = f.value[0] == ' '; break;
+        case 'Y': blank = f.value[0] == '_'; break;
+        case 'I': blank = read_int16(f.value) == 0; break;
+        default: blank = read_int32(f.value) == 0; break;
+    }
+    if (blank && link == 0) return;
+    const int n = kind == 'A' && blank ? 0 : stored_size(kind, f.length);
+    put16(out, static_cast<uint16_t>(FIELD_RECORD_HEAD + n));
+    out.push_back('D');
+    put16(out, static_cast<uint16_t>(index));
+    out.push_back(f.kind);
+    out.push_back(link);
+    put_bytes(out, f.value, static_cast<size_t>(n));
+}
+
+std::string two_digits(int v) {
+    char buf[8];
+    std::snprintf(buf, sizeof buf, "%02d", v % 100);
+    return buf;
+}
+
+bool text_kind(char k) { return k == 'A' || k == 'B' || k == 'Y' || k == 'I'; }
+
+// Reads the return record by record.
+class ReturnReader {
+public:
+    ReturnReader(Session& s, const ByteSource& source) : s_(s), f_(s.forms), source_(source) {}
+
+    ReadOutcome run() {
+        reset();
+        std::array<uint8_t, MAX_RECORD_BODY> body{};
+        for (;;) {
+            std::array<uint8_t, 2> head{};
+            if (source_(head.data(), head.size()) != head.size()) break;
+            const int body_length = (head[0] | head[1] << 8) - 2;
+            if (body_length < 1 || body_length > MAX_RECORD_BODY ||
+                source_(body.data(), static_cast<size_t>(body_length)) != static_cast<size_t>(body_length)) {
+                out_.message = MSG_BAD_RETURN;
+                break;
+            }
+            out_.message = record(std::span<const uint8_t>(body.data(), static_cast<size_t>(body_length)));
+            if (out_.message != 0) break;
+        }
+        f_.instances.highest = count_ > 0 ? count_ - 1 : 0;
+        if (out_.message == 0 && count_ == 0) out_.message = MSG_BAD_RETURN;
+        if (out_.message == 0) load_form_screen(s_, f_.instances[0].type);
+        return out_;
+    }
+
+private:
+    void reset() {
+        f_.saved = true;
+        f_.instruction_letter = 'N';
+        f_.client_statement = 'N';
+        for (int type = 1; type < FORM_TYPES; ++type) {
+            CatalogueEntry& e = f_.entry(type);
+            e.instance_count = e.first_copy = e.last_copy = e.resident_copy = 0;
+        }
+        f_.instances.highest = 0;
+        f_.resident_supporting = 0;
+        s_.calc_links.kept = CalcLinksKept{};
+        s_.calc_links.client_fee = 0;
+    }
+
+    int record(std::span<const uint8_t> body) {
+        switch (body[0]) {
+            case 'H': return header(body);
+            case 'F': return form(body);
+            case 'D': return field(body);
+            case 'A': {
+                std::array<uint8_t, FEE_SIZE> fee{};
+                if (!payload(fee.data(), fee.size())) return MSG_BAD_RETURN;
+                s_.calc_links.client_fee = read_int32(fee.data());
+                return 0;
+            }
+            case 'S': {
+                std::array<uint8_t, CALC_LINKS_RECORD_SIZE> links{};
+                if (!payload(links.data(), links.size())) return MSG_BAD_RETURN;
+                s_.calc_links.kept = decode_calc_links(links);
+                return 0;
+            }
+            case 'I':
+                if (!payload(s_.returns.instruction_text.data(), LETTER_TEXT_SIZE)) return MSG_BAD_RETURN;
+                f_.instruction_letter = 'Y';
+                return 0;
+            case 'B':
+                if (!payload(s_.returns.statement_text.data(), LETTER_TEXT_SIZE)) return MSG_BAD_RETURN;
+                f_.client_statement = 'Y';
+                return 0;
+            default: return 0;
+        }
+    }
+
+    bool payload(uint8_t* buf, size_t n) { return source_(buf, n) == n; }
+
+    int header(std::span<const uint8_t> body) {
+        if (body.size() < HEADER_RECORD_LENGTH - 2u) return MSG_BAD_RETURN;
+        const char* date = reinterpret_cast<const char*>(body.data() + 1);
+        out_.recalc = std::memcmp(date, "TAX", 3) == 0;
+        const char* name = reinterpret_cast<const char*>(body.data() + 1 + DATE_WIDTH + TIME_WIDTH);
+        std::string client(name, strnlen(name, CLIENT_NAME_WIDTH));
+        client.resize(CLIENT_NAME_WIDTH, ' ');
+        s_.shell.client_name = client;
+        return 0;
+    }
+
+    int form(std::span<const uint8_t> body) {
+        if (body.size() < FORM_RECORD_LENGTH - 2u || count_ >= MAX_INSTANCES) return MSG_BAD_RETURN;
+        FormInstance inst = decode_instance(body.subspan<1, FORM_INSTANCE_SIZE>());
+        const int type = inst.type;
+        // The main form comes first and only first: a return never stands
+        // without it, and a second one would overwrite its values.
+        if (count_ == 0 ? !is_main_type(type) : !is_supporting_type(type)) return MSG_BAD_RETURN;
+        if (is_supporting_type(type) && (inst.parent_type < 1 || inst.parent_type >= FORM_TYPES))
+            return MSG_BAD_RETURN;
+        CatalogueEntry& e = f_.entry(type);
+        // Beyond the copies its type allows an instance would have no place
+        // of its own for its values.
+        if (is_supporting_type(type) && e.instance_count >= std::max<int>(1, e.max_copies)) return MSG_BAD_RETURN;
+        const int index = count_;
+        inst.work_file_position = -1;
+        inst.parent_label.back() = '\0';
+        inst.description.back() = '\0';
+        f_.instances.highest = index;
+        f_.instances[index] = inst;
+        if (load_form_screen(s_, type) != 1) return MSG_BAD_RETURN;
+        if (is_supporting_type(type)) {
+            FormInstance& loaded = f_.instances[index];
+            loaded.copy = ++e.instance_count;
+            loaded.next_copy = static_cast<uint8_t>(index);
+            if (e.first_copy != 0) {
+                f_.instances[e.last_copy].next_copy = static_cast<uint8_t>(index);
+                if (e.multi_copy() && write_copy(s_, e.last_copy) != 1) return MSG_TEMP_FILE;
+            } else {
+                e.first_copy = static_cast<uint8_t>(index);
+            }
+            clear_form(s_, type);
+            e.last_copy = e.resident_copy = static_cast<uint8_t>(index);
+        } else {
+            clear_form(s_, type);
+        }
+        ++count_;
+        return 0;
+    }
+
+    int field(std::span<const uint8_t> body) {
+        if (count_ == 0 || body.size() < FIELD_RECORD_HEAD - 2u) return MSG_BAD_RETURN;
+        const int type = f_.instances[count_ - 1].type;
+        ScreenStore& st = s_.screen.store;
+        const int index = body[1] | body[2] << 8;
+        if (st.work_type != type || index > st.info[static_cast<size_t>(type)].highest_field) return MSG_BAD_RETURN;
+        ScreenField& sf = st.work.fields[static_cast<size_t>(index)];
+        const char stored = field_kind_letter(body[3]);
+        const char kind = field_kind_letter(sf.kind);
+        if ((text_kind(stored) || text_kind(kind)) && stored != kind) return MSG_BAD_RETURN;
+        if (sf.value == nullptr) return MSG_BAD_RETURN;
+        f_.link_table(type)[static_cast<size_t>(index)] = body[4];
+        const std::span<const uint8_t> value = body.subspan(FIELD_RECORD_HEAD - 2);
+        const size_t n = std::min(value.size(), static_cast<size_t>(stored_size(kind, sf.length)));
+        std::copy_n(value.begin(), n, sf.value);
+        if (kind == 'A') sf.value[sf.length] = 0;
+        return 0;
+    }
+
+    Session& s_;
+    Forms& f_;
+    const ByteSource& source_;
+    ReadOutcome out_;
+    int count_ = 0;
+};
+
+}  // namespace
+
+int encode_return(Session& s, std::vector<uint8_t>& out) {
+    Forms& f = s.forms;
+    out.clear();
+    const DateTime now = s.machine.clock.now();
+    put16(out, HEADER_RECORD_LENGTH);
+    out.push_back('H');
+    put_text(out, two_digits(now.month) + "/" + two_digits(now.day) + "/" + two_digits(now.year), DATE_WIDTH);
+    put_text(out, two_digits(now.hour) + ":" + two_digits(now.minute), TIME_WIDTH);
+    put_text(out, s.shell.client_name, CLIENT_NAME_WIDTH);
+    const ScreenStore& st = s.screen.store;
+    for (int i = 0; i <= f.instances.highest; ++i) {
+        const FormInstance& inst = f.instances[i];
+        put16(out, FORM_RECORD_LENGTH);
+        out.push_back('F');
+        const auto record = encode_instance(inst);
+        put_bytes(out, record.data(), record.size());
+        if (load_form_screen(s, inst.type) != 1) return MSG_CANNOT_WRITE;
+        if (select_copy(s, inst.type, i) != 1) return MSG_BAD_RETURN;
+        const auto& links = f.link_table(inst.type);
+        const int highest = st.info[static_cast<size_t>(inst.type)].highest_field;
+        for (int k = 0; k <= highest; ++k)
+            put_field(out, k, st.work.fields[static_cast<size_t>(k)], links[static_cast<size_t>(k)]);
+    }
+    std::array<uint8_t, FEE_SIZE> fee{};
+    write_int32(fee.data(), s.calc_links.client_fee);
+    put_trailer(out, 'A', fee.data(), fee.size());
+    const auto links = encode_calc_links(s.calc_links.kept);
+    put_trailer(out, 'S', links.data(), links.size());
+    if (f.instruction_letter == 'Y') put_trailer(out, 'I', s.returns.instruction_text.data(), LETTER_TEXT_SIZE);
+    if (f.client_statement == 'Y') put_trailer(out, 'B', s.returns.statement_text.data(), LETTER_TEXT_SIZE);
+    return 0;
+}
+
+ReadOutcome decode_return(Session& s, const ByteSource& source) { return ReturnReader(s, source).run(); }
+
+int write_return(Session& s, std::string_view dos_path) {
+    Dos& dos = s.machine.dos;
+    dos.last_critical_error = CRIT_NONE;
+    std::unique_ptr<DosFile> file = dos.open(dos_path, OpenMode::Write);
+    if (!file) {
+        show_message(s.screen, dos.last_critical_error != CRIT_NONE ? MSG_DRIVE_ERROR : MSG_BAD_NAME);
+        return 0;
+    }
+    show_status(s.screen, "Saving tax return...");
+    std::vector<uint8_t> bytes;
+    int message = encode_return(s, bytes);
+    if (message == 0 && (file->write(bytes.data(), bytes.size()) != bytes.size() || !file->sync()))
+        message = MSG_DISK_FULL;
+    if (!file->close() && message == 0) message = MSG_DISK_FULL;
+    if (message != 0) {
+        show_message(s.screen, message);
+        return 0;
+    }
+    return 1;
+}
+
+int read_return(Session& s, std::string_view dos_path) {
+    Dos& dos = s.machine.dos;
+    dos.last_critical_error = CRIT_NONE;
+    std::unique_ptr<DosFile> file = dos.open(dos_path, OpenMode::Read);
+    if (!file) {
+        show_message(s.screen, MSG_DRIVE_ERROR);
+        return 0;
+    }
+    DosFile& in = *file;
+    const ReadOutcome outcome = decode_return(s, [&in](uint8_t* buf, size_t n) { return in.read(buf, n); });
+    file->close();
+    if (outcome.message != 0) {
+        show_message(s.screen, outcome.message);
+        return 0;
+    }
+    if (outcome.recalc) recalc_all(s, 0);
+    return 1;
+}
+
+}  // namespace kestra
