@@ -7,6 +7,7 @@
 
 #include "calc/calc_links.h"
 #include "forms/editor_state.h"
+#include "forms/form_entry_state.h"
 #include "forms/field_binding.h"
 #include "forms/forms_state.h"
 #include "platform/machine.h"
@@ -46,6 +47,7 @@ public:
     Forms forms;          // the return in memory
     CalcLinks calc_links;  // values the calculations hand to each other
     EditorState editor;
+    FormEntryState entry;  // nested form entries and the form lists
     ReturnFiles returns;   // stored letters and the return directory
     ConfigurationState configuration;
 };

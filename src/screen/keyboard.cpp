@@ -50,6 +50,7 @@ KeyCode read_key(Screen& s) {
 void reset_keys(Screen& s) {
     s.keys.exit_keys.fill(0);
     s.keys.key_labels.fill(0);
+    s.keys.hot_key_overrides.fill({0, 0});
 }
 
 void set_key_label(Screen& s, int fkey, uint8_t label_index) {

@@ -43,6 +43,12 @@ void draw_item(Screen& s, int item, uint8_t attr) {
     if (t != nullptr) draw_menu_item(s, item, attr, t->row(), t->col);
 }
 
+KeyCode translate_in_context(const Screen& s, KeyCode k) {
+    for (const auto& [from, to] : s.keys.hot_key_overrides)
+        if (from != 0 && from == k) return to;
+    return translate_hot_key(k);
+}
+
 }  // namespace
 
 int first_item(Screen& s, int page) {
@@ -108,7 +114,7 @@ KeyCode read_menu_choice(Screen& s, int page) {
     for (;;) {
         draw_item(s, current, s.roles.menu_bar);
         KeyCode k = read_key(s);
-        if (is_active_key(s, k)) k = translate_hot_key(k);
+        if (is_active_key(s, k)) k = translate_in_context(s, k);
         if (k != key::ENTER && current >= 0) {
             draw_item(s, current, s.roles.menu);
             const ScreenText* t = item_at(s, current);

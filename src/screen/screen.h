@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "platform/machine.h"
 #include "screen/screen_file.h"
@@ -33,6 +34,9 @@ struct KeyContext {
     std::array<KeyCode, EXIT_KEY_COUNT> exit_keys{};
     std::array<uint8_t, 11> key_labels{};  // index 1..10 for F1..F10
     int menu_selection = 0;
+    // Hot keys of this context that mean another choice than the menu
+    // reader's table gives them (key, choice); empty slots are 0.
+    std::array<std::pair<KeyCode, KeyCode>, 2> hot_key_overrides{};
 };
 
 class Screen {

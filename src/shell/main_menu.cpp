@@ -1,9 +1,14 @@
 #include "shell/main_menu.h"
 
+#include "forms/form_entry.h"
+#include "forms/formhdlr.h"
+#include "forms/work_file.h"
 #include "screen/keyboard.h"
 #include "screen/menu.h"
 #include "screen/message_line.h"
 #include "screen/video.h"
+#include "shell/configuration.h"
+#include "shell/other_programs.h"
 
 namespace kestra {
 
@@ -31,6 +36,28 @@ void redraw_main(Screen& scr) {
 
 // A choice whose work is not part of this program yet says so by message 2.
 void not_available(Session& s) { show_message(s.screen, 2); }
+
+bool return_in_memory(const Session& s) { return is_main_type(s.forms.instances[0].type); }
+
+// A new resident (1) or nonresident (2) return, worked on at once.
+bool start_new_return(Session& s, int main_type) {
+    if (!prepare_work_file(s, true)) return false;
+    s.forms.instances[0].type = 0;
+    s.shell.return_name.assign(8, ' ');
+    s.shell.client_name.assign(25, ' ');
+    if (!new_return(s, main_type)) return false;
+    form_entry(s, 0);
+    return true;
+}
+
+bool continue_return(Session& s) {
+    if (!return_in_memory(s) || !reopen_work_file(s)) {
+        if (!s.screen.message_showing) show_message(s.screen, 12);
+        return false;
+    }
+    form_entry(s, 0);
+    return true;
+}
 
 }  // namespace
 
@@ -62,10 +89,16 @@ void main_menu(Session& s, KeyCode initial_key) {
                 redraw = true;
                 break;
             case '2':
-            case '4':
-            case '6':
                 not_available(s);
                 redraw = false;
+                break;
+            case '4':
+                configuration_menu(s);
+                redraw = true;
+                break;
+            case '6':
+                other_programs_menu(s);
+                redraw = true;
                 break;
             case '5':
                 file_utilities_menu(s);
@@ -91,20 +124,21 @@ void return_menu(Session& s) {
         show_menu_pages(scr, RETURN_PAGE);
         scr.keys.menu_selection = 0;
         KeyCode choice = read_menu_choice(scr, RETURN_PAGE);
+        bool done = false;
         switch (choice) {
-            case '3':
-                show_message(scr, 12);
-                break;
-            case '1':
+            case '1': done = start_new_return(s, 1); break;
             case 'N':
-            case 'n':
-            case '2':
-                not_available(s);
-                break;
+            case 'n': done = start_new_return(s, 2); break;
+            case '3': done = continue_return(s); break;
+            case '2': not_available(s); break;
             default:
-                if (is_leave_key(choice)) return;
-                show_message(scr, 2);
+                done = is_leave_key(choice);
+                if (!done) show_message(scr, 2);
                 break;
+        }
+        if (done) {
+            s.forms.work_file.file.reset();
+            return;
         }
     }
 }

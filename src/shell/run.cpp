@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "forms/formhdlr.h"
 #include "platform/scripted_keys.h"
 #include "screen/message_line.h"
 #include "shell/main_menu.h"
@@ -74,7 +75,11 @@ int run_program_session(Session& s, const std::vector<std::string>& args, std::s
         final_text = std::string("\n\n") + std::string(CLOSING_THANKS) + "\n\n" + std::string(CLOSING_BACKUP) + "\n";
     } catch (const FatalExit& e) {
         final_text = std::string(message_text(e.message)) + "\n";
+        if (!e.detail.empty()) final_text += e.detail + "\n";
         code = EXIT_FATAL;
+    } catch (const InternalError& e) {
+        final_text = std::string(e.what()) + "\n";
+        code = EXIT_INTERNAL;
     } catch (const ScriptEnded&) {
         final_text = "kestra: the key script ended before the program did\n";
         code = EXIT_SCRIPT_ENDED;

@@ -8,10 +8,12 @@
 
 namespace kestra {
 
-// Exit codes: 0 normal end, 8 fatal start-up error, 3 key script ran out.
+// Exit codes: 0 normal end, 8 fatal start-up error, 3 key script ran out,
+// 9 an internal error of the program.
 constexpr int EXIT_NORMAL = 0;
 constexpr int EXIT_FATAL = 8;
 constexpr int EXIT_SCRIPT_ENDED = 3;
+constexpr int EXIT_INTERNAL = 9;
 
 // Sets up the machine from the environment: drive map, clock, screen dumps,
 // and the key script (KESTRA_KEYS) or the real terminal. Returns false with

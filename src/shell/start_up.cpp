@@ -6,7 +6,11 @@
 #include "screen/conversions.h"
 #include "screen/message_line.h"
 #include "screen/video.h"
+#include "forms/catalogue.h"
+#include "forms/residency.h"
 #include "shell/code_lists.h"
+#include "shell/configuration.h"
+#include "shell/summary.h"
 #include "shell/options_file.h"
 
 namespace kestra {
@@ -68,10 +72,16 @@ std::string build_version_tag(std::string_view tag_template, std::string_view bu
     return tag;
 }
 
-void fatal_exit(Session& s, int message) {
+void fatal_exit(Session& s, int message, std::string detail) {
     show_message(s.screen, message);
     hide_cursor(s.screen, false);
-    throw FatalExit(message);
+    throw FatalExit(message, std::move(detail));
+}
+
+void install_entry_actions(Session& s) {
+    FormEntryActions& a = s.entry.actions;
+    a.summary = show_summary;
+    a.configuration = configuration_menu;
 }
 
 void start_up(Session& s, const CommandLine& cmd) {
@@ -85,10 +95,15 @@ void start_up(Session& s, const CommandLine& cmd) {
     save_cursor_shape(scr);
     hide_cursor(scr, true);
 
+    std::string catalogue_report = load_catalogue(s);
+    if (!catalogue_report.empty()) fatal_exit(s, 0, catalogue_report);
     read_code_lists(s);
 
     s.shell.return_name.assign(8, ' ');
     s.shell.client_name.assign(25, ' ');
+
+    if (!reserve_form_data_region(s)) fatal_exit(s, 4);
+    install_entry_actions(s);
 
     scr.current_attr = scr.roles.normal;
     clear_screen(scr);

@@ -12,8 +12,9 @@ namespace kestra {
 
 // Ends the run with exit code 8 after a message; main turns it into the exit.
 struct FatalExit : std::runtime_error {
-    explicit FatalExit(int msg) : std::runtime_error("fatal start-up error"), message(msg) {}
+    FatalExit(int msg, std::string why) : std::runtime_error("fatal start-up error"), message(msg), detail(std::move(why)) {}
     int message;
+    std::string detail;  // what was wrong, for the terminal after the end
 };
 
 struct CommandLine {
@@ -29,6 +30,9 @@ std::string build_version_tag(std::string_view tag_template, std::string_view bu
 void start_up(Session& s, const CommandLine& cmd);
 
 // Shows the message, restores the cursor shape and ends the run with code 8.
-[[noreturn]] void fatal_exit(Session& s, int message);
+[[noreturn]] void fatal_exit(Session& s, int message, std::string detail = {});
+
+// What form entry reaches in the shell: the summary and the configuration.
+void install_entry_actions(Session& s);
 
 }  // namespace kestra

@@ -1,0 +1,28 @@
+// The preparer's ways to reach the supporting forms of a return: F6 on a
+// line, the copy list, the forms list (F8), the review list (Alt-R) and the
+// delete list (Alt-D).
+#pragma once
+
+namespace kestra {
+
+class Session;
+
+// F6 on field of instance: the instance to enter, -1 when nothing is to be
+// entered, -2 when nothing is to be entered and no redraw is needed.
+int open_supporting_form(Session& s, int instance, int field);
+// The copies of the type on that line of the instance, with a "New Copy"
+// row per copy still allowed; the chosen instance, or -1.
+int pick_copy(Session& s, int type, int instance, int field);
+// Every copy of the type; the chosen instance, or -1.
+int pick_any_copy(Session& s, int type);
+// The F8 list; 1 when the caller must leave (a return-to-main request).
+int forms_list(Session& s, int current_type);
+// The review list: the chosen form is entered nested.
+void review_list(Session& s);
+// The delete list; true when forms were deleted. user_instance is the form
+// on screen, kept in the recalculation that follows.
+bool delete_forms(Session& s, int user_instance);
+// Refreshes the description of a contributions worksheet or statement copy.
+void refresh_description(Session& s, int index);
+
+}  // namespace kestra
