@@ -98,7 +98,7 @@ TEST_F(FormScreens, HeaderEntryOfTypeKStandsAtByteFourTimesKMinusOne) {
 }
 
 TEST_F(FormScreens, EveryTypeLoadsAfterTheOthersWithItsFieldCount) {
-    const int counts[FORM_TYPES + 1] = {0, 142, 137, 146, 32, 42, 22, 7, 63, 55, 53, 13, 7, 99, 76};
+    const int counts[FORM_TYPES + 1] = {0, 142, 137, 146, 32, 42, 22, 8, 63, 55, 53, 13, 7, 99, 76};
     for (int t = 1; t <= FORM_TYPES; ++t) {
         SCOPED_TRACE("type " + std::to_string(t));
         ASSERT_TRUE(load(t));  // the tag pool and the page tables hold all of them
@@ -208,7 +208,7 @@ TEST_F(FormScreens, ExactlyTheCalculatedLinesAreProtected) {
         {4, {{3, 3}, {7, 7}, {9, 9}, {11, 13}, {15, 15}, {17, 19}, {21, 22}, {24, 25}, {27, 28}, {30, 31}}},
         {5, {{38, 41}}},
         {6, {{14, 15}}},
-        {7, {{2, 4}, {6, 6}}},
+        {7, {{3, 5}, {7, 7}}},
         {8, {{5, 5}, {11, 11}, {17, 17}, {23, 23}, {29, 29}, {35, 35}, {41, 41}, {47, 47}, {53, 53}, {59, 59},
              {62, 62}}},
         {9, {{50, 54}}},
@@ -369,7 +369,7 @@ TEST_F(FormScreens, MaskAndCheckTagsSitOnFieldsOfTheirShape) {
         int length;  // 0: any
     };
     const Shape shapes[] = {{"SSN", 'A', 11}, {"MDY", 'A', 8}, {"PH", 'A', 12}, {"EID", 'A', 11}, {"CNTY", 'A', 4},
-                            {"UP", 'A', 0},   {"X", 'B', 1},   {"EE", 'B', 1},  {"1-5", 'B', 1}};
+                            {"UP", 'A', 0},   {"X", 'B', 1},   {"EE", 'B', 1},  {"YSJ", 'B', 1}, {"1-5", 'B', 1}};
     for (int t = 1; t <= FORM_TYPES; ++t) {
         ASSERT_TRUE(load(t));
         for (int i = 0; i < field_count(t); ++i) {
@@ -394,7 +394,7 @@ TEST_F(FormScreens, MaskAndCheckTagsSitOnFieldsOfTheirShape) {
     };
     const Tagged tagged[] = {{1, 2, "SSN"},  {1, 5, "MDY"},  {1, 10, "SSN"}, {1, 13, "MDY"},  {1, 20, "CNTY"},
                              {1, 22, "1-5"}, {1, 24, "SSN"}, {1, 45, "MDY"}, {1, 46, "MDY"},  {1, 140, "SSN"},
-                             {2, 2, "SSN"},  {2, 22, "1-5"}, {2, 135, "SSN"}, {5, 0, "EE"},   {8, 1, "MDY"},
+                             {2, 2, "SSN"},  {2, 22, "1-5"}, {2, 135, "SSN"}, {5, 0, "EE"},   {7, 1, "YSJ"}, {8, 1, "MDY"},
                              {8, 2, "MDY"},  {3, 6, "SSN"}};
     for (const Tagged& x : tagged) {
         SCOPED_TRACE("type " + std::to_string(x.type) + " field " + std::to_string(x.field));
