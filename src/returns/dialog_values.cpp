@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "forms/dialog.h"
-#include "screen/conversions.h"
 #include "session.h"
 
 namespace kestra {
@@ -27,9 +26,9 @@ DialogValues::~DialogValues() {
 
 std::string DialogValues::text(int i) const {
     if (i < 0 || i >= count_) return {};
-    std::string t = dialog_field_text(s_.screen.store.menu.fields[static_cast<size_t>(first_ + i)]);
-    trim_right(t);
-    return t;
+    const std::string t = dialog_field_text(s_.screen.store.menu.fields[static_cast<size_t>(first_ + i)]);
+    const size_t a = t.find_first_not_of(' ');
+    return a == std::string::npos ? std::string{} : t.substr(a, t.find_last_not_of(' ') - a + 1);
 }
 
 void DialogValues::set(int i, std::string_view text) {

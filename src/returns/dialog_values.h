@@ -21,7 +21,8 @@ public:
     DialogValues& operator=(const DialogValues&) = delete;
     ~DialogValues();
 
-    // The field's text without its trailing blanks (empty past the fields).
+    // The field's text without leading and trailing blanks (empty past the
+    // fields).
     std::string text(int i) const;
     void set(int i, std::string_view text);
 

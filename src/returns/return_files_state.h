@@ -26,6 +26,7 @@ struct DirectoryEntry {
 struct ReturnDirectory {
     std::vector<DirectoryEntry> entries;  // at most MAX_DIRECTORY_ENTRIES
     bool reread = true;                   // set by every change of the files or the path
+    std::string pattern;                  // the files the cached table lists
     // One byte per entry: CHOSEN_MARK for a chosen one, a space otherwise.
     std::array<uint8_t, MAX_DIRECTORY_ENTRIES> selection{};
     int top_row = 0;     // the listing reopens where it was left

@@ -9,6 +9,7 @@
 #include "returns/file_copy.h"
 #include "returns/return_file.h"
 #include "returns/return_name.h"
+#include "returns/screen_keep.h"
 #include "screen/conversions.h"
 #include "screen/keyboard.h"
 #include "screen/menu.h"
@@ -26,34 +27,6 @@ constexpr int MSG_DISK_FULL = 5;
 constexpr int MSG_BAD_NAME = 6;
 constexpr int MSG_DRIVE_ERROR = 10;
 constexpr int MSG_CANNOT_WRITE = 11;
-
-// Rows 3 to 22 of the screen and the key context, put back when a dialog
-// closes so that the form beneath shows again.
-class ScreenKeep {
-public:
-    explicit ScreenKeep(Screen& scr) : scr_(scr), keys_(scr.keys) {
-        save_rect(scr, 3, 1, 22, 80, cells_.data(), cells_.size());
-    }
-    ScreenKeep(const ScreenKeep&) = delete;
-    ScreenKeep& operator=(const ScreenKeep&) = delete;
-    ~ScreenKeep() {
-        restore_rect(scr_, 3, 1, 22, 80, cells_.data(), cells_.size());
-        scr_.keys = keys_;
-        draw_key_bar(scr_);
-    }
-
-private:
-    Screen& scr_;
-    KeyContext keys_;
-    std::array<uint8_t, 3200> cells_{};
-};
-
-std::string trimmed(std::string_view t) {
-    const size_t a = t.find_first_not_of(' ');
-    if (a == std::string_view::npos) return {};
-    const size_t b = t.find_last_not_of(' ');
-    return std::string(t.substr(a, b - a + 1));
-}
 
 // A drive letter alone, or a drive, becomes the drive's root.
 std::string completed_path(std::string path) {
@@ -155,8 +128,8 @@ int save_return(Session& s) {
             scr.machine.bell();
             continue;
         }
-        const std::string path = completed_path(trimmed(values.text(0)));
-        const std::string name = trimmed(values.text(1));
+        const std::string path = completed_path(values.text(0));
+        const std::string name = values.text(1);
         // A name that is not a plain base name could reach another
         // directory or drive; nothing is written for it.
         if (!is_return_name(name)) {
@@ -173,7 +146,7 @@ int save_return(Session& s) {
             continue;
         }
         s.shell.return_name = padded_return_name(name);
-        if (s.shell.return_name != padded_return_name(trimmed(remembered))) s.returns.directory.reread = true;
+        if (s.shell.return_name != padded_return_name(remembered)) s.returns.directory.reread = true;
         s.forms.saved = true;
         return 1;
     }

@@ -3,6 +3,7 @@
 #include "forms/form_entry.h"
 #include "forms/formhdlr.h"
 #include "forms/work_file.h"
+#include "returns/file_operations.h"
 #include "screen/keyboard.h"
 #include "screen/menu.h"
 #include "screen/message_line.h"
@@ -157,12 +158,10 @@ void file_utilities_menu(Session& s) {
         s.shell.file_menu_selection = scr.keys.menu_selection;
         if (is_leave_key(choice)) return;
         switch (choice) {
-            case '1':
-            case '2':
-            case '3':
-            case '4':
-                not_available(s);
-                break;
+            case '1': copy_returns(s); break;
+            case '2': delete_returns(s); break;
+            case '3': restore_backups(s); break;
+            case '4': move_returns(s); break;
             default:
                 show_message(scr, 2);
                 break;

@@ -1,0 +1,156 @@
+#include "returns/file_operations.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <system_error>
+
+#include "forms/dialog.h"
+#include "returns/dialog_values.h"
+#include "returns/file_copy.h"
+#include "returns/return_directory.h"
+#include "returns/return_name.h"
+#include "returns/screen_keep.h"
+#include "screen/conversions.h"
+#include "screen/keyboard.h"
+#include "screen/menu.h"
+#include "screen/message_line.h"
+#include "screen/video.h"
+#include "session.h"
+
+namespace kestra {
+
+namespace {
+
+constexpr int COPY_PAGE = 15;
+constexpr int MSG_DISK_FULL = 5;
+constexpr int MSG_BAD_PATH = 24;
+constexpr int MSG_CANNOT_OPEN = 37;
+constexpr int MSG_CANNOT_CREATE = 39;
+
+std::string upper(std::string t) {
+    for (char& c : t) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return t;
+}
+
+// The same file by its name, or by where the two names lead on the host.
+bool same_file(Dos& dos, const std::string& a, const std::string& b) {
+    if (upper(a) == upper(b)) return true;
+    const auto ha = dos.host_path(a);
+    const auto hb = dos.host_path(b);
+    if (!ha || !hb) return false;
+    std::error_code ec;
+    return ha->lexically_normal() == hb->lexically_normal() || std::filesystem::equivalent(*ha, *hb, ec);
+}
+
+struct CopyPaths {
+    std::string from;
+    std::string to;
+};
+
+// The FROM/TO dialog; empty when cancelled.
+std::optional<CopyPaths> ask_copy_paths(Session& s) {
+    Screen& scr = s.screen;
+    ScreenKeep keep(scr);
+    select_screen(scr, 0);
+    DialogValues values(s, COPY_PAGE, {s.options.data_path, std::string(25, ' ')});
+    reset_keys(scr);
+    set_key_label(scr, 10, label::RETURN);
+    add_exit_key(scr, key::ESC);
+    draw_key_bar(scr);
+    for (;;) {
+        show_page(scr, 0, COPY_PAGE, 1);
+        const KeyCode k = static_cast<KeyCode>(input_screen(s, 0, COPY_PAGE, '+'));
+        if (k == key::ESC || k == key::F10) return std::nullopt;
+        if (k != '+') {
+            scr.machine.bell();
+            continue;
+        }
+        // A blank TO would name the current directory of the current drive,
+        // which is not a place the preparer chose.
+        if (values.text(1).empty()) {
+            show_message(scr, MSG_BAD_PATH);
+            continue;
+        }
+        return CopyPaths{values.text(0), values.text(1)};
+    }
+}
+
+void show_copy_line(Screen& scr, bool move, const std::string& source, const std::string& target) {
+    scr.current_attr = scr.roles.menu;
+    clear_window(scr, 0, 13, 18, 14, 69);
+    put_text(scr, 13, 19, move ? "Moving...." : "Copying...");
+    put_text(scr, 13, 29, source);
+    put_text(scr, 14, 19, "     to...");
+    put_text(scr, 14, 29, target);
+}
+
+}  // namespace
+
+void copy_or_move_returns(Session& s, bool move) {
+    Screen& scr = s.screen;
+    Dos& dos = s.machine.dos;
+    std::optional<CopyPaths> paths = ask_copy_paths(s);
+    if (!paths) return;
+    const int chosen = choose_returns(s, paths->from, RETURN_EXTENSION, 'O');
+    s.returns.directory.reread = true;
+    if (chosen != 1) return;
+    const std::vector<std::string> names = chosen_names(s);
+    if (names.empty()) return;
+    ScreenKeep keep(scr);
+    scr.current_attr = scr.roles.menu;
+    draw_box(scr, 12, 17, 15, 70);
+    for (const std::string& name : names) {
+        const std::string source = join_path(paths->from, name, RETURN_EXTENSION);
+        const std::string target = join_path(paths->to, name, RETURN_EXTENSION);
+        // Copying a file onto itself would empty it.
+        if (same_file(dos, source, target)) continue;
+        show_copy_line(scr, move, source, target);
+        const CopyResult r = copy_file(dos, source, target);
+        if (r == CopyResult::SourceFailed) {
+            show_message(scr, MSG_CANNOT_OPEN);
+            return;
+        }
+        if (r == CopyResult::TargetFailed) {
+            show_message(scr, MSG_CANNOT_CREATE);
+            return;
+        }
+        if (r == CopyResult::WriteFailed) {
+            show_message(scr, MSG_DISK_FULL);
+            return;
+        }
+        if (move) dos.remove(source);
+    }
+}
+
+void copy_returns(Session& s) { copy_or_move_returns(s, false); }
+void move_returns(Session& s) { copy_or_move_returns(s, true); }
+
+void delete_returns(Session& s) {
+    const int chosen = choose_returns(s, s.options.data_path, RETURN_EXTENSION, 'D');
+    s.returns.directory.reread = true;
+    if (chosen != 1) return;
+    const std::vector<std::string> names = chosen_names(s);
+    if (names.empty()) return;
+    {
+        ScreenKeep keep(s.screen);
+        if (confirm(s.screen, "Are you sure you want to delete?") != 1) return;
+    }
+    for (const std::string& name : names) s.machine.dos.remove(join_path(s.options.data_path, name, RETURN_EXTENSION));
+}
+
+void restore_backups(Session& s) {
+    s.returns.directory.reread = true;
+    const int chosen = choose_returns(s, s.options.data_path, BACKUP_EXTENSION, 'R');
+    s.returns.directory.reread = true;
+    if (chosen != 1) return;
+    // The backup takes the return's place in one step, so that the return
+    // is never without its file.
+    for (const std::string& name : chosen_names(s))
+        s.machine.dos.replace(join_path(s.options.data_path, name, BACKUP_EXTENSION),
+                              join_path(s.options.data_path, name, RETURN_EXTENSION));
+}
+
+}  // namespace kestra

@@ -1,0 +1,230 @@
+#include "returns/return_directory.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <cstring>
+
+#include "forms/dialog.h"
+#include "returns/dialog_values.h"
+#include "returns/return_name.h"
+#include "returns/screen_keep.h"
+#include "screen/conversions.h"
+#include "screen/keyboard.h"
+#include "screen/message_line.h"
+#include "screen/pick_list.h"
+#include "session.h"
+
+namespace kestra {
+
+namespace {
+
+constexpr int MSG_DRIVE_ERROR = 10;
+constexpr int MSG_NO_RETURNS = 13;
+constexpr int MSG_LIST_FULL = 26;
+
+constexpr int FRAME_PAGE = 8;
+constexpr int MARKING_PAGE = 22;
+constexpr int PATH_PAGE = 29;
+constexpr size_t BASE_NAME_WIDTH = 8;
+constexpr size_t CLIENT_WIDTH = 25;
+constexpr size_t HEADER_SIZE = 41;
+
+// Where the list stands on the screen.
+constexpr int FRAME_TOP = 5, FRAME_LEFT = 4, FRAME_BOTTOM = 22, FRAME_RIGHT = 64;
+constexpr int FIRST_ROW = 6, VISIBLE_ROWS = 16;
+constexpr int MARK_COL = 6;
+constexpr std::array<int, PICK_COLUMNS> TEXT_COLS{9, 20, 29, 37};
+constexpr int SEARCH_ROW = 4, SEARCH_COL = 35, SEARCH_WIDTH = 8;
+
+char sort_order(const Session& s) { return s.options.flags.size() > 1 ? s.options.flags[1] : '1'; }
+bool show_names(const Session& s) { return s.options.flags.size() > 2 && s.options.flags[2] == 'Y'; }
+bool single_choice(char mode) { return mode == 'C' || mode == 'M'; }
+bool federal_mode(char mode) { return mode == 'M' || mode == 'T'; }
+
+bool belongs_before(const DirectoryEntry& a, const DirectoryEntry& b, char order) {
+    switch (order) {
+        case '2': return a.name < b.name;
+        case '3': return a.date != b.date ? a.date < b.date : a.time < b.time;
+        case '4': return a.date != b.date ? a.date > b.date : a.time > b.time;
+        default: return false;
+    }
+}
+
+std::string two_digits(int v) {
+    char buf[8];
+    std::snprintf(buf, sizeof buf, "%02d", v % 100);
+    return buf;
+}
+
+std::string shown_text(const uint8_t* p, size_t n) {
+    std::string t(reinterpret_cast<const char*>(p), n);
+    for (char& c : t)
+        if (static_cast<unsigned char>(c) < 0x20) c = ' ';
+    return t;
+}
+
+void annotate(Session& s, PickList& list, const std::string& path, char mode) {
+    const auto& entries = s.returns.directory.entries;
+    const int end = std::min<int>(list.top + VISIBLE_ROWS, static_cast<int>(list.rows.size()));
+    for (int i = std::max(list.top, 0); i < end; ++i) {
+        const DirectoryEntry& e = entries[static_cast<size_t>(i)];
+        PickRow& row = list.rows[static_cast<size_t>(i)];
+        const RowNote note = read_row_note(s, path, e.name, mode);
+        row.texts[1] = note.filed ? " ALREADY" : list_date(e.date);
+        row.texts[2] = note.filed ? "FILED" : list_time(e.time);
+        row.texts[3] = note.client;
+    }
+}
+
+}  // namespace
+
+void sort_directory(std::vector<DirectoryEntry>& entries, char order) {
+    // An exchange sort, so that entries of equal keys come out as they
+    // always have.
+    for (size_t i = 0; i < entries.size(); ++i)
+        for (size_t j = i + 1; j < entries.size(); ++j)
+            if (belongs_before(entries[j], entries[i], order)) std::swap(entries[i], entries[j]);
+}
+
+int read_directory(Session& s, std::string_view path, std::string_view extension) {
+    ReturnDirectory& d = s.returns.directory;
+    Dos& dos = s.machine.dos;
+    const std::string pattern = join_path(path, "*", extension);
+    dos.last_critical_error = CRIT_NONE;
+    if (!d.reread && !d.entries.empty() && d.pattern == pattern && dos.find_first(pattern))
+        return static_cast<int>(d.entries.size());
+    show_status(s.screen, "Reading directory...");
+    d.entries.clear();
+    d.pattern = pattern;
+    dos.last_critical_error = CRIT_NONE;
+    for (const FindData& found : dos.find_all(pattern)) {
+        if (d.entries.size() >= MAX_DIRECTORY_ENTRIES) break;
+        const std::string_view name = found.name;
+        d.entries.push_back({std::string(name.substr(0, std::min(name.find('.'), BASE_NAME_WIDTH))), found.date,
+                             found.time});
+    }
+    const char order = sort_order(s);
+    if (order != '1') {
+        show_status(s.screen, "Sorting directory...");
+        d.reread = false;
+        sort_directory(d.entries, order);
+    }
+    clear_status(s.screen);
+    const int count = static_cast<int>(d.entries.size());
+    if (dos.last_critical_error != CRIT_NONE) show_message(s.screen, MSG_DRIVE_ERROR);
+    else if (count == 0) show_message(s.screen, MSG_NO_RETURNS);
+    else if (count >= MAX_DIRECTORY_ENTRIES) show_message(s.screen, MSG_LIST_FULL);
+    return count;
+}
+
+std::string list_date(uint16_t date) {
+    const int year = 1980 + (date >> 9);
+    return two_digits((date >> 5) & 0x0F) + "-" + two_digits(date & 0x1F) + "-" + two_digits(year);
+}
+
+std::string list_time(uint16_t time) { return two_digits(time >> 11) + ":" + two_digits((time >> 5) & 0x3F); }
+
+RowNote read_row_note(Session& s, std::string_view path, std::string_view name, char mode) {
+    RowNote note;
+    if (!show_names(s) && mode != 'E') return note;
+    Dos& dos = s.machine.dos;
+    dos.last_critical_error = CRIT_NONE;
+    std::unique_ptr<DosFile> file =
+        dos.open(join_path(path, name, federal_mode(mode) ? ".R94" : RETURN_EXTENSION), OpenMode::Read);
+    if (!file) {
+        if (dos.last_critical_error != CRIT_NONE) show_message(s.screen, MSG_DRIVE_ERROR);
+        return note;
+    }
+    std::array<uint8_t, HEADER_SIZE> h{};
+    if (file->read(h.data(), h.size()) != h.size() || h[2] != 'H') return note;
+    note.client = shown_text(&h[16], CLIENT_WIDTH);
+    if (mode == 'E' && h[3] == 'D' && h[4] == '=')
+        note.filed = std::any_of(&h[5], &h[10], [](uint8_t c) { return c != ' '; });
+    return note;
+}
+
+int list_returns(Session& s, int count, std::string& path, char mode) {
+    Screen& scr = s.screen;
+    ReturnDirectory& d = s.returns.directory;
+    count = std::clamp(count, 0, static_cast<int>(d.entries.size()));
+    d.selection.fill(' ');
+    PickList list;
+    list.multiple = !single_choice(mode);
+    list.search = true;
+    list.window_moved_return = true;
+    list.cursor_line = true;
+    list.page = FRAME_PAGE;
+    list.frame_top = FRAME_TOP;
+    list.frame_left = FRAME_LEFT;
+    list.frame_bottom = FRAME_BOTTOM;
+    list.frame_right = FRAME_RIGHT;
+    list.first_row = FIRST_ROW;
+    list.visible_rows = VISIBLE_ROWS;
+    list.mark_col = MARK_COL;
+    list.text_cols = TEXT_COLS;
+    list.search_row = SEARCH_ROW;
+    list.search_col = SEARCH_COL;
+    list.search_width = SEARCH_WIDTH;
+    list.rows.resize(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) list.rows[static_cast<size_t>(i)].texts[0] = d.entries[static_cast<size_t>(i)].name;
+
+    reset_keys(scr);
+    set_key_label(scr, 3, label::CHGDIR);
+    if (list.multiple) set_key_label(scr, 9, label::ALL);
+    set_key_label(scr, 10, label::RETURN);
+    draw_key_bar(scr);
+    select_screen(scr, 0);
+    DialogValues shown_path(s, FRAME_PAGE, {path});
+    if (!single_choice(mode) && mode != 'T') show_page(scr, 0, MARKING_PAGE, 1);
+    for (;;) {
+        annotate(s, list, path, mode);
+        const int r = run_pick_list(scr, list);
+        list.search_reset = false;
+        if (r == PICK_CANCELLED) return LIST_CANCELLED;
+        if (r == PICK_WINDOW_MOVED) continue;
+        if (r == PICK_F3) {
+            d.reread = true;
+            DialogValues dialog(s, PATH_PAGE, {path});
+            show_page(scr, 0, PATH_PAGE, 1);
+            const KeyCode k = static_cast<KeyCode>(input_screen(s, 0, PATH_PAGE));
+            if (k != key::ESC && k != key::F10 && !dialog.text(0).empty()) path = dialog.text(0);
+            return LIST_PATH_CHANGED;
+        }
+        bool any = false;
+        for (int i = 0; i < count; ++i) {
+            d.selection[static_cast<size_t>(i)] = list.rows[static_cast<size_t>(i)].mark;
+            any = any || list.rows[static_cast<size_t>(i)].mark != ' ';
+        }
+        if (!any && r >= 0 && r < count) d.selection[static_cast<size_t>(r)] = CHOSEN_MARK;
+        return 0;
+    }
+}
+
+int choose_returns(Session& s, std::string& path, std::string_view extension, char mode) {
+    ScreenKeep keep(s.screen);
+    const std::string remembered = path;
+    for (;;) {
+        const int count = read_directory(s, path, extension);
+        if (count == 0) {
+            s.returns.directory.selection.fill(' ');
+            if (path == remembered) return 0;
+            path = remembered;
+            s.returns.directory.reread = true;
+            return 1;
+        }
+        const int r = list_returns(s, count, path, mode);
+        if (r == LIST_CANCELLED) return LIST_CANCELLED;
+        if (r == 0) return 1;
+    }
+}
+
+std::vector<std::string> chosen_names(const Session& s) {
+    const ReturnDirectory& d = s.returns.directory;
+    std::vector<std::string> names;
+    for (size_t i = 0; i < d.entries.size(); ++i)
+        if (d.selection[i] != ' ') names.push_back(d.entries[i].name);
+    return names;
+}
+
+}  // namespace kestra
