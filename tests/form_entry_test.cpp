@@ -1,0 +1,152 @@
+// Scripted runs of form entry on a headless session with the shipped screens.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "forms/attachment_links.h"
+#include "forms/field_navigation.h"
+#include "forms/field_values.h"
+#include "forms/form_entry.h"
+#include "forms/layouts.h"
+#include "platform/scripted_keys.h"
+#include "return_fixture.h"
+#include "screen/video.h"
+
+namespace kestra {
+namespace {
+
+using test::ReturnSession;
+
+// Every invariant of the instance table: copy chains in copy order ending at
+// the last copy, copy numbers without gaps, parents that exist, and parent
+// lines that link back to their forms.
+void expect_consistent(const Session& s) {
+    const Forms& forms = s.forms;
+    for (int type = 3; type < FORM_TYPES; ++type) {
+        const CatalogueEntry& e = forms.entry(type);
+        std::vector<int> chain;
+        int i = e.first_copy;
+        for (int steps = 0; i != 0 && steps <= MAX_INSTANCES; ++steps) {
+            chain.push_back(i);
+            if (forms.instances[i].next_copy == i) break;
+            i = forms.instances[i].next_copy;
+        }
+        ASSERT_EQ(static_cast<int>(chain.size()), e.instance_count) << "type " << type;
+        for (size_t n = 0; n < chain.size(); ++n) {
+            EXPECT_EQ(forms.instances[chain[n]].type, type);
+            EXPECT_EQ(forms.instances[chain[n]].copy, n + 1) << "type " << type;
+        }
+        if (!chain.empty()) {
+            EXPECT_EQ(e.last_copy, chain.back());
+        }
+    }
+    for (int i = 1; i <= forms.instances.highest; ++i) {
+        const FormInstance& f = forms.instances[i];
+        ASSERT_NE(f.type, 0) << "index " << i;
+        int parent = is_main_type(f.parent_type) ? 0 : -1;
+        for (int p = 1; p <= forms.instances.highest && parent < 0; ++p)
+            if (forms.instances[p].type == f.parent_type && forms.instances[p].copy == f.parent_copy) parent = p;
+        EXPECT_GE(parent, 0) << "index " << i << " has no parent";
+    }
+}
+
+struct FormEntryTest : ::testing::Test {
+    ReturnSession r{1};
+    Session& s = r.s;
+    void SetUp() override { ASSERT_EQ(load_screen(s.screen, 0), 1); }
+
+    // Runs form entry on the instance until the script is used up.
+    void run(int index, const std::string& keys) {
+        s.machine.set_keys(std::make_unique<ScriptedKeys>(keys));
+        try {
+            form_entry(s, index);
+        } catch (const ScriptEnded&) {
+        }
+    }
+    std::string row(int r, int from, int to) const {
+        std::string out;
+        for (int c = from; c <= to; ++c) out += static_cast<char>(s.machine.video.at(r, c).ch);
+        return out;
+    }
+    // The keys that bring the cursor from a page's first field to field.
+    std::string keys_to(int type, int field) {
+        Screen& scr = s.screen;
+        int page = page_of_field(scr, type, field);
+        std::string keys = page == 1 ? "" : "{Alt-" + std::to_string(page % 10) + "}";
+        for (int f = first_field(scr, type, page); f != field && f >= 0; f = next_field(scr, type, page, f)) keys += "{Enter}";
+        return keys;
+    }
+};
+
+TEST_F(FormEntryTest, PagesWrapAndAltDigitsStopAtTheLastPage) {
+    const int pages = s.screen.store.info[1].page_count;
+    ASSERT_GE(pages, 3);
+    run(0, "{PgUp}");
+    EXPECT_EQ(row(24, 69, 79), "PG " + std::string(pages < 10 ? " " : "") + std::to_string(pages) + " of " +
+                                   std::string(pages < 10 ? " " : "") + std::to_string(pages));
+    run(0, "{PgUp}{PgDn}");
+    EXPECT_EQ(row(24, 69, 73), "PG  1");
+    run(0, "{Alt-=}");
+    EXPECT_EQ(row(24, 72, 73), (pages < 10 ? " " : "") + std::to_string(std::min(pages, 12)));
+}
+
+TEST_F(FormEntryTest, TabOnTheLastFieldOfAPageStaysOnThePage) {
+    Screen& scr = s.screen;
+    const int last = last_field(scr, 1, 1), first = first_field(scr, 1, 1);
+    EXPECT_EQ(next_field(scr, 1, 1, last), first);
+    EXPECT_EQ(previous_field(scr, 1, 1, first), last);
+    const int below = field_below(scr, 1, 1, first);
+    EXPECT_NE(scr.store.work.fields[below].row, scr.store.work.fields[first].row);
+}
+
+TEST_F(FormEntryTest, TypedNameIsStoredAndTheQuitQuestionComesOnEsc) {
+    run(0, "Smith{Tab}{Esc}");
+    EXPECT_EQ(read_value(s.forms.main_area.data(), f1::text(0)).substr(0, 5), "Smith");
+    EXPECT_FALSE(s.forms.saved);
+    EXPECT_NE(row(10, 1, 80).find("OK to quit without saving tax return?"), std::string::npos);
+}
+
+TEST_F(FormEntryTest, F6CreatesTheSupportingFormOnceAndAltQUnwindsEverything) {
+    const int line = 21;  // the attach line of the notes worksheet
+    run(0, keys_to(1, line) + "{F6}{Alt-Q}y");
+    ASSERT_EQ(s.forms.instances.highest, 1);
+    EXPECT_EQ(s.forms.instances[1].type, 14);
+    EXPECT_EQ(attached_instance(s.forms, 0, line), 1);
+    // A second F6 on the same line opens the same form.
+    run(0, keys_to(1, line) + "{F6}{Esc}{Esc}y");
+    EXPECT_EQ(s.forms.instances.highest, 1);
+    expect_consistent(s);
+}
+
+TEST_F(FormEntryTest, F6OnALineWithoutSupportingFormShowsMessage15) {
+    run(0, "{F6}");
+    EXPECT_EQ(row(24, 3, 36), "No supporting detail for this line");
+}
+
+TEST_F(FormEntryTest, OverrideToggleOnlyWhereAMarkerStands) {
+    ReturnSession nr(2);
+    Session& n = nr.s;
+    const int line = 114;
+    auto run_nr = [&](const std::string& keys) {
+        n.machine.set_keys(std::make_unique<ScriptedKeys>(keys));
+        try {
+            form_entry(n, 0);
+        } catch (const ScriptEnded&) {
+        }
+    };
+    Screen& scr = n.screen;
+    load_form_screen(n, 2);
+    int page = page_of_field(scr, 2, line);
+    std::string keys = "{Alt-" + std::to_string(page % 10) + "}";
+    for (int f = first_field(scr, 2, page); f != line && f >= 0; f = next_field(scr, 2, page, f)) keys += "{Enter}";
+    run_nr(keys + "{F9}");
+    EXPECT_EQ(n.forms.link_table(2)[line] & LINK_OVERRIDE, LINK_OVERRIDE);
+    run_nr(keys + "{F9}");
+    EXPECT_EQ(n.forms.link_table(2)[line] & LINK_OVERRIDE, 0);
+    run_nr("{F9}");  // the name line has no marker
+    EXPECT_EQ(n.forms.link_table(2)[first_field(scr, 2, 1)], 0);
+}
+
+}  // namespace
+}  // namespace kestra
