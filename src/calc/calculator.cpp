@@ -2,7 +2,6 @@
 // menu page, and the state it borrows while open.
 #include "calc/calculator.h"
 
-#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <vector>

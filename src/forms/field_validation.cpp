@@ -75,6 +75,7 @@ void store_text(ScreenField& f, const std::string& text) {
     if (f.type() == FK_A) f.value[width] = 0;
 }
 
+// Only a count holds a 16-bit value; a field of another kind reads as 0.
 int16_t count_value(const ScreenField& f) {
     int16_t v = 0;
     if (f.value != nullptr && f.type() == FK_I) std::memcpy(&v, f.value, sizeof v);
