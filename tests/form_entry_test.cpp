@@ -51,6 +51,13 @@ void expect_consistent(const Session& s) {
     }
 }
 
+std::string row24(const Session& s) {
+    std::string out;
+    for (int c = 3; c <= 56; ++c) out += static_cast<char>(s.machine.video.at(24, c).ch);
+    out.erase(out.find_last_not_of(' ') + 1);
+    return out;
+}
+
 struct FormEntryTest : ::testing::Test {
     ReturnSession r{1};
     Session& s = r.s;
@@ -146,6 +153,108 @@ TEST_F(FormEntryTest, OverrideToggleOnlyWhereAMarkerStands) {
     EXPECT_EQ(n.forms.link_table(2)[line] & LINK_OVERRIDE, 0);
     run_nr("{F9}");  // the name line has no marker
     EXPECT_EQ(n.forms.link_table(2)[first_field(scr, 2, 1)], 0);
+}
+
+}  // namespace
+}  // namespace kestra
+
+namespace kestra {
+namespace {
+
+// A nonresident return with a statement on line 109 holding three lines.
+struct StatementTest : FormEntryTest {
+    ReturnSession nr{2};
+    Session& n = nr.s;
+    int statement = 0;
+
+    void SetUp() override {
+        ASSERT_EQ(load_screen(n.screen, 0), 1);
+        ASSERT_EQ(load_form_screen(n, 2), 1);
+        statement = attach_supporting_form(n, STATEMENT_TYPE, 0, 109);
+        ASSERT_GT(statement, 0);
+        ASSERT_EQ(load_form_screen(n, STATEMENT_TYPE), 1);
+        ASSERT_EQ(select_copy(n, STATEMENT_TYPE, statement), 1);
+        const char* names[] = {"Alpha", "Charlie", "Bravo"};
+        for (int i = 0; i < 3; ++i) {
+            write_value(n.forms.work_area.data(), f13::line_description(i), names[i]);
+            write_value(n.forms.work_area.data(), f13::line_amount(i), 100 * (i + 1));
+        }
+    }
+    void run_on(int index, const std::string& keys) {
+        n.machine.set_keys(std::make_unique<ScriptedKeys>(keys));
+        try {
+            form_entry(n, index);
+        } catch (const ScriptEnded&) {
+        }
+    }
+    std::string line(int i) {
+        std::string d = read_value(n.forms.work_area.data(), f13::line_description(i));
+        d.erase(d.find_last_not_of(' ') + 1);
+        return d + "=" + std::to_string(read_value(n.forms.work_area.data(), f13::line_amount(i)));
+    }
+    std::string to_line(int i) {
+        Screen& scr = n.screen;
+        const int target = f13::line_field(i);
+        std::string keys;
+        for (int f = first_field(scr, STATEMENT_TYPE, 1); f != target && f >= 0;
+             f = next_field(scr, STATEMENT_TYPE, 1, f))
+            keys += "{Enter}";
+        return keys;
+    }
+};
+
+TEST_F(StatementTest, InsertDeleteAndSortMoveWholeLinesWithTheirForms) {
+    int child = attach_supporting_form(n, STATEMENT_TYPE, statement, f13::line_field(2) + 1);
+    ASSERT_GT(child, 0);
+    run_on(statement, to_line(1) + "{Alt-'}");
+    EXPECT_EQ(line(0) + " " + line(1) + " " + line(2) + " " + line(3), "Alpha=100 =0 Charlie=200 Bravo=300");
+    EXPECT_EQ(n.forms.instances[child].parent_field_1, f13::line_field(3) + 1);
+    run_on(statement, to_line(1) + "{Alt-`}");
+    EXPECT_EQ(line(1) + " " + line(2), "Charlie=200 Bravo=300");
+    n.options.flags[3] = 'N';  // no auto-advance: Enter moves on
+    run_on(statement, "{A-F1}D{Enter}A{F2}");
+    EXPECT_EQ(line(0) + " " + line(1) + " " + line(2), "Alpha=100 Bravo=300 Charlie=200");
+    EXPECT_EQ(n.forms.instances[child].parent_field_1, f13::line_field(1) + 1);
+    EXPECT_EQ(n.forms.link_table(STATEMENT_TYPE)[f13::line_field(1) + 1], child);
+    EXPECT_EQ(n.forms.link_table(STATEMENT_TYPE)[f13::line_field(2) + 1], 0);
+    expect_consistent(n);
+}
+
+TEST_F(StatementTest, LineWithAFormCannotBeDeletedAndFullStatementRefusesInsert) {
+    int child = attach_supporting_form(n, STATEMENT_TYPE, statement, f13::line_field(0) + 1);
+    ASSERT_GT(child, 0);
+    run_on(statement, to_line(0) + "{Alt-`}");
+    EXPECT_EQ(line(0), "Alpha=100");
+    for (int i = 3; i < f13::LINES; ++i) write_value(n.forms.work_area.data(), f13::line_amount(i), 1);
+    run_on(statement, to_line(1) + "{Alt-'}");
+    EXPECT_EQ(row24(n), "Can't insert...no blank lines below cursor.");
+}
+
+TEST_F(StatementTest, EmptyStatementIsRemovedWhenLeft) {
+    for (int i = 0; i < 3; ++i) {
+        write_value(n.forms.work_area.data(), f13::line_description(i), "");
+        write_value(n.forms.work_area.data(), f13::line_amount(i), 0);
+    }
+    run_on(statement, "{Esc}");
+    EXPECT_EQ(n.forms.instances.highest, 0);
+    EXPECT_EQ(n.forms.entry(STATEMENT_TYPE).instance_count, 0);
+    expect_consistent(n);
+}
+
+TEST_F(StatementTest, DeletingTheParentFromANestedFormRemovesTheChain) {
+    int child = attach_supporting_form(n, STATEMENT_TYPE, statement, f13::line_field(0) + 1);
+    ASSERT_GT(child, 0);
+    run_on(child, "{Alt-D}{Down}+{Enter}y");
+    EXPECT_EQ(n.forms.instances.highest, 0);
+    load_form_screen(n, 2);
+    EXPECT_EQ(n.forms.link_table(2)[109], 0);
+    expect_consistent(n);
+}
+
+TEST_F(StatementTest, MainFormCannotBeDeleted) {
+    run_on(statement, "{Alt-D}+{Enter}");
+    EXPECT_EQ(row24(n), "Can't delete main form");
+    EXPECT_EQ(n.forms.instances.highest, 1);
 }
 
 }  // namespace

@@ -66,10 +66,15 @@ void calc_instance(Session& s, int index, int user_instance)
 
 void recalc_all(Session& s, int user_instance)
 {
+    // A message waiting on row 24 for its key keeps the line: the progress
+    // text, like every status text, never covers it.
     Screen& sc = s.screen;
-    sc.current_attr = static_cast<uint8_t>(sc.roles.message | INTENSITY);
-    clear_window(sc, 0, STATUS_ROW, 1, STATUS_ROW, 80);
-    put_text(sc, STATUS_ROW, 3, "Re-calculating..");
+    const bool keep_message = sc.message_showing;
+    if (!keep_message) {
+        sc.current_attr = static_cast<uint8_t>(sc.roles.message | INTENSITY);
+        clear_window(sc, 0, STATUS_ROW, 1, STATUS_ROW, 80);
+        put_text(sc, STATUS_ROW, 3, "Re-calculating..");
+    }
 
     // Worksheets created or deleted on the way change the highest index,
     // so each pass reads it afresh.
@@ -83,7 +88,7 @@ void recalc_all(Session& s, int user_instance)
     }
 
     sc.current_attr = sc.roles.normal;
-    clear_window(sc, 0, STATUS_ROW, 1, STATUS_ROW, 80);
+    if (!keep_message) clear_window(sc, 0, STATUS_ROW, 1, STATUS_ROW, 80);
 }
 
 void recalc_chain(Session& s, int index)
