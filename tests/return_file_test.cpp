@@ -1,0 +1,253 @@
+// The return file: the records written for the return in memory, a whole
+// return read back identically, and malformed files refused without harm.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "forms/field_values.h"
+#include "forms/formhdlr.h"
+#include "forms/residency.h"
+#include "return_fixture.h"
+#include "returns/return_file.h"
+
+namespace kestra {
+namespace {
+
+using test::ReturnSession;
+using Bytes = std::vector<uint8_t>;
+
+void append(Bytes& b, std::initializer_list<int> v) {
+    for (int x : v) b.push_back(static_cast<uint8_t>(x));
+}
+void append(Bytes& b, std::string_view t) { b.insert(b.end(), t.begin(), t.end()); }
+void append(Bytes& b, const Bytes& more) { b.insert(b.end(), more.begin(), more.end()); }
+
+ReadOutcome decode(Session& s, const Bytes& bytes) {
+    size_t pos = 0;
+    return decode_return(s, [&](uint8_t* buf, size_t n) {
+        const size_t k = std::min(n, bytes.size() - pos);
+        if (k > 0) std::memcpy(buf, bytes.data() + pos, k);
+        pos += k;
+        return k;
+    });
+}
+
+Bytes encode(Session& s) {
+    Bytes b;
+    EXPECT_EQ(encode_return(s, b), 0);
+    return b;
+}
+
+ScreenField& field(Session& s, int type, int index) {
+    EXPECT_EQ(load_form_screen(s, type), 1);
+    return s.screen.store.work.fields[static_cast<size_t>(index)];
+}
+
+// A form record of the given type attached to line 50 of the resident return.
+Bytes form_record(int type, int parent_type = 1) {
+    Bytes b;
+    append(b, {41, 0, 'F', type, 1, parent_type, 1, 50, 50});
+    append(b, std::string_view("14\0\0", 4));
+    append(b, {0, 1});
+    append(b, std::string(20, ' '));
+    append(b, {0, 0, 0xFF, 0xFF, 0xFF, 0xFF});
+    return b;
+}
+
+// The bytes with the work file positions of the form records blanked, which
+// mean nothing in a file.
+Bytes without_positions(Bytes b) {
+    size_t pos = 0;
+    while (pos + 3 <= b.size()) {
+        const size_t length = b[pos] | b[pos + 1] << 8;
+        const char tag = static_cast<char>(b[pos + 2]);
+        if (tag == 'F') std::fill_n(b.begin() + static_cast<long>(pos + 37), 4, 0);
+        pos += length;
+        if (tag == 'A') pos += 4;
+        if (tag == 'S') pos += 30;
+        if (tag == 'I' || tag == 'B') pos += LETTER_TEXT_SIZE;
+    }
+    return b;
+}
+
+struct ReturnFileTest : ::testing::Test {
+    ReturnSession r{1};
+    Session& s = r.s;
+    void SetUp() override { s.machine.clock.fix({1994, 4, 12, 9, 5, 0}); }
+};
+
+TEST_F(ReturnFileTest, MainFormOnlyIsHeaderFormRecordDefaultsAndTrailers) {
+    s.shell.client_name = "SMITH, JOHN" + std::string(14, ' ');
+    Bytes want;
+    append(want, {41, 0, 'H'});
+    append(want, "04/12/9409:05SMITH, JOHN              ");
+    append(want, {41, 0, 'F', 1, 1, 0, 0, 0, 0, ' ', ' ', ' ', 0, 0, 0});
+    append(want, std::string(20, ' '));
+    append(want, {0, 0, 0xFF, 0xFF, 0xFF, 0xFF});
+    // Filing status "1" and the taxpayer's exemption box, then the yes/no
+    // answers, whose blank is "_" and which therefore hold a space.
+    append(want, {8, 0, 'D', 22, 0, field(s, 1, 22).kind, 0, '1'});
+    append(want, {8, 0, 'D', 31, 0, field(s, 1, 31).kind, 0, 'X'});
+    for (int y : {107, 120, 121, 122, 123}) append(want, {8, 0, 'D', y, 0, field(s, 1, y).kind, 0, ' '});
+    append(want, {3, 0, 'A', 0, 0, 0, 0});
+    append(want, {3, 0, 'S'});
+    const auto links = encode_calc_links(CalcLinksKept{});
+    want.insert(want.end(), links.begin(), links.end());
+    EXPECT_EQ(encode(s), want);
+}
+
+TEST_F(ReturnFileTest, BlankTextWithLinkByteHasNoValueBytes) {
+    s.forms.link_table(1)[0] = LINK_OVERRIDE;
+    const Bytes b = encode(s);
+    const Bytes record{7, 0, 'D', 0, 0, field(s, 1, 0).kind, LINK_OVERRIDE};
+    EXPECT_NE(std::search(b.begin(), b.end(), record.begin(), record.end()), b.end());
+}
+
+TEST_F(ReturnFileTest, WholeReturnReadsBackIdentically) {
+    write_text(field(s, 1, 0).value, 20, "SMITH");
+    write_int32(field(s, 1, 50).value, 123456);
+    s.forms.link_table(1)[52] = LINK_OVERRIDE;
+    const int balance = add_form(s, 6);
+    const int first = add_form(s, 5);
+    const int second = add_form(s, 5);
+    const int stmt_a = attach_supporting_form(s, 13, 0, 51);
+    const int stmt_b = attach_supporting_form(s, 13, 0, 51);
+    ASSERT_GT(balance, 0);
+    ASSERT_GT(stmt_b, 0);
+    write_text(field(s, 6, 0).value, 4, "1994");
+    for (auto [type, index, text] : {std::tuple{5, first, "FIRST"}, {5, second, "SECOND"},
+                                     {13, stmt_a, "RENT"}, {13, stmt_b, "INTEREST"}}) {
+        ScreenField& f = field(s, type, type == 5 ? 1 : 2);
+        ASSERT_EQ(select_copy(s, type, index), 1);
+        write_text(f.value, f.length, text);
+        s.forms.link_table(type)[3] = static_cast<uint8_t>(index);
+    }
+    s.forms.instruction_letter = 'Y';
+    for (size_t i = 0; i < LETTER_TEXT_SIZE; ++i) s.returns.instruction_text[i] = static_cast<uint8_t>(i % 251);
+    s.calc_links.kept.pension_total = 98765;
+    s.calc_links.kept.contributions_person = {'1', '2'};
+    s.calc_links.client_fee = 4500;
+    s.shell.client_name = std::string("JONES") + std::string(20, ' ');
+    const Bytes written = encode(s);
+
+    ReturnSession other{2};
+    Session& t = other.s;
+    t.machine.clock.fix({1994, 4, 12, 9, 5, 0});
+    const ReadOutcome outcome = decode(t, written);
+    ASSERT_EQ(outcome.message, 0);
+    EXPECT_FALSE(outcome.recalc);
+    EXPECT_EQ(t.forms.instances.highest, s.forms.instances.highest);
+    EXPECT_EQ(t.forms.instruction_letter, 'Y');
+    EXPECT_EQ(t.forms.client_statement, 'N');
+    EXPECT_EQ(t.returns.instruction_text, s.returns.instruction_text);
+    EXPECT_EQ(t.calc_links.kept.pension_total, 98765);
+    EXPECT_EQ(t.calc_links.client_fee, 4500);
+    EXPECT_EQ(t.shell.client_name, s.shell.client_name);
+    EXPECT_EQ(read_text(field(t, 1, 0).value, 20), std::string("SMITH") + std::string(15, ' '));
+    ASSERT_EQ(select_copy(t, 5, first), 1);
+    EXPECT_EQ(read_text(field(t, 5, 1).value, 35).substr(0, 5), "FIRST");
+    // Every field, link byte, letter and calculation link is in the bytes.
+    EXPECT_EQ(without_positions(encode(t)), without_positions(written));
+}
+
+TEST_F(ReturnFileTest, HeaderDateBeginningWithTaxAsksForRecalculation) {
+    Bytes b = encode(s);
+    std::memcpy(&b[3], "TAX", 3);
+    EXPECT_TRUE(decode(s, b).recalc);
+}
+
+struct Malformed {
+    const char* what;
+    std::function<Bytes(Session&, const Bytes& valid)> bytes;
+    int message;
+};
+
+Bytes header_of(const Bytes& valid) { return Bytes(valid.begin(), valid.begin() + 41); }
+
+Bytes field_record(int index, int kind, Bytes value) {
+    Bytes b;
+    append(b, {static_cast<int>(7 + value.size()), 0, 'D', index & 0xFF, index >> 8, kind, 0});
+    append(b, value);
+    return b;
+}
+
+Bytes after_main_form(const Bytes& valid, const Bytes& record) {
+    Bytes b(valid.begin(), valid.begin() + 82);  // the header and the main form record
+    append(b, record);
+    return b;
+}
+
+TEST_F(ReturnFileTest, MalformedFilesAreRefusedWithTheirMessage) {
+    const std::vector<Malformed> cases = {
+        {"empty file", [](Session&, const Bytes&) { return Bytes{}; }, 28},
+        {"header only", [](Session&, const Bytes& v) { return header_of(v); }, 28},
+        {"first form record a supporting form",
+         [](Session&, const Bytes& v) { Bytes b = header_of(v); append(b, form_record(6)); return b; }, 28},
+        {"first form record of type 0",
+         [](Session&, const Bytes& v) { Bytes b = header_of(v); append(b, form_record(0)); return b; }, 28},
+        {"a second main form", [](Session&, const Bytes& v) { return after_main_form(v, form_record(2)); }, 28},
+        {"a form type beyond the catalogue", [](Session&, const Bytes& v) { return after_main_form(v, form_record(15)); }, 28},
+        {"a parent type beyond the catalogue",
+         [](Session&, const Bytes& v) { return after_main_form(v, form_record(6, 200)); }, 28},
+        {"a field record before any form",
+         [](Session&, const Bytes& v) { Bytes b = header_of(v); append(b, field_record(22, 1, {'1'})); return b; }, 28},
+        {"last record cut short", [](Session&, const Bytes& v) { return Bytes(v.begin(), v.end() - 1); }, 28},
+        {"field record cut short", [](Session&, const Bytes& v) { return Bytes(v.begin(), v.begin() + 86); }, 28},
+        {"body length 0", [](Session&, const Bytes& v) { return after_main_form(v, {2, 0}); }, 28},
+        {"field record of body length 1", [](Session&, const Bytes& v) { return after_main_form(v, {3, 0, 'D'}); }, 28},
+        {"body length 257",
+         [](Session&, const Bytes& v) { Bytes r{3, 1, 'Z'}; r.resize(259, 0); return after_main_form(v, r); }, 28},
+        {"length 65535", [](Session&, const Bytes& v) { return after_main_form(v, {0xFF, 0xFF, 'D'}); }, 28},
+        {"kind mismatch", [](Session&, const Bytes& v) { return after_main_form(v, field_record(22, 0, {'1', 0})); }, 28},
+        {"count stored in an amount field",
+         [](Session&, const Bytes& v) { return after_main_form(v, field_record(50, 3, {1, 0})); }, 28},
+        {"field index past the screen", [](Session&, const Bytes& v) { return after_main_form(v, field_record(142, 1, {'1'})); }, 28},
+        {"field index 65535", [](Session&, const Bytes& v) { return after_main_form(v, field_record(0xFFFF, 1, {'1'})); }, 28},
+        {"more copies than the type allows",
+         [](Session&, const Bytes& v) {
+             Bytes b = after_main_form(v, form_record(6));
+             append(b, form_record(6));
+             return b;
+         },
+         28},
+        {"unknown tag skipped",
+         [](Session&, const Bytes& v) { return after_main_form(v, {5, 0, 'Z', 'x', 'y'}); }, 0},
+        {"an amount record of another amount kind",
+         [](Session&, const Bytes& v) { return after_main_form(v, field_record(50, 4, {1, 2, 3, 4})); }, 0},
+    };
+    for (const Malformed& c : cases) {
+        ReturnSession fresh{1};
+        const Bytes valid = encode(fresh.s);
+        EXPECT_EQ(decode(fresh.s, c.bytes(fresh.s, valid)).message, c.message) << c.what;
+    }
+}
+
+TEST_F(ReturnFileTest, StoredValuesNeverPassTheirField) {
+    Bytes b = encode(s);
+    Bytes in;
+    append(in, Bytes(b.begin(), b.begin() + 82));
+    // A text without its NUL and a character with more bytes than it holds.
+    append(in, field_record(0, 0, Bytes(21, 'W')));
+    append(in, field_record(22, 1, {'2', '3', '4', '5'}));
+    ASSERT_EQ(decode(s, in).message, 0);
+    const uint8_t* text = field(s, 1, 0).value;
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(text)), std::string(20, 'W'));
+    EXPECT_EQ(field(s, 1, 22).value[0], '2');
+    EXPECT_EQ(field(s, 1, 23).value[0], ' ');
+}
+
+TEST_F(ReturnFileTest, InstanceTableHoldsAtMost150Forms) {
+    s.forms.entry(13).max_copies = 200;
+    const Bytes valid = encode(s);
+    Bytes b(valid.begin(), valid.begin() + 82);
+    for (int i = 1; i < MAX_INSTANCES; ++i) append(b, form_record(13));
+    EXPECT_EQ(decode(s, b).message, 0);
+    EXPECT_EQ(s.forms.instances.highest, MAX_INSTANCE_INDEX);
+    append(b, form_record(13));
+    EXPECT_EQ(decode(s, b).message, 28);
+}
+
+}  // namespace
+}  // namespace kestra
