@@ -279,6 +279,36 @@ TEST_F(PickListTest, CancellingKeepsTheCursorOfTheLastChoice) {
     EXPECT_EQ(list.cursor, 2);
 }
 
+// Any run of keys leaves the cursor on a selectable row inside the window.
+TEST_F(PickListTest, NoKeySequenceLosesTheCursor) {
+    const char* const keys[] = {"{Down}", "{Up}", "{Tab}", "{S-Tab}", "{Home}", "{End}", "{PgDn}", "{PgUp}",
+                                "{Space}", "+", "-", "7", "{F9}", "s", "{Bksp}", "{Left}", "{F3}", "z", "a"};
+    unsigned seed = 12345;
+    for (int round = 0; round < 200; ++round) {
+        std::vector<std::string> names;
+        for (int i = 0; i < 14; ++i) names.push_back(i % 4 == 1 ? "--- group" : std::string(1, static_cast<char>('a' + i)) + " row");
+        rows(names);
+        list.multiple = round % 2 == 0;
+        list.digit_marks = round % 3 == 0;
+        list.search = round % 5 != 0;
+        list.cursor_line = round % 7 == 0;
+        list.window_moved_return = round % 4 == 0;
+        std::string script;
+        for (int k = 0; k < 30; ++k) {
+            seed = seed * 1103515245 + 12345;
+            script += keys[(seed >> 16) % std::size(keys)];
+        }
+        int result = run(script + "{Enter}");
+        while (result == PICK_WINDOW_MOVED || result == PICK_F3) result = run("{Enter}");
+        SCOPED_TRACE(script);
+        ASSERT_GE(result, 0);
+        ASSERT_FALSE(list.rows[static_cast<size_t>(result)].separator);
+        ASSERT_EQ(result, list.cursor);
+        ASSERT_LE(list.top, list.cursor);
+        ASSERT_LT(list.cursor, list.top + list.visible_rows);
+    }
+}
+
 TEST_F(PickListTest, AnEmptyListChoosesNothing) {
     rows({});
     list.multiple = true;
