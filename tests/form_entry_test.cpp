@@ -80,7 +80,7 @@ struct FormEntryTest : ::testing::Test {
     std::string keys_to(int type, int field) {
         Screen& scr = s.screen;
         int page = page_of_field(scr, type, field);
-        std::string keys = page == 1 ? "" : "{Alt-" + std::to_string(page % 10) + "}";
+        std::string keys = "{Alt-" + std::to_string(page % 10) + "}";
         for (int f = first_field(scr, type, page); f != field && f >= 0; f = next_field(scr, type, page, f)) keys += "{Enter}";
         return keys;
     }
@@ -255,6 +255,45 @@ TEST_F(StatementTest, MainFormCannotBeDeleted) {
     run_on(statement, "{Alt-D}+{Enter}");
     EXPECT_EQ(row24(n), "Can't delete main form");
     EXPECT_EQ(n.forms.instances.highest, 1);
+}
+
+}  // namespace
+}  // namespace kestra
+
+namespace kestra {
+namespace {
+
+std::string dump_row(const std::vector<std::string>& screen, int r) { return r <= static_cast<int>(screen.size()) ? screen[r - 1] : ""; }
+
+// The real program: a new resident return with a name, a social security
+// number typed through its mask, wages, a worksheet attached with F6, and
+// the way out through the quit question.
+TEST_F(FormEntryTest, ProgramStartsAReturnTypesThroughMasksAndAttachesAForm) {
+    test::TempDir home;
+    const int ssn = f1::tp_ssn.index, wages = f1::wages.index, pensions = f1::pensions.index;
+    std::string keys = "11Mary{Enter}Smith" + keys_to(1, ssn) + "123456789{Dump}" + keys_to(1, wages) +
+                       "1234.56{Enter}{Dump}" + keys_to(1, pensions) + "{F6}{Dump}{Esc}{Dump}{Esc}{Dump}y{Dump}Q";
+    auto r = test::run_program(KESTRA_BINARY, {},
+                               {{"KESTRA_HOME", home.path().string()},
+                                {"KESTRA_KEYS", keys},
+                                {"KESTRA_SCREEN_DUMP", (home / "dump.txt").string()}});
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    const std::string dump = test::read_file(home / "dump.txt");
+    Screen& scr = s.screen;
+    const ScreenField& ssn_field = scr.store.work.fields[ssn];
+    EXPECT_EQ(dump_row(test::dump_screen_text(dump, 1), ssn_field.row).substr(ssn_field.col - 1, 11), "123-45-6789");
+    const ScreenField& wages_field = scr.store.work.fields[wages];
+    auto after_wages = test::dump_screen_text(dump, 2);
+    EXPECT_NE(dump_row(after_wages, wages_field.row).substr(wages_field.col - 1, wages_field.length).find("1234.56"),
+              std::string::npos);
+    EXPECT_NE(dump_row(after_wages, 24).find("TAX ="), std::string::npos);
+    auto worksheet = test::dump_screen_text(dump, 3);
+    EXPECT_NE(dump_row(worksheet, 1).find(s.forms.entry(12).title), std::string::npos);
+    const ScreenField& pension_field = scr.store.work.fields[pensions];
+    auto back = test::dump_screen_text(dump, 4);
+    EXPECT_EQ(dump_row(back, pension_field.row)[pension_field.col - 4], '*');
+    EXPECT_NE(test::dump_screen_text(dump, 5)[9].find("OK to quit without saving tax return?"), std::string::npos);
+    EXPECT_NE(dump_row(test::dump_screen_text(dump, 6), 5).find("MAIN MENU"), std::string::npos);
 }
 
 }  // namespace
