@@ -1,0 +1,158 @@
+// Saving a return: the file steps through ".$$$" with and without the
+// ".BNJ" backup, saves that fail part-way, the save dialog and its names.
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+
+#include <csignal>
+#include <filesystem>
+
+#include "platform/scripted_keys.h"
+#include "return_fixture.h"
+#include "returns/return_file.h"
+#include "returns/return_name.h"
+#include "returns/save_return.h"
+
+namespace kestra {
+namespace {
+
+using test::read_file;
+using test::ReturnSession;
+using test::write_file;
+namespace fs = std::filesystem;
+
+std::string row24(const Session& s) {
+    std::string out;
+    for (int c = 3; c <= 56; ++c) out += static_cast<char>(s.machine.video.at(24, c).ch);
+    out.erase(out.find_last_not_of(' ') + 1);
+    return out;
+}
+
+// Files written beyond the limit fail as on a full disk, for as long as the
+// object lives.
+class FullDisk {
+public:
+    explicit FullDisk(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &old_);
+        previous_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = old_;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FullDisk() {
+        setrlimit(RLIMIT_FSIZE, &old_);
+        std::signal(SIGXFSZ, previous_);
+    }
+
+private:
+    rlimit old_{};
+    void (*previous_)(int) = nullptr;
+};
+
+struct SaveTest : ::testing::Test {
+    ReturnSession r{1};
+    Session& s = r.s;
+    fs::path data = r.c / "DATA";
+    void SetUp() override {
+        fs::create_directories(data);
+        s.options.data_path = "C:\\DATA";
+        s.machine.clock.fix({1994, 4, 12, 9, 5, 0});
+        ASSERT_EQ(load_screen(s.screen, 0), 1);
+    }
+    std::string encoded() {
+        std::vector<uint8_t> b;
+        EXPECT_EQ(encode_return(s, b), 0);
+        return std::string(b.begin(), b.end());
+    }
+    void keys(const std::string& script) { s.machine.set_keys(std::make_unique<ScriptedKeys>(script)); }
+};
+
+TEST_F(SaveTest, SavedReturnIsTheFileAndNoTemporaryStays) {
+    ASSERT_EQ(store_return_file(s, "C:\\DATA", "SMITH", false), 1);
+    EXPECT_EQ(read_file(data / "SMITH.NJ4"), encoded());
+    EXPECT_FALSE(fs::exists(data / "SMITH.$$$"));
+    EXPECT_FALSE(fs::exists(data / "SMITH.BNJ"));
+}
+
+TEST_F(SaveTest, BackupKeepsThePreviousReturn) {
+    write_file(data / "SMITH.NJ4", "previous return");
+    write_file(data / "SMITH.BNJ", "older backup");
+    ASSERT_EQ(store_return_file(s, "C:\\DATA", "SMITH", true), 1);
+    EXPECT_EQ(read_file(data / "SMITH.BNJ"), "previous return");
+    EXPECT_EQ(read_file(data / "SMITH.NJ4"), encoded());
+    EXPECT_FALSE(fs::exists(data / "SMITH.$$$"));
+}
+
+TEST_F(SaveTest, FailedSaveLeavesThePreviousReturnAndNoTemporary) {
+    const std::string previous(3000, 'P');
+    struct Case {
+        const char* what;
+        rlim_t limit;  // bytes a file may grow to
+        bool backup;
+    };
+    for (const Case& c : {Case{"full disk", 64, false}, Case{"full disk with backup", 64, true},
+                          Case{"no room for the backup", 1000, true}}) {
+        write_file(data / "SMITH.NJ4", previous);
+        int result;
+        {
+            FullDisk full(c.limit);
+            result = store_return_file(s, "C:\\DATA", "SMITH", c.backup);
+        }
+        EXPECT_EQ(result, 0) << c.what;
+        EXPECT_EQ(row24(s), "Diskette error (probably full)") << c.what;
+        EXPECT_EQ(read_file(data / "SMITH.NJ4"), previous) << c.what;
+        EXPECT_FALSE(fs::exists(data / "SMITH.$$$")) << c.what;
+        EXPECT_FALSE(fs::exists(data / "SMITH.BNJ")) << c.what;
+    }
+}
+
+TEST_F(SaveTest, DriveNotReadyWritesNothing) {
+    EXPECT_EQ(store_return_file(s, "Q:\\", "SMITH", false), 0);
+    EXPECT_EQ(row24(s), "Disk drive error");
+}
+
+TEST_F(SaveTest, DialogSavesUnderTheTypedNameAndMarksTheDirectory) {
+    s.returns.directory.reread = false;
+    keys("{Tab}smith{Tab}JOHN SMITH{F2}");
+    ASSERT_EQ(save_return(s), 1);
+    const std::string file = read_file(data / "SMITH.NJ4");
+    EXPECT_EQ(file.substr(16, 25), "JOHN SMITH" + std::string(15, ' '));
+    EXPECT_EQ(s.shell.return_name, "SMITH   ");
+    EXPECT_TRUE(s.forms.saved);
+    EXPECT_TRUE(s.returns.directory.reread);
+
+    // The same name again: the overwrite question, answered with a backup.
+    s.returns.directory.reread = false;
+    keys("{F2}1");
+    ASSERT_EQ(save_return(s), 1);
+    EXPECT_EQ(read_file(data / "SMITH.BNJ"), file);
+    EXPECT_FALSE(s.returns.directory.reread);
+
+    // Cancelled at the question: the dialog comes back, Esc leaves it.
+    keys("{F2}3{Esc}");
+    EXPECT_EQ(save_return(s), 0);
+    EXPECT_EQ(read_file(data / "SMITH.BNJ"), file);
+}
+
+TEST_F(SaveTest, NameThatIsNotABaseNameWritesNothing) {
+    for (const char* name : {"..", "A.B", "C:X", "A\\B", "A/B", "AB*", "A?"}) {
+        // The dialog stays open after the message; the script ends there.
+        keys(std::string("{Tab}") + name + "{F2}");
+        EXPECT_THROW(save_return(s), ScriptEnded) << name;
+        EXPECT_EQ(row24(s), "Invalid filename") << name;
+        EXPECT_TRUE(fs::is_empty(data)) << name;
+        // Nothing anywhere on the drive but the work file.
+        int files = 0;
+        for (const auto& e : fs::recursive_directory_iterator(r.c.path())) files += e.is_regular_file() ? 1 : 0;
+        EXPECT_EQ(files, 1) << name;
+    }
+}
+
+TEST(ReturnName, OneToEightPlainCharacters) {
+    for (const char* good : {"A", "SMITH", "12345678", "O'NEIL", "A-B_C"}) EXPECT_TRUE(is_return_name(good)) << good;
+    for (const char* bad : {"", "123456789", ".", "..", "A.NJ4", "C:", "C:A", "\\A", "A/B", "*", "A?", "A B"})
+        EXPECT_FALSE(is_return_name(bad)) << bad;
+}
+
+}  // namespace
+}  // namespace kestra
