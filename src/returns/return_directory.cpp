@@ -187,7 +187,7 @@ int list_returns(Session& s, int count, std::string& path, char mode) {
             d.reread = true;
             DialogValues dialog(s, PATH_PAGE, {path});
             show_page(scr, 0, PATH_PAGE, 1);
-            const KeyCode k = static_cast<KeyCode>(input_screen(s, 0, PATH_PAGE));
+            const KeyCode k = static_cast<KeyCode>(input_screen(s, 0, PATH_PAGE, key::ENTER));
             if (k != key::ESC && k != key::F10 && !dialog.text(0).empty()) path = dialog.text(0);
             return LIST_PATH_CHANGED;
         }

@@ -1,0 +1,199 @@
+// The return directory: reading with its cap, sorting and re-reading, the
+// row annotation, the list with type-ahead and the path dialog, and loading
+// the chosen return.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+
+#include "platform/scripted_keys.h"
+#include "return_fixture.h"
+#include "returns/load_return.h"
+#include "returns/return_directory.h"
+#include "returns/save_return.h"
+
+namespace kestra {
+namespace {
+
+using test::ReturnSession;
+using test::write_file;
+namespace fs = std::filesystem;
+
+std::string row_text(const Session& s, int row, int from, int to) {
+    std::string out;
+    for (int c = from; c <= to; ++c) out += static_cast<char>(s.machine.video.at(row, c).ch);
+    return out;
+}
+std::string row24(const Session& s) {
+    std::string out = row_text(s, 24, 3, 56);
+    out.erase(out.find_last_not_of(' ') + 1);
+    return out;
+}
+
+// A return file's first 41 bytes: the header record with a date field and
+// a client name.
+std::string header(const std::string& date, const std::string& client) {
+    std::string h{41, 0, 'H'};
+    h += (date + std::string(13, ' ')).substr(0, 13);
+    h += (client + std::string(25, ' ')).substr(0, 25);
+    return h;
+}
+
+struct DirectoryTest : ::testing::Test {
+    ReturnSession r{1};
+    Session& s = r.s;
+    fs::path data = r.c / "DATA";
+    void SetUp() override {
+        fs::create_directories(data);
+        s.options.data_path = "C:\\DATA";
+        ASSERT_EQ(load_screen(s.screen, 0), 1);
+    }
+    void order(char o) { s.options.flags[1] = o; }
+    void keys(const std::string& script) { s.machine.set_keys(std::make_unique<ScriptedKeys>(script)); }
+    // A file dated minutes after a fixed moment.
+    void dated_file(const std::string& name, int minutes, const std::string& bytes = "") {
+        write_file(data / name, bytes);
+        fs::last_write_time(data / name, fs::file_time_type(std::chrono::hours(24 * 365 * 50)) + std::chrono::minutes(minutes));
+    }
+    std::vector<std::string> names() const {
+        std::vector<std::string> n;
+        for (const DirectoryEntry& e : s.returns.directory.entries) n.push_back(e.name);
+        return n;
+    }
+};
+
+TEST_F(DirectoryTest, SixHundredFilesListTheFirstFiveHundredSorted) {
+    for (int i = 0; i < 600; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "R%03d.NJ4", i);
+        dated_file(name, i);
+    }
+    order('4');
+    EXPECT_EQ(read_directory(s, "C:\\DATA", ".NJ4"), 500);
+    EXPECT_EQ(row24(s), "Max number of returns listed");
+    EXPECT_EQ(names().front(), "R499");
+    EXPECT_EQ(names().back(), "R000");
+}
+
+TEST_F(DirectoryTest, SortOrders) {
+    const uint16_t d1 = pack_dos_date(1994, 4, 1), d2 = pack_dos_date(1994, 4, 2);
+    const std::vector<DirectoryEntry> table{
+        {"B", d2, 100}, {"C", d1, 200}, {"A", d2, 50}, {"D", d1, 100}};
+    struct Case {
+        char order;
+        std::string want;
+    };
+    for (const Case& c : {Case{'1', "BCAD"}, Case{'2', "ABCD"}, Case{'3', "DCAB"}, Case{'4', "BACD"}, Case{'9', "BCAD"}}) {
+        std::vector<DirectoryEntry> t = table;
+        sort_directory(t, c.order);
+        std::string got;
+        for (const DirectoryEntry& e : t) got += e.name;
+        EXPECT_EQ(got, c.want) << c.order;
+    }
+}
+
+TEST_F(DirectoryTest, CachedTableServesUntilMarkedForReading) {
+    dated_file("ADAMS.NJ4", 1);
+    order('2');
+    EXPECT_EQ(read_directory(s, "C:\\DATA", ".NJ4"), 1);
+    dated_file("BAKER.NJ4", 2);
+    EXPECT_EQ(read_directory(s, "C:\\DATA", ".NJ4"), 1);
+    s.returns.directory.reread = true;
+    EXPECT_EQ(read_directory(s, "C:\\DATA", ".NJ4"), 2);
+    // Another extension is another listing.
+    dated_file("ADAMS.BNJ", 3);
+    EXPECT_EQ(read_directory(s, "C:\\DATA", ".BNJ"), 1);
+    // Unsorted listings read the directory every time once the change of
+    // the order (a configuration change) has marked it.
+    order('1');
+    s.returns.directory.reread = true;
+    dated_file("CLARK.NJ4", 4);
+    EXPECT_EQ(read_directory(s, "C:\\DATA", ".NJ4"), 3);
+    dated_file("DAVIS.NJ4", 5);
+    EXPECT_EQ(read_directory(s, "C:\\DATA", ".NJ4"), 4);
+    // Once no file matches, the cache is read again and found empty.
+    order('2');
+    for (const char* n : {"ADAMS", "BAKER", "CLARK", "DAVIS"}) fs::remove(data / (std::string(n) + ".NJ4"));
+    EXPECT_EQ(read_directory(s, "C:\\DATA", ".NJ4"), 0);
+    EXPECT_EQ(row24(s), "No tax returns found on data drive/path");
+}
+
+TEST_F(DirectoryTest, DatesTimesAndRowNotes) {
+    EXPECT_EQ(list_date(pack_dos_date(1999, 12, 31)), "12-31-99");
+    EXPECT_EQ(list_date(pack_dos_date(2003, 1, 5)), "01-05-03");
+    EXPECT_EQ(list_time(pack_dos_time(9, 5, 0)), "09:05");
+    write_file(data / "NAMED.NJ4", header("04/12/94", "JOHN SMITH"));
+    write_file(data / "FILED.NJ4", header("D=12345", "MARY JONES"));
+    write_file(data / "BLANK.NJ4", header("D=", "ANN LEE"));
+    write_file(data / "SHORT.NJ4", header("04/12/94", "CUT").substr(0, 40));
+    write_file(data / "OTHER.NJ4", std::string{41, 0, 'F'} + std::string(38, 'x'));
+    struct Case {
+        const char* name;
+        char mode;
+        std::string client;
+        bool filed;
+    };
+    for (const Case& c : {Case{"NAMED", 'C', "JOHN SMITH", false}, Case{"FILED", 'E', "MARY JONES", true},
+                          Case{"FILED", 'C', "MARY JONES", false}, Case{"BLANK", 'E', "ANN LEE", false},
+                          Case{"SHORT", 'C', "", false}, Case{"OTHER", 'C', "", false}, Case{"NONE", 'C', "", false}}) {
+        const RowNote note = read_row_note(s, "C:\\DATA", c.name, c.mode);
+        EXPECT_EQ(note.client, (c.client + std::string(25, ' ')).substr(0, 25)) << c.name << c.mode;
+        EXPECT_EQ(note.filed, c.filed) << c.name << c.mode;
+    }
+    s.options.flags[2] = 'N';
+    EXPECT_EQ(read_row_note(s, "C:\\DATA", "NAMED", 'C').client, std::string(25, ' '));
+    EXPECT_TRUE(read_row_note(s, "C:\\DATA", "FILED", 'E').filed);
+}
+
+TEST_F(DirectoryTest, TypingPartOfANameChoosesIt) {
+    for (const char* n : {"ADAMS", "BAKER", "SMITH", "SMYTHE"}) write_file(data / (std::string(n) + ".NJ4"), header("04/12/94", n));
+    order('2');
+    keys("smy{Enter}");
+    std::string path = s.options.data_path;
+    EXPECT_EQ(choose_returns(s, path, ".NJ4", 'C'), 1);
+    EXPECT_EQ(chosen_names(s), std::vector<std::string>{"SMYTHE"});
+}
+
+TEST_F(DirectoryTest, RowsShowNameDateTimeAndClient) {
+    dated_file("SMITH.NJ4", 0, header("04/12/94", "JOHN SMITH"));
+    std::string path = s.options.data_path;
+    s.machine.set_keys(std::make_unique<ScriptedKeys>(""));
+    EXPECT_THROW(list_returns(s, read_directory(s, path, ".NJ4"), path, 'C'), ScriptEnded);
+    const DirectoryEntry& e = s.returns.directory.entries[0];
+    EXPECT_EQ(row_text(s, 6, 9, 13), "SMITH");
+    EXPECT_EQ(row_text(s, 6, 20, 27), list_date(e.date));
+    EXPECT_EQ(row_text(s, 6, 29, 33), list_time(e.time));
+    EXPECT_EQ(row_text(s, 6, 37, 46), "JOHN SMITH");
+    EXPECT_EQ(row_text(s, 3, 18, 24), "C:\\DATA");
+}
+
+TEST_F(DirectoryTest, PathWithoutReturnsPutsTheOldPathBack) {
+    write_file(data / "SMITH.NJ4", header("04/12/94", "JOHN SMITH"));
+    fs::create_directories(r.c / "EMPTY");
+    keys("{F3}C:\\EMPTY{Enter}");
+    std::string path = s.options.data_path;
+    EXPECT_EQ(choose_returns(s, path, ".NJ4", 'C'), 1);
+    EXPECT_EQ(path, "C:\\DATA");
+    EXPECT_TRUE(chosen_names(s).empty());
+    EXPECT_EQ(row24(s), "No tax returns found on data drive/path");
+}
+
+TEST_F(DirectoryTest, LoadingAChosenReturnAndDroppingABadOne) {
+    ASSERT_EQ(add_form(s, 6), 1);
+    ASSERT_EQ(store_return_file(s, "C:\\DATA", "SMITH", false), 1);
+    ASSERT_EQ(new_return(s, 2), 1);
+    keys("{Enter}");
+    ASSERT_EQ(choose_and_load_return(s), 1);
+    EXPECT_EQ(s.forms.instances[0].type, 1);
+    EXPECT_EQ(s.forms.instances.highest, 1);
+    EXPECT_EQ(s.shell.return_name, "SMITH   ");
+
+    const std::string whole = test::read_file(data / "SMITH.NJ4");
+    write_file(data / "SMITH.NJ4", whole.substr(0, whole.size() - 5));
+    EXPECT_EQ(load_return(s, "SMITH"), 0);
+    EXPECT_EQ(row24(s), "Error loading tax return");
+    EXPECT_EQ(s.forms.instances[0].type, 0);
+}
+
+}  // namespace
+}  // namespace kestra
