@@ -298,3 +298,72 @@ TEST_F(FormEntryTest, ProgramStartsAReturnTypesThroughMasksAndAttachesAForm) {
 
 }  // namespace
 }  // namespace kestra
+
+namespace kestra {
+namespace {
+
+bool screen_shows(const Session& s, const std::string& text) {
+    for (int r = 1; r <= 25; ++r) {
+        std::string line;
+        for (int c = 1; c <= 80; ++c) line += static_cast<char>(s.machine.video.at(r, c).ch);
+        if (line.find(text) != std::string::npos) return true;
+    }
+    return false;
+}
+
+// The rows of the copy list (rows 9 to 17 from column 21).
+bool copy_rows_show(const Session& s, const std::string& text) {
+    for (int r = 9; r <= 17; ++r) {
+        std::string line;
+        for (int c = 21; c <= 60; ++c) line += static_cast<char>(s.machine.video.at(r, c).ch);
+        if (line.rfind(text, 0) == 0) return true;
+    }
+    return false;
+}
+
+TEST_F(FormEntryTest, CopyListOffersNewCopiesUntilTheTypeIsFull) {
+    const int line = f1::excess_ui_credit.index;
+    run(0, keys_to(1, line) + "{F6}");
+    EXPECT_TRUE(copy_rows_show(s, "New Copy"));
+    run(0, keys_to(1, line) + "{F6}{Enter}{Esc}{Enter}{Esc}{Esc}y");
+    EXPECT_EQ(s.forms.entry(CONTRIBUTIONS_TYPE).instance_count, 2);
+    run(0, keys_to(1, line) + "{F6}");
+    EXPECT_FALSE(copy_rows_show(s, "New Copy"));
+    EXPECT_TRUE(copy_rows_show(s, "2. "));
+    expect_consistent(s);
+}
+
+TEST_F(FormEntryTest, FormsListCreatesAndOpensAForm) {
+    run(0, "{F8}");
+    EXPECT_TRUE(screen_shows(s, "------ Forms and Schedules -------------------"));
+    EXPECT_TRUE(screen_shows(s, "------ Worksheets ----------------------------"));
+    const std::string title = s.forms.entry(7).title;
+    // Type-ahead is off in this list: move to the row of the type by keys.
+    std::string keys = "{F8}";
+    int row = 1;
+    for (int t = 1; t < 7; ++t)
+        if (!s.forms.entry(t).is_worksheet() && s.screen.store.info[t].screen_offset != 0) ++row;
+    for (int i = 1; i < row; ++i) keys += "{Down}";
+    run(0, keys + "{Enter}");
+    EXPECT_TRUE(screen_shows(s, title));
+    EXPECT_EQ(s.forms.entry(7).instance_count, 1);
+    expect_consistent(s);
+}
+
+TEST_F(FormEntryTest, ReviewListEntersTheChosenForm) {
+    ASSERT_GT(add_form(s, 7), 0);
+    run(0, "{Alt-R}{Down}{Enter}");
+    EXPECT_TRUE(screen_shows(s, s.forms.entry(7).title));
+}
+
+TEST_F(FormEntryTest, ActionMenuRunsTheChosenAction) {
+    run(0, "{F5}");
+    EXPECT_TRUE(screen_shows(s, "FORM ENTRY ACTIONS"));
+    run(0, "{F5}9");
+    EXPECT_TRUE(screen_shows(s, "FORMS IN THIS RETURN"));
+    run(0, "{F5}{Esc}");
+    EXPECT_FALSE(screen_shows(s, "FORM ENTRY ACTIONS"));
+}
+
+}  // namespace
+}  // namespace kestra
