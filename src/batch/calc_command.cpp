@@ -4,12 +4,14 @@
 #include <iostream>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "batch/batch_commands.h"
 #include "calc/recalc.h"
 #include "forms/attachment_links.h"
 #include "forms/field_binding.h"
 #include "forms/field_editor.h"
+#include "forms/field_validation.h"
 #include "forms/field_values.h"
 #include "forms/formhdlr.h"
 #include "forms/layouts.h"
@@ -106,6 +108,15 @@ bool create_copies(Session& s, const Assignment& a, std::string& error)
     return true;
 }
 
+// The message the field check left on row 24.
+std::string message_line_text(const Session& s)
+{
+    std::string text;
+    for (int col = 3; col <= 56; ++col) text += static_cast<char>(s.machine.video.at(24, col).ch);
+    trim_right(text);
+    return text;
+}
+
 bool apply(Session& s, const Assignment& a, std::string& error)
 {
     int type = s.forms.instances[0].type;
@@ -135,6 +146,12 @@ bool apply(Session& s, const Assignment& a, std::string& error)
         return false;
     }
     store_field_text(s, a.field, text);
+    ScreenField& stored = s.screen.store.work.fields[static_cast<size_t>(a.field)];
+    const char status = static_cast<char>(s.forms.main_area[f1::filing_status.offset]);
+    if (validate_field(s.screen, stored, status) != 1) {
+        error = "field " + std::to_string(a.field) + " refused: " + message_line_text(s);
+        return false;
+    }
     return true;
 }
 
@@ -172,6 +189,8 @@ std::string field_value(const ScreenField& f)
     }
 }
 
+}  // namespace
+
 void print_return(Session& s)
 {
     for (int i = 0; i <= s.forms.instances.highest; ++i) {
@@ -188,10 +207,14 @@ void print_return(Session& s)
     }
 }
 
-}  // namespace
-
-int run_calc_command(std::span<const std::string_view> args)
+int run_calc_command(std::span<const std::string_view> all_args)
 {
+    std::vector<std::string_view> args;
+    std::string save_path;
+    if (!take_save_option(all_args, args, save_path)) {
+        std::cerr << "kestra-batch: --save needs a file\n";
+        return 2;
+    }
     size_t first = 0;
     int main_type = 1;
     if (!args.empty() && args[0] == "-n") {
@@ -223,7 +246,7 @@ int run_calc_command(std::span<const std::string_view> args)
     }
     recalc_all(s, 0);
     print_return(s);
-    return 0;
+    return save_path.empty() || save_return_to_host(s, save_path) ? 0 : 1;
 }
 
 }  // namespace kestra
