@@ -3,6 +3,7 @@
 #include "forms/form_entry.h"
 #include "forms/formhdlr.h"
 #include "forms/work_file.h"
+#include "returns/load_return.h"
 #include "returns/file_operations.h"
 #include "screen/keyboard.h"
 #include "screen/menu.h"
@@ -47,6 +48,19 @@ bool start_new_return(Session& s, int main_type) {
     s.shell.return_name.assign(8, ' ');
     s.shell.client_name.assign(25, ' ');
     if (!new_return(s, main_type)) return false;
+    form_entry(s, 0);
+    return true;
+}
+
+// A return chosen from the data directory, worked on at once; when loading
+// fails no return is in memory any more.
+bool load_saved_return(Session& s) {
+    if (!prepare_work_file(s, false)) return false;
+    s.forms.instances[0].type = 0;
+    if (choose_and_load_return(s) != 1) {
+        s.forms.instances[0].type = 0;
+        return false;
+    }
     form_entry(s, 0);
     return true;
 }
@@ -131,7 +145,7 @@ void return_menu(Session& s) {
             case 'N':
             case 'n': done = start_new_return(s, 2); break;
             case '3': done = continue_return(s); break;
-            case '2': not_available(s); break;
+            case '2': done = load_saved_return(s); break;
             default:
                 done = is_leave_key(choice);
                 if (!done) show_message(scr, 2);

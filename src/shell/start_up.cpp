@@ -8,7 +8,9 @@
 #include "screen/video.h"
 #include "forms/catalogue.h"
 #include "forms/residency.h"
+#include "returns/save_return.h"
 #include "shell/code_lists.h"
+#include "shell/main_menu.h"
 #include "shell/configuration.h"
 #include "shell/summary.h"
 #include "shell/options_file.h"
@@ -82,6 +84,8 @@ void install_entry_actions(Session& s) {
     FormEntryActions& a = s.entry.actions;
     a.summary = show_summary;
     a.configuration = configuration_menu;
+    a.save = save_return;
+    a.file_operations = file_utilities_menu;
 }
 
 void start_up(Session& s, const CommandLine& cmd) {
