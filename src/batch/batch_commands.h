@@ -3,7 +3,9 @@
 // the process exit status.
 #pragma once
 #include <span>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace kestra {
 
@@ -23,6 +25,25 @@ int run_fields_command(std::span<const std::string_view> args);
 // ASSIGN (F=TEXT, T.C:F=TEXT or T.C@L:F=TEXT) stores TEXT as typed into a
 // field; then one whole recalculation and every field of every instance,
 // one line each: T.C:F, the field's name or "-", the value.
+// "--save FILE" may stand anywhere among them: the recalculated return is
+// then written to FILE as a return file.
 int run_calc_command(std::span<const std::string_view> args);
+
+// show [--recalc] FILE: the return file FILE loaded (and recalculated when
+// asked, or when its header asks) and printed as calc prints.
+int run_show_command(std::span<const std::string_view> args);
+
+// Every field of every instance of the return in memory, one line each:
+// T.C:F, the field's name or "-", the value.
+void print_return(Session& s);
+
+// Separates "--save FILE" from the other arguments; false when FILE is missing.
+bool take_save_option(std::span<const std::string_view> args, std::vector<std::string_view>& rest,
+                      std::string& path);
+
+// Writes the return in memory to a host file, through a temporary file
+// beside it that takes its place once complete. False after printing the
+// reason on standard error.
+bool save_return_to_host(Session& s, const std::string& path);
 
 }  // namespace kestra

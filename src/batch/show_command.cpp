@@ -1,0 +1,91 @@
+// kestra-batch show, and the return files of calc --save: return files
+// read from and written to host paths through the program's own reader and
+// writer.
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <vector>
+
+#include "batch/batch_commands.h"
+#include "calc/recalc.h"
+#include "forms/field_binding.h"
+#include "forms/work_file.h"
+#include "returns/return_file.h"
+#include "screen/conversions.h"
+#include "screen/message_line.h"
+#include "session.h"
+
+namespace kestra {
+
+bool take_save_option(std::span<const std::string_view> args, std::vector<std::string_view>& rest,
+                      std::string& path) {
+    for (size_t i = 0; i < args.size(); ++i) {
+        if (args[i] != "--save") {
+            rest.push_back(args[i]);
+            continue;
+        }
+        if (i + 1 >= args.size()) return false;
+        path = std::string(args[++i]);
+    }
+    return true;
+}
+
+bool save_return_to_host(Session& s, const std::string& path) {
+    std::vector<uint8_t> bytes;
+    const int message = encode_return(s, bytes);
+    if (message != 0) {
+        std::cerr << "kestra-batch: " << path << ": " << message_text(message) << "\n";
+        return false;
+    }
+    const std::string temporary = path + ".$$$";
+    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    std::error_code ec;
+    if (!out || (std::filesystem::rename(temporary, path, ec), ec)) {
+        std::filesystem::remove(temporary, ec);
+        std::cerr << "kestra-batch: " << path << ": cannot be written\n";
+        return false;
+    }
+    return true;
+}
+
+int run_show_command(std::span<const std::string_view> args) {
+    bool recalc = false;
+    std::vector<std::string_view> files;
+    for (const std::string_view a : args) {
+        if (a == "--recalc") recalc = true;
+        else files.push_back(a);
+    }
+    if (files.size() != 1) {
+        std::cerr << "usage: kestra-batch show [--recalc] FILE\n";
+        return 2;
+    }
+    const std::string path(files.front());
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        std::cerr << "kestra-batch: " << path << ": cannot be opened\n";
+        return 1;
+    }
+    Session s;
+    if (!open_batch_session(s)) return 1;
+    install_form_hooks(s);
+    s.shell.work_file_path = join_path(s.options.temp_path, "TEMP!", ".S94");
+    if (prepare_work_file(s, false) != 1) {
+        std::cerr << "kestra-batch: the work file cannot be prepared\n";
+        return 1;
+    }
+    const ReadOutcome outcome = decode_return(s, [&in](uint8_t* buf, size_t n) {
+        in.read(reinterpret_cast<char*>(buf), static_cast<std::streamsize>(n));
+        return static_cast<size_t>(in.gcount());
+    });
+    if (outcome.message != 0) {
+        std::cerr << "kestra-batch: " << path << ": " << message_text(outcome.message) << "\n";
+        return 1;
+    }
+    if (recalc || outcome.recalc) recalc_all(s, 0);
+    print_return(s);
+    return 0;
+}
+
+}  // namespace kestra
