@@ -172,7 +172,11 @@ std::string field_value(const ScreenField& f)
             const int32_t v = read_int32(f.value);
             const int64_t magnitude = v < 0 ? -int64_t{v} : int64_t{v};
             std::string cents = std::to_string(magnitude % 100);
-            return (v < 0 ? "-" : "") + std::to_string(magnitude / 100) + "." + (cents.size() < 2 ? "0" : "") + cents;
+            std::string text(v < 0 ? "-" : "");
+            text += std::to_string(magnitude / 100);
+            text += cents.size() < 2 ? ".0" : ".";
+            text += cents;
+            return text;
         }
         case ValueClass::Whole: return std::to_string(read_int32(f.value));
         case ValueClass::Count: return std::to_string(read_int16(f.value));
