@@ -62,6 +62,7 @@ struct FormEntryTest : ::testing::Test {
     ReturnSession r{1};
     Session& s = r.s;
     void SetUp() override { ASSERT_EQ(load_screen(s.screen, 0), 1); }
+    void TearDown() override { expect_consistent(s); }
 
     // Runs form entry on the instance until the script is used up.
     void run(int index, const std::string& keys) {
@@ -167,7 +168,12 @@ struct StatementTest : FormEntryTest {
     Session& n = nr.s;
     int statement = 0;
 
+    void TearDown() override {
+        FormEntryTest::TearDown();
+        expect_consistent(n);
+    }
     void SetUp() override {
+        FormEntryTest::SetUp();
         ASSERT_EQ(load_screen(n.screen, 0), 1);
         ASSERT_EQ(load_form_screen(n, 2), 1);
         statement = attach_supporting_form(n, STATEMENT_TYPE, 0, 109);
@@ -363,6 +369,44 @@ TEST_F(FormEntryTest, ActionMenuRunsTheChosenAction) {
     EXPECT_TRUE(screen_shows(s, "FORMS IN THIS RETURN"));
     run(0, "{F5}{Esc}");
     EXPECT_FALSE(screen_shows(s, "FORM ENTRY ACTIONS"));
+}
+
+}  // namespace
+}  // namespace kestra
+
+namespace kestra {
+namespace {
+
+// Schedule A (index 1) comes before a statement (2) with a statement below
+// it (3). Deleting Schedule A from the lowest form moves both statements
+// down: the lowest leaves, the one below it is found again and stays.
+TEST_F(FormEntryTest, FormBelowADeletionIsFoundAgainAfterRenumbering) {
+    ASSERT_EQ(add_form(s, 7), 1);
+    ASSERT_EQ(load_form_screen(s, 1), 1);
+    const int statement = attach_supporting_form(s, STATEMENT_TYPE, 0, f1::wages.index);
+    ASSERT_EQ(statement, 2);
+    ASSERT_EQ(load_form_screen(s, STATEMENT_TYPE), 1);
+    ASSERT_EQ(select_copy(s, STATEMENT_TYPE, statement), 1);
+    write_value(s.forms.work_area.data(), f13::line_description(0), "Salary");
+    const int below = attach_supporting_form(s, STATEMENT_TYPE, statement, f13::line_field(0) + 1);
+    ASSERT_EQ(below, 3);
+    ASSERT_EQ(select_copy(s, STATEMENT_TYPE, below), 1);
+    write_value(s.forms.work_area.data(), f13::line_description(0), "Bonus");
+
+    std::string keys;
+    Screen& scr = s.screen;
+    for (int f = first_field(scr, STATEMENT_TYPE, 1); f != f13::line_field(0) + 1 && f >= 0;
+         f = next_field(scr, STATEMENT_TYPE, 1, f))
+        keys += "{Enter}";
+    // Rows of the delete list: the main form, Schedule A, the two statements.
+    run(statement, keys + "{F6}{Alt-D}{Down}+{Enter}y");
+    EXPECT_EQ(s.forms.instances.highest, 2);
+    EXPECT_EQ(s.forms.entry(7).instance_count, 0);
+    EXPECT_EQ(s.forms.instances[1].type, STATEMENT_TYPE);
+    EXPECT_EQ(s.forms.instances[1].copy, 1);
+    EXPECT_TRUE(screen_shows(s, "Salary"));
+    EXPECT_FALSE(screen_shows(s, "Bonus"));
+    EXPECT_EQ(row(24, 69, 79), "PG  1 of  3");
 }
 
 }  // namespace
