@@ -67,6 +67,20 @@ TEST_F(ProgramRunTest, MissingDefinitionFilesEndWithMessageZeroAndCodeEight) {
     EXPECT_NE(r.err.find("Program disk not in B: or not installed"), std::string::npos);
 }
 
+TEST_F(ProgramRunTest, MalformedOrMissingFormFilesEndWithMessageZero) {
+    struct Case { const char* file; const char* bytes; };
+    for (Case c : {Case{"NJFORMS.S94", "only one line,\n"}, Case{"RI94.S94", "\x3c"}}) {
+        TempDir b;
+        std::filesystem::copy(KESTRA_DATA_DIR, b.path(), std::filesystem::copy_options::recursive);
+        test::write_file(b / c.file, c.bytes);
+        auto e = env("Q");
+        e["KESTRA_DRIVE_B"] = b.path().string();
+        auto r = test::run_program(KESTRA_BINARY, {}, e);
+        EXPECT_EQ(r.exit_code, 8) << c.file;
+        EXPECT_NE(r.err.find("Program disk not in B: or not installed"), std::string::npos) << c.file;
+    }
+}
+
 TEST_F(ProgramRunTest, ScriptThatRunsOutEndsWithItsOwnCode) {
     auto r = test::run_program(KESTRA_BINARY, {}, env("1"));
     EXPECT_EQ(r.exit_code, 3);
