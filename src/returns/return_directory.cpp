@@ -166,6 +166,8 @@ int list_returns(Session& s, int count, std::string& path, char mode) {
     list.search_row = SEARCH_ROW;
     list.search_col = SEARCH_COL;
     list.search_width = SEARCH_WIDTH;
+    list.top = std::clamp(d.top_row, 0, std::max(count - 1, 0));
+    list.cursor = std::clamp(d.cursor_row, list.top, std::max(count - 1, 0));
     list.rows.resize(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i) list.rows[static_cast<size_t>(i)].texts[0] = d.entries[static_cast<size_t>(i)].name;
 
@@ -181,6 +183,8 @@ int list_returns(Session& s, int count, std::string& path, char mode) {
         annotate(s, list, path, mode);
         const int r = run_pick_list(scr, list);
         list.search_reset = false;
+        d.top_row = list.top;
+        d.cursor_row = list.cursor;
         if (r == PICK_CANCELLED) return LIST_CANCELLED;
         if (r == PICK_WINDOW_MOVED) continue;
         if (r == PICK_F3) {
