@@ -51,8 +51,6 @@ int32_t sum(const Block& f, int offset, std::initializer_list<int> fields)
     return wrap32(total);
 }
 
-int32_t sub(int32_t a, int32_t b) { return wrap32(int64_t{a} - b); }
-
 // Totals of one column: offset 0 for column 1, 1 for column 2.
 void total_column(Block& f, int c)
 {
@@ -61,17 +59,17 @@ void total_column(Block& f, int c)
     auto cnt = [&](int i) { return int64_t{f.get(f3::count(i + c))}; };
     f.set(f3::count(36 + c), wrap16(cnt(28) + cnt(20) + cnt(34) + cnt(24)));
     f.set(f3::count(38 + c), wrap16(cnt(30) + cnt(32)));
-    set(60, sub(amt(56), amt(58)));
+    set(60, diff32(amt(56), amt(58)));
     set(74, sum(f, c, {72, 68, 70, 66}));
     set(76, sum(f, c, {46, 64, 60, 52, 44, 74, 62, 54, 50}));
-    set(80, sub(amt(76), amt(78)));
+    set(80, diff32(amt(76), amt(78)));
     set(88, sum(f, c, {86, 82, 84}));
-    set(90, sub(sub(sub(amt(80), amt(84)), amt(82)), amt(86)));
-    set(96, sub(amt(92), amt(94)));
+    set(90, diff32(diff32(diff32(amt(80), amt(84)), amt(82)), amt(86)));
+    set(96, diff32(amt(92), amt(94)));
     set(100, sum(f, c, {98, 96}));
     set(102, amt(100));
     set(114, sum(f, c, {106, 112, 108, 104, 110}));
-    set(118, sub(amt(114), amt(116)));
+    set(118, diff32(amt(114), amt(116)));
 }
 
 }  // namespace
@@ -130,7 +128,7 @@ void calc_amended(CalcRun& run)
     const int32_t tax = f.get(f3::amount(103));
     const int32_t paid = f.get(f3::amount(119));
     if (tax > paid) {
-        f.set(f3::amount(120), sub(tax, paid));
+        f.set(f3::amount(120), diff32(tax, paid));
         for (int i : {121, 122, 123}) {
             f.set(f3::amount(i), 0);
         }
@@ -139,10 +137,10 @@ void calc_amended(CalcRun& run)
             f.set(f3::amount(i), 0);
         }
     } else {
-        const int32_t over = sub(paid, tax);
+        const int32_t over = diff32(paid, tax);
         f.set(f3::amount(121), over);
         f.set(f3::amount(120), 0);
-        f.set(f3::amount(122), max0(sub(over, f.get(f3::amount(123)))));
+        f.set(f3::amount(122), max0(diff32(over, f.get(f3::amount(123)))));
         f.set(f3::amount(123), std::min(f.get(f3::amount(123)), over));
     }
 

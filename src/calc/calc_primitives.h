@@ -3,6 +3,7 @@
 // the rate schedules with the tax-table rule. Amounts are int32 cents.
 #pragma once
 #include <cstdint>
+#include <initializer_list>
 
 #include "calc/tax_schedules.h"
 
@@ -16,6 +17,13 @@ constexpr int16_t wrap16(int64_t x) { return static_cast<int16_t>(x); }
 int32_t trunc32(double x);
 
 constexpr int32_t max0(int32_t x) { return x < 0 ? 0 : x; }
+// Sums and differences of amounts, wrapped to 32 bits as the stored values are.
+constexpr int32_t sum32(std::initializer_list<int32_t> values) {
+    int64_t total = 0;
+    for (int32_t v : values) total += v;
+    return wrap32(total);
+}
+constexpr int32_t diff32(int32_t a, int32_t b) { return wrap32(int64_t{a} - b); }
 
 // Rounds to whole dollars (halves away from zero) when whole_dollars is set;
 // otherwise returns the amount unchanged.

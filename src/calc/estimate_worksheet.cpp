@@ -8,10 +8,6 @@
 
 namespace kestra {
 
-namespace {
-int32_t diff(int32_t a, int32_t b) { return wrap32(int64_t{a} - b); }
-}  // namespace
-
 void calc_estimate(CalcRun& run)
 {
     Block f = run.resident(4);
@@ -38,7 +34,7 @@ void calc_estimate(CalcRun& run)
         }
     }
     f.set(f4::months, std::min<int16_t>(f.get(f4::months), 12));
-    f.set(f4::gross_income, max0(diff(f.get(f4::income), f.get(f4::exclusion))));
+    f.set(f4::gross_income, max0(diff32(f.get(f4::income), f.get(f4::exclusion))));
 
     const int64_t months = nonresident ? 12 - f.get(f4::months) : f.get(f4::months);
     const int32_t exemptions = wrap32(int64_t{f.get(f4::exemptions_1000)} * EXEMPTION_1000 +
@@ -46,16 +42,16 @@ void calc_estimate(CalcRun& run)
     f.set(f4::exemption_amount, round_dollars(wrap32(wrap32(exemptions * months) / 12), whole));
 
     const int32_t threshold = apply_rate(f.get(f4::gross_income), MEDICAL_RATE, whole);
-    f.set(f4::medical_deduction, max0(diff(f.get(f4::medical_expenses), threshold)));
+    f.set(f4::medical_deduction, max0(diff32(f.get(f4::medical_expenses), threshold)));
     f.set(f4::total_deductions, wrap32(int64_t{f.get(f4::exemption_amount)} + f.get(f4::medical_deduction) +
                                        f.get(f4::other_deduction)));
-    f.set(f4::taxable_income, max0(diff(f.get(f4::gross_income), f.get(f4::total_deductions))));
+    f.set(f4::taxable_income, max0(diff32(f.get(f4::gross_income), f.get(f4::total_deductions))));
 
     f.set(f4::tax, tax_from_schedule(f.get(f4::taxable_income), 'E', run.filing_status(), whole));
-    f.set(f4::tax_after_credit, max0(diff(f.get(f4::tax), f.get(f4::credit))));
-    f.set(f4::estimated_tax, max0(diff(f.get(f4::tax_after_credit), f.get(f4::preparer_amount))));
+    f.set(f4::tax_after_credit, max0(diff32(f.get(f4::tax), f.get(f4::credit))));
+    f.set(f4::estimated_tax, max0(diff32(f.get(f4::tax_after_credit), f.get(f4::preparer_amount))));
     f.set(f4::overpayment_credited, m.get(f1::credit_forward));
-    f.set(f4::balance, max0(diff(f.get(f4::estimated_tax), f.get(f4::overpayment_credited))));
+    f.set(f4::balance, max0(diff32(f.get(f4::estimated_tax), f.get(f4::overpayment_credited))));
 
     if (f.get(f4::balance) <= ESTIMATE_MINIMUM) {
         for (int q = 1; q <= f4::INSTALLMENTS; ++q) {
@@ -74,7 +70,7 @@ void calc_estimate(CalcRun& run)
             const auto parts = static_cast<int16_t>(f4::INSTALLMENTS + 1 - q);
             f.set(amount, parts == 1 ? max0(rest) : split_amount(max0(rest), parts, whole));
         }
-        rest = diff(rest, f.get(amount));
+        rest = diff32(rest, f.get(amount));
     }
 
     int32_t left = f.get(f4::overpayment_credited);
@@ -82,12 +78,12 @@ void calc_estimate(CalcRun& run)
         const int32_t amount = f.get(f4::installment_amount(q));
         if (amount >= left) {
             f.set(f4::installment_applied(q), left);
-            f.set(f4::installment_due(q), diff(amount, left));
+            f.set(f4::installment_due(q), diff32(amount, left));
             left = 0;
         } else {
             f.set(f4::installment_applied(q), amount);
             f.set(f4::installment_due(q), 0);
-            left = diff(left, amount);
+            left = diff32(left, amount);
         }
     }
 }

@@ -181,4 +181,26 @@ void delete_worksheet(CalcRun& run, int type, bool clear_parent_lines)
     compact_instances(run.s);
 }
 
+std::optional<int32_t> other_retirement_step(CalcRun& run, bool allowed, int32_t income, int32_t earned)
+{
+    if (!allowed) {
+        if (run.count(11) == 0 || user_is_on(run, 11)) {
+            return std::nullopt;
+        }
+        delete_worksheet(run, 11, true);
+        return 0;
+    }
+    if (run.count(11) != 0) {
+        calc_other_retirement(run);
+        return run.links().kept.other_retirement_exclusion;
+    }
+    const CalcLinksRun& flags = run.links().run;
+    const bool joint = run.filing_status() == '2';
+    const bool small_earnings = income > 0 && earned <= EARNED_INCOME_LIMIT;
+    if (small_earnings && (flags.tp_age_flag != 0 || (joint && flags.sp_age_flag != 0))) {
+        add_form(run.s, 11);
+    }
+    return std::nullopt;
+}
+
 }  // namespace kestra

@@ -2,6 +2,8 @@
 // boxes, exemptions, pensions, the settlement of payments, the preparer
 // block, the client fee, and removing a worksheet that no longer applies.
 #pragma once
+#include <optional>
+
 #include "calc/calc_access.h"
 
 namespace kestra {
@@ -24,6 +26,14 @@ struct SettlementLines {
     AmountRef overpayment_applied, refund, balance_due_addition;
 };
 void settle_payments(CalcRun& run, const SettlementLines& lines);
+
+// The other retirement income exclusion. Where the return's residency
+// allows it, the worksheet is created for a taxpayer (or joint spouse) of age
+// whose earnings stay within the limit, and calculated when present; where
+// it does not, the worksheet is removed unless the preparer is on it. Gives
+// the exclusion to enter (0 after a removal), or nothing when the lines keep
+// what they hold.
+std::optional<int32_t> other_retirement_step(CalcRun& run, bool allowed, int32_t income, int32_t earned);
 
 // The paid preparer's block: the preparer letter and the nine items of the
 // configuration.

@@ -26,17 +26,6 @@ const SettlementLines NONRESIDENT_SETTLEMENT{
 
 constexpr const char* STATEMENT_NOTE = "See Statement";
 
-int32_t add(std::initializer_list<int32_t> values)
-{
-    int64_t total = 0;
-    for (int32_t v : values) {
-        total += v;
-    }
-    return wrap32(total);
-}
-
-int32_t sub(int32_t a, int32_t b) { return wrap32(int64_t{a} - b); }
-
 bool all_blank(const std::string& text, int length)
 {
     return static_cast<int>(std::count(text.begin(), text.end(), ' ')) == length;
@@ -71,7 +60,6 @@ void calc_nonresident_return(CalcRun& run)
 {
     Block m = run.main();
     const bool whole = run.whole_dollars();
-    const CalcLinksRun& flags = run.links().run;
     auto line = [&](int i) { return m.get(f2::amount(i)); };
 
     set_age_boxes(run);
@@ -114,7 +102,7 @@ void calc_nonresident_return(CalcRun& run)
         m.set(f2::nr_sched_c_total, run.resident(9).get(f9::net_total));
     }
     m.set(f2::nr_sched_b_net,
-          max0(add({m.get(f2::nr_sched_b_item_2), m.get(f2::nr_sched_b_sum), m.get(f2::nr_sched_b_item_1)})));
+          max0(sum32({m.get(f2::nr_sched_b_item_2), m.get(f2::nr_sched_b_sum), m.get(f2::nr_sched_b_item_1)})));
     m.set(f2::amount(94), m.get(f2::nr_sched_b_net));
     m.set(f2::amount(96), m.get(f2::nr_sched_c_total));
     m.set(f2::nr_sched_c_copy, m.get(f2::nr_sched_c_total));
@@ -147,41 +135,28 @@ void calc_nonresident_return(CalcRun& run)
     for (int i : {100, 102, 103, 104, 105, 106, 107, 109, 110}) {
         m.set(f2::amount(i), max0(line(i)));
     }
-    m.set(f2::nr_total_a, add({line(87), line(85), line(95), line(91), line(93), line(89), line(104), line(97),
+    m.set(f2::nr_total_a, sum32({line(87), line(85), line(95), line(91), line(93), line(89), line(104), line(97),
                                line(106), line(102), m.get(f2::taxable_pensions), line(109)}));
     m.set(f2::nr_income_a, m.get(f2::nr_total_a));
-    m.set(f2::nr_total_b, add({line(86), line(88), line(94), line(90), line(96), line(92), line(107), line(103),
+    m.set(f2::nr_total_b, sum32({line(86), line(88), line(94), line(90), line(96), line(92), line(107), line(103),
                                line(105), line(98), line(110)}));
     m.set(f2::nr_income_b, m.get(f2::nr_total_b));
 
     // Other retirement income exclusion, for a taxpayer who did not move.
     const int32_t income_a = m.get(f2::nr_income_a);
-    const int32_t earned = add({line(91), line(104), line(85), line(102)});
-    const bool joint = run.filing_status() == '2';
-    if (months == 0 || months == 12) {
-        if (run.count(11) == 0) {
-            const bool small_earnings = income_a > 0 && earned <= EARNED_INCOME_LIMIT;
-            if ((flags.tp_age_flag != 0 && small_earnings) || (joint && flags.sp_age_flag != 0 && small_earnings)) {
-                add_form(run.s, 11);
-            }
-        } else {
-            calc_other_retirement(run);
-            m.set(f2::nr_retirement_excl_a, run.links().kept.other_retirement_exclusion);
-            m.set(f2::nr_retirement_excl_b, run.links().kept.other_retirement_exclusion);
-        }
-    } else if (run.count(11) != 0 && !user_is_on(run, 11)) {
-        delete_worksheet(run, 11, true);
-        m.set(f2::nr_retirement_excl_a, 0);
-        m.set(f2::nr_retirement_excl_b, 0);
+    const int32_t earned = sum32({line(91), line(104), line(85), line(102)});
+    if (const auto exclusion = other_retirement_step(run, months == 0 || months == 12, income_a, earned)) {
+        m.set(f2::nr_retirement_excl_a, *exclusion);
+        m.set(f2::nr_retirement_excl_b, *exclusion);
     }
 
-    m.set(f2::nr_gross_a, max0(sub(income_a, m.get(f2::nr_retirement_excl_a))));
-    m.set(f2::nr_gross_b, max0(sub(m.get(f2::nr_income_b), m.get(f2::nr_retirement_excl_b))));
+    m.set(f2::nr_gross_a, max0(diff32(income_a, m.get(f2::nr_retirement_excl_a))));
+    m.set(f2::nr_gross_b, max0(diff32(m.get(f2::nr_income_b), m.get(f2::nr_retirement_excl_b))));
 
     m.set(f2::exemption_amount_1000, wrap32(int64_t{m.get(f2::exemptions_1000)} * EXEMPTION_1000));
     m.set(f2::exemption_amount_1500, wrap32(int64_t{m.get(f2::exemptions_1500)} * EXEMPTION_1500));
     m.set(f2::total_exemptions,
-          prorate_by_months(add({m.get(f2::exemption_amount_1000), m.get(f2::exemption_amount_1500)}),
+          prorate_by_months(sum32({m.get(f2::exemption_amount_1000), m.get(f2::exemption_amount_1500)}),
                             static_cast<int16_t>(12 - months), whole));
 
     const int32_t gross_a = m.get(f2::nr_gross_a);
@@ -190,18 +165,18 @@ void calc_nonresident_return(CalcRun& run)
         m.set(f2::medical_deduction, 0);
     } else {
         m.set(f2::medical_threshold, apply_rate(gross_a, MEDICAL_RATE, whole));
-        m.set(f2::medical_deduction, max0(sub(m.get(f2::medical_expenses), m.get(f2::medical_threshold))));
+        m.set(f2::medical_deduction, max0(diff32(m.get(f2::medical_expenses), m.get(f2::medical_threshold))));
     }
     m.set(f2::total_deductions,
-          add({m.get(f2::medical_deduction), m.get(f2::other_deduction), m.get(f2::total_exemptions)}));
-    m.set(f2::taxable_income, max0(sub(gross_a, m.get(f2::total_deductions))));
+          sum32({m.get(f2::medical_deduction), m.get(f2::other_deduction), m.get(f2::total_exemptions)}));
+    m.set(f2::taxable_income, max0(diff32(gross_a, m.get(f2::total_deductions))));
 
     m.set(f2::nr_full_tax, tax_from_schedule(m.get(f2::taxable_income), 'T', run.filing_status(), whole));
     m.set(f2::nr_percentage, ratio_of(m.get(f2::nr_gross_b), gross_a));
     m.set(f2::total_tax, apply_rate(m.get(f2::nr_full_tax), m.get(f2::nr_percentage), whole));
 
     take_excess_contributions(run, f2::excess_ui_credit, f2::excess_di_credit);
-    m.set(f2::total_payments, add({m.get(f2::excess_ui_credit), m.get(f2::excess_di_credit), m.get(f2::withholding),
+    m.set(f2::total_payments, sum32({m.get(f2::excess_ui_credit), m.get(f2::excess_di_credit), m.get(f2::withholding),
                                    line(70)}));
     settle_payments(run, NONRESIDENT_SETTLEMENT);
 

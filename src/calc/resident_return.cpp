@@ -24,17 +24,6 @@ const SettlementLines RESIDENT_SETTLEMENT{
     f1::credit_forward, f1::contribution_1, f1::contribution_2, f1::contribution_3,
     f1::overpayment_applied, f1::refund,    f1::balance_due_addition};
 
-int32_t add(std::initializer_list<int32_t> values)
-{
-    int64_t total = 0;
-    for (int32_t v : values) {
-        total += v;
-    }
-    return wrap32(total);
-}
-
-int32_t sub(int32_t a, int32_t b) { return wrap32(int64_t{a} - b); }
-
 }  // namespace
 
 void calc_rebate_section(CalcRun& run)
@@ -71,7 +60,7 @@ void calc_rebate_section(CalcRun& run)
         }
     }
     m.set(f1::rebate_gross_income, m.get(f1::gross_income));
-    m.set(f1::rebate_total_income, add({m.get(f1::rebate_gross_income), m.get(f1::rebate_other_income)}));
+    m.set(f1::rebate_total_income, sum32({m.get(f1::rebate_gross_income), m.get(f1::rebate_other_income)}));
     if (run.count(10) != 0) {
         calc_homestead(run);
     }
@@ -82,7 +71,6 @@ void calc_resident_return(CalcRun& run)
 {
     Block m = run.main();
     const bool whole = run.whole_dollars();
-    const CalcLinksRun& flags = run.links().run;
 
     set_age_boxes(run);
 
@@ -115,33 +103,21 @@ void calc_resident_return(CalcRun& run)
     }
 
     auto line = [&](int i) { return m.get(f1::amount(i)); };
-    m.set(f1::other_income_subtotal, add({line(61), line(62), line(63), line(64)}));
-    m.set(f1::total_income, add({line(51), line(53), line(54), m.get(f1::wages), m.get(f1::other_income_subtotal),
+    m.set(f1::other_income_subtotal, sum32({line(61), line(62), line(63), line(64)}));
+    m.set(f1::total_income, sum32({line(51), line(53), line(54), m.get(f1::wages), m.get(f1::other_income_subtotal),
                                  line(59), m.get(f1::schedule_b_gains), line(60), m.get(f1::taxable_pensions)}));
 
     // Other retirement income exclusion, for full-year residents only.
     const int32_t total_income = m.get(f1::total_income);
-    const int32_t earned = add({line(59), line(60), line(54), m.get(f1::wages)});
-    const bool joint = run.filing_status() == '2';
-    if (months == 12) {
-        if (run.count(11) == 0) {
-            const bool small_earnings = total_income > 0 && earned <= EARNED_INCOME_LIMIT;
-            if ((flags.tp_age_flag != 0 && small_earnings) || (joint && flags.sp_age_flag != 0 && small_earnings)) {
-                add_form(run.s, 11);
-            }
-        } else {
-            calc_other_retirement(run);
-            m.set(f1::other_retirement_exclusion, run.links().kept.other_retirement_exclusion);
-        }
-    } else if (run.count(11) != 0 && !user_is_on(run, 11)) {
-        delete_worksheet(run, 11, true);
-        m.set(f1::other_retirement_exclusion, 0);
+    const int32_t earned = sum32({line(59), line(60), line(54), m.get(f1::wages)});
+    if (const auto exclusion = other_retirement_step(run, months == 12, total_income, earned)) {
+        m.set(f1::other_retirement_exclusion, *exclusion);
     }
 
-    m.set(f1::gross_income, max0(sub(total_income, m.get(f1::other_retirement_exclusion))));
+    m.set(f1::gross_income, max0(diff32(total_income, m.get(f1::other_retirement_exclusion))));
     m.set(f1::exemption_amount_1000, wrap32(int64_t{m.get(f1::exemptions_1000)} * EXEMPTION_1000));
     m.set(f1::exemption_amount_1500, wrap32(int64_t{m.get(f1::exemptions_1500)} * EXEMPTION_1500));
-    m.set(f1::total_exemptions, add({m.get(f1::exemption_amount_1000), m.get(f1::exemption_amount_1500)}));
+    m.set(f1::total_exemptions, sum32({m.get(f1::exemption_amount_1000), m.get(f1::exemption_amount_1500)}));
     if (months >= 1 && months <= 11) {
         m.set(f1::total_exemptions, prorate_by_months(m.get(f1::total_exemptions), months, whole));
     }
@@ -152,11 +128,11 @@ void calc_resident_return(CalcRun& run)
         m.set(f1::medical_deduction, 0);
     } else {
         m.set(f1::medical_threshold, apply_rate(gross, MEDICAL_RATE, whole));
-        m.set(f1::medical_deduction, max0(sub(m.get(f1::medical_expenses), m.get(f1::medical_threshold))));
+        m.set(f1::medical_deduction, max0(diff32(m.get(f1::medical_expenses), m.get(f1::medical_threshold))));
     }
     m.set(f1::total_deductions,
-          add({m.get(f1::medical_deduction), m.get(f1::other_deduction), m.get(f1::total_exemptions)}));
-    m.set(f1::taxable_income, max0(sub(gross, m.get(f1::total_deductions))));
+          sum32({m.get(f1::medical_deduction), m.get(f1::other_deduction), m.get(f1::total_exemptions)}));
+    m.set(f1::taxable_income, max0(diff32(gross, m.get(f1::total_deductions))));
 
     const char status = run.filing_status();
     const bool below_minimum = months == 12 && ((status == '3' && gross <= MINIMUM_INCOME_SEPARATE) ||
@@ -165,12 +141,12 @@ void calc_resident_return(CalcRun& run)
     if (run.count(7) != 0) {
         calc_other_jurisdiction_credit(run);
     }
-    m.set(f1::tax_after_credit, max0(sub(m.get(f1::tax), m.get(f1::schedule_a_credit))));
-    m.set(f1::total_tax, add({m.get(f1::tax_after_credit), m.get(f1::added_tax)}));
+    m.set(f1::tax_after_credit, max0(diff32(m.get(f1::tax), m.get(f1::schedule_a_credit))));
+    m.set(f1::total_tax, sum32({m.get(f1::tax_after_credit), m.get(f1::added_tax)}));
 
-    m.set(f1::payments_subtotal, add({line(86), line(87), line(88), line(89), line(90), line(91)}));
+    m.set(f1::payments_subtotal, sum32({line(86), line(87), line(88), line(89), line(90), line(91)}));
     take_excess_contributions(run, f1::excess_ui_credit, f1::excess_di_credit);
-    m.set(f1::total_payments, add({m.get(f1::payments_subtotal), m.get(f1::excess_ui_credit), m.get(f1::withholding),
+    m.set(f1::total_payments, sum32({m.get(f1::payments_subtotal), m.get(f1::excess_ui_credit), m.get(f1::withholding),
                                    m.get(f1::excess_di_credit)}));
     settle_payments(run, RESIDENT_SETTLEMENT);
 
