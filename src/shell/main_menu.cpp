@@ -52,15 +52,11 @@ bool start_new_return(Session& s, int main_type) {
     return true;
 }
 
-// A return chosen from the data directory, worked on at once; when loading
-// fails no return is in memory any more.
+// A return chosen from the data directory, worked on at once. The return in
+// memory gives way only once another has been chosen, so leaving the list
+// keeps it.
 bool load_saved_return(Session& s) {
-    if (!prepare_work_file(s, false)) return false;
-    s.forms.instances[0].type = 0;
-    if (choose_and_load_return(s) != 1) {
-        s.forms.instances[0].type = 0;
-        return false;
-    }
+    if (choose_and_load_return(s) != 1) return false;
     form_entry(s, 0);
     return true;
 }
