@@ -406,8 +406,10 @@ private:
             diag_.error(at, "box corners must run from top left to bottom right");
             return std::nullopt;
         }
-        char directive[16];
-        std::snprintf(directive, sizeof directive, "@ %02d %02d %02d %02d", tl->first, tl->second, br->first, br->second);
+        // Positions were checked to lie on the screen, so each takes two digits.
+        auto two_digits = [](int v) { return std::string{static_cast<char>('0' + v / 10), static_cast<char>('0' + v % 10)}; };
+        const std::string directive = "@ " + two_digits(tl->first) + " " + two_digits(tl->second) + " " +
+                                      two_digits(br->first) + " " + two_digits(br->second);
         Item item;
         item.at = at;
         item.row = static_cast<uint8_t>(tl->first);

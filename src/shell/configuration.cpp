@@ -54,12 +54,10 @@ std::string two_digit_colour(const std::string& text)
     int value = 0;
     for (const char c : text) {
         if (c >= '0' && c <= '9') {
-            value = value * 10 + (c - '0');
+            value = std::min(value * 10 + (c - '0'), 99);
         }
     }
-    char buf[8];
-    std::snprintf(buf, sizeof buf, "%02d", std::min(value, 99));
-    return buf;
+    return std::string{static_cast<char>('0' + value / 10), static_cast<char>('0' + value % 10)};
 }
 
 void page_key_context(Session& s)

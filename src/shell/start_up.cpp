@@ -61,16 +61,13 @@ CommandLine parse_command_line(const std::vector<std::string>& args) {
 std::string build_version_tag(std::string_view tag_template, std::string_view build_date) {
     std::string tag(tag_template.substr(0, 12));
     if (tag.size() < 12) tag.resize(12, ' ');
-    std::string month = "00";
+    int month = 0;
     for (int m = 0; m < 12; ++m)
-        if (build_date.substr(0, 3) == MONTHS[m]) {
-            month = std::string(1, static_cast<char>('0' + (m + 1) / 10)) + static_cast<char>('0' + (m + 1) % 10);
-            break;
-        }
-    std::string day = build_date.size() >= 6 ? std::string(build_date.substr(4, 2)) : "00";
-    if (day[0] == ' ') day[0] = '0';
-    tag.replace(8, 2, month);
-    tag.replace(10, 2, day);
+        if (build_date.substr(0, 3) == MONTHS[m]) month = m + 1;
+    tag[8] = static_cast<char>('0' + month / 10);
+    tag[9] = static_cast<char>('0' + month % 10);
+    tag[10] = build_date.size() >= 6 && build_date[4] != ' ' ? build_date[4] : '0';
+    tag[11] = build_date.size() >= 6 ? build_date[5] : '0';
     return tag;
 }
 
