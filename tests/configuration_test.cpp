@@ -38,6 +38,16 @@ TEST_F(ConfigurationTest, ThePathsPageSetsPathsAndOptionsAndMovesTheWorkFile) {
     EXPECT_EQ(test::read_file(tmp / "TEMP" / "TEMP!.S94"), "copies");
     EXPECT_FALSE(std::filesystem::exists(tmp / "KESTRA94" / "TEMP!.S94"));
     EXPECT_EQ(s.screen.store.menu_file, "NJSCRN1.S94");
+    EXPECT_TRUE(s.returns.directory.reread);
+}
+
+TEST_F(ConfigurationTest, OnlyThePathsPageMarksTheReturnListForReReading) {
+    for (const auto& [script, reread] : std::vector<std::pair<std::string, bool>>{
+             {"1{Esc}Q", true}, {"2{Esc}Q", false}, {"3{Esc}Q", false}, {"4{Esc}Q", false}}) {
+        s.returns.directory.reread = false;
+        run(script);
+        EXPECT_EQ(s.returns.directory.reread, reread) << script;
+    }
 }
 
 TEST_F(ConfigurationTest, TheSameTemporaryPathInLowerCaseMovesNothing) {

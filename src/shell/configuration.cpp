@@ -94,6 +94,8 @@ void after_paths_page(Session& s, const std::string& old_temp)
     o.data_path = upper(o.data_path);
     o.federal_dir = upper(o.federal_dir);
     o.temp_path = upper(o.temp_path);
+    // The data path, the client names or the sort order may have changed.
+    s.returns.directory.reread = true;
     if (trimmed(o.temp_path) != upper(trimmed(old_temp))) {
         move_work_file(s, join_path(o.temp_path, "TEMP!", ".S94"));
     }
