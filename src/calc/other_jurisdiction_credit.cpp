@@ -1,6 +1,6 @@
 // Credit for income tax paid to another jurisdiction (type 7, resident
 // return only; N.J.S.A. 54A:4-1): the credit is limited to the share of the
-// tax that the income taxed elsewhere bears to the whole income.
+// New Jersey tax that the income taxed elsewhere bears to the whole income.
 #include <algorithm>
 
 #include "calc/calc_primitives.h"
@@ -17,7 +17,9 @@ void calc_other_jurisdiction_credit(CalcRun& run)
     const int32_t whole = f.get(f7::resident_income);
     const float ratio =
         whole == 0 ? 0.0f : static_cast<float>(f.get(f7::income_elsewhere)) / static_cast<float>(whole);
-    const float limit = static_cast<float>(f.get(f7::resident_taxable_income)) * ratio;
+    // The limit is a share of the tax before credits (N.J.S.A. 54A:4-1(b)),
+    // never of the taxable income the schedule shows beside it.
+    const float limit = static_cast<float>(m.get(f1::tax)) * ratio;
     f.set(f7::limit, round_dollars(trunc32(limit), run.whole_dollars()));
     const int32_t credit = std::min(f.get(f7::limit), f.get(f7::tax_paid_elsewhere));
     f.set(f7::credit, credit);
