@@ -11,6 +11,7 @@
 #include "returns/load_return.h"
 #include "returns/return_directory.h"
 #include "returns/save_return.h"
+#include "screen/video.h"
 
 namespace kestra {
 namespace {
@@ -165,6 +166,23 @@ TEST_F(DirectoryTest, RowsShowNameDateTimeAndClient) {
     EXPECT_EQ(row_text(s, 6, 29, 33), list_time(e.time));
     EXPECT_EQ(row_text(s, 6, 37, 46), "JOHN SMITH");
     EXPECT_EQ(row_text(s, 3, 18, 24), "C:\\DATA");
+}
+
+// The list takes the working rows for itself: whatever stood there before
+// (here a screen full of shade blocks) is gone beside its frame and between its
+// frame texts, in both the single and the marking list.
+TEST_F(DirectoryTest, ListStandsCleanOverTheScreenBeneath) {
+    write_file(data / "SMITH.NJ4", header("04/12/94", "JOHN SMITH"));
+    for (const char mode : {'C', 'D'}) {
+        SCOPED_TRACE(mode);
+        fill_rect(s.screen, 1, 1, 25, 80, 0xB0, 0x17);
+        std::string path = s.options.data_path;
+        keys("");
+        EXPECT_THROW(list_returns(s, read_directory(s, path, ".NJ4"), path, mode), ScriptEnded);
+        for (int row = 3; row <= 22; ++row)
+            EXPECT_EQ(row_text(s, row, 1, 80).find('\xB0'), std::string::npos) << "row " << row;
+        EXPECT_EQ(row_text(s, 4, 6, 52), "F3 Change Drive/Path         Search: [        ]");
+    }
 }
 
 TEST_F(DirectoryTest, PathWithoutReturnsPutsTheOldPathBack) {

@@ -13,6 +13,7 @@
 #include "screen/keyboard.h"
 #include "screen/message_line.h"
 #include "screen/pick_list.h"
+#include "screen/video.h"
 #include "session.h"
 
 namespace kestra {
@@ -36,6 +37,8 @@ constexpr int FIRST_ROW = 6, VISIBLE_ROWS = 16;
 constexpr int MARK_COL = 6;
 constexpr std::array<int, PICK_COLUMNS> TEXT_COLS{9, 20, 29, 37};
 constexpr int SEARCH_ROW = 4, SEARCH_COL = 35, SEARCH_WIDTH = 8;
+// The rows the list takes over, its frame texts above the frame included.
+constexpr int LIST_AREA_TOP = 3, LIST_AREA_BOTTOM = 22;
 
 char sort_order(const Session& s) { return s.options.flags.size() > 1 ? s.options.flags[1] : '1'; }
 bool show_names(const Session& s) { return s.options.flags.size() > 2 && s.options.flags[2] == 'Y'; }
@@ -178,6 +181,10 @@ int list_returns(Session& s, int count, std::string& path, char mode) {
     draw_key_bar(scr);
     select_screen(scr, 0);
     DialogValues shown_path(s, FRAME_PAGE, {path});
+    // The list stands alone on the working rows: nothing of the menu or form
+    // beneath may show beside its frame or between its frame texts.
+    scr.current_attr = scr.roles.normal;
+    clear_window(scr, 0, LIST_AREA_TOP, 1, LIST_AREA_BOTTOM, 80);
     if (!single_choice(mode) && mode != 'T') show_page(scr, 0, MARKING_PAGE, 1);
     for (;;) {
         annotate(s, list, path, mode);
