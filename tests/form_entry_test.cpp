@@ -257,6 +257,32 @@ TEST_F(StatementTest, DeletingTheParentFromANestedFormRemovesTheChain) {
     expect_consistent(n);
 }
 
+// A statement below line 0 of the statement on screen, holding one line.
+struct StatementBelowTest : StatementTest {
+    int below = 0;
+    void SetUp() override {
+        StatementTest::SetUp();
+        below = attach_supporting_form(n, STATEMENT_TYPE, statement, f13::line_field(0) + 1);
+        ASSERT_GT(below, 0);
+        ASSERT_EQ(select_copy(n, STATEMENT_TYPE, below), 1);
+        write_value(n.forms.work_area.data(), f13::line_description(0), "Bonus");
+        ASSERT_EQ(select_copy(n, STATEMENT_TYPE, statement), 1);
+    }
+};
+
+// Blank lines with a statement attached to one of them are not an empty
+// statement: leaving keeps both statements.
+TEST_F(StatementBelowTest, StatementWithAFormOnABlankLineIsKept) {
+    for (int i = 0; i < 3; ++i) {
+        write_value(n.forms.work_area.data(), f13::line_description(i), "");
+        write_value(n.forms.work_area.data(), f13::line_amount(i), 0);
+    }
+    run_on(statement, "{Esc}");
+    ASSERT_EQ(n.forms.instances.highest, 2);
+    ASSERT_EQ(select_copy(n, STATEMENT_TYPE, below), 1);
+    EXPECT_EQ(line(0), "Bonus=0");
+}
+
 TEST_F(StatementTest, MainFormCannotBeDeleted) {
     run_on(statement, "{Alt-D}+{Enter}");
     EXPECT_EQ(row24(n), "Can't delete main form");

@@ -295,10 +295,14 @@ private:
         return Next::Stay;
     }
 
+    // Blank lines only, and no form attached to any line: removing the
+    // statement removes nothing the preparer entered.
     bool statement_is_empty() const {
         const uint8_t* block = s_.forms.work_area.data();
+        const auto& links = s_.forms.link_table(STATEMENT_TYPE);
         for (int n = 0; n < f13::LINES; ++n) {
             if (read_value(block, f13::line_amount(n)) != 0) return false;
+            if ((links[static_cast<size_t>(f13::line_field(n) + 1)] & LINK_INSTANCE) != 0) return false;
             for (char c : read_value(block, f13::line_description(n)))
                 if (c != ' ') return false;
         }
