@@ -82,6 +82,22 @@ TEST_F(MenuTest, StartsOnTheRememberedItem) {
     EXPECT_EQ(read_menu_choice(s, 2), '2');
 }
 
+TEST_F(MenuTest, RememberedItemThatIsNoChoiceHereGivesWayToTheFirst) {
+    struct Case { int selection; const char* script; KeyCode result; int selection_after; };
+    const Case cases[] = {
+        {40, "{Enter}", '1', 1},       // beyond the items of the loaded screen
+        {40, "{Down}{Enter}", '2', 2},
+        {200, "x{Esc}", key::ESC, 1},
+        {6, "{Enter}", '1', 1},        // a plain text, not a choice
+    };
+    for (const Case& c : cases) {
+        keys(c.script);
+        s.keys.menu_selection = c.selection;
+        EXPECT_EQ(read_menu_choice(s, 2), c.result) << c.selection << c.script;
+        EXPECT_EQ(s.keys.menu_selection, c.selection_after) << c.selection << c.script;
+    }
+}
+
 TEST_F(MenuTest, ActiveKeysGoThroughTheHotKeyTable) {
     keys("{F8}{Alt-D}{Esc}");
     EXPECT_EQ(read_menu_choice(s, 2), key::ESC);  // nothing active: both ignored

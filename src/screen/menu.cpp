@@ -110,7 +110,11 @@ KeyCode translate_hot_key(KeyCode k) {
 }
 
 KeyCode read_menu_choice(Screen& s, int page) {
-    int current = s.keys.menu_selection != 0 ? s.keys.menu_selection : first_item(s, page);
+    // A remembered item that the loaded screen no longer holds as a choice
+    // (another menu file, or a selection kept from a longer screen) gives
+    // way to the first choice of the page.
+    int current = s.keys.menu_selection != 0 && selectable(s, s.keys.menu_selection) ? s.keys.menu_selection
+                                                                                     : first_item(s, page);
     for (;;) {
         draw_item(s, current, s.roles.menu_bar);
         KeyCode k = read_key(s);
@@ -119,7 +123,7 @@ KeyCode read_menu_choice(Screen& s, int page) {
             draw_item(s, current, s.roles.menu);
             const ScreenText* t = item_at(s, current);
             s.current_attr = s.roles.menu_key;
-            put_char(s, t->row(), t->col, choice_char(s, current));
+            if (t != nullptr) put_char(s, t->row(), t->col, choice_char(s, current));
         }
         switch (k) {
             case key::TAB:
