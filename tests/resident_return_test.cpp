@@ -119,6 +119,51 @@ TEST_F(Resident, ExemptionsByAgeBlindnessAndDependents)
     EXPECT_EQ(get(f1::tp_age_box), ' ');
 }
 
+// The age box is for 62 or older (pensions, other retirement income); the
+// $1,000 age exemption only for 65 or over at the end of 1994.
+TEST_F(Resident, AgeExemptionAtSixtyFiveAndPensionsFromSixtyTwo)
+{
+    struct Case {
+        char status;
+        const char* tp_birth;
+        char tp_box_entered;
+        const char* sp_birth;
+        char tp_box, tp_exemption, sp_box, sp_exemption;
+        int16_t age_exemptions, exemptions_1000;
+        int32_t pension_exclusion;
+    };
+    const Case cases[] = {
+        {'1', "12/31/29", ' ', "", 'X', 'X', ' ', ' ', 1, 2, 500000},
+        {'1', "01/01/30", ' ', "", 'X', ' ', ' ', ' ', 0, 1, 500000},  // 64
+        {'1', "12/31/32", ' ', "", 'X', ' ', ' ', ' ', 0, 1, 500000},  // 62
+        {'1', "01/01/33", ' ', "", ' ', ' ', ' ', ' ', 0, 1, 0},       // 61
+        {'1', "", 'X', "", 'X', 'X', ' ', ' ', 1, 2, 500000},          // no date: the box decides
+        {'2', "01/01/20", ' ', "06/15/31", 'X', 'X', 'X', ' ', 1, 3, 500000},
+        {'2', "01/01/40", ' ', "06/15/29", ' ', ' ', 'X', 'X', 1, 3, 0},  // only the taxpayer's pension
+    };
+    for (const Case& c : cases) {
+        test::ReturnSession fresh{1};
+        Session& t = fresh.s;
+        uint8_t* mm = t.forms.main_area.data();
+        write_value(mm, f1::filing_status, c.status);
+        write_value(mm, f1::tp_birth_date, c.tp_birth);
+        write_value(mm, f1::tp_age_box, c.tp_box_entered);
+        write_value(mm, f1::sp_birth_date, c.sp_birth);
+        write_value(mm, f1::pensions, 500000);
+        write_value(mm, f1::amount(51), 2000000);
+        recalc_all(t, 0);
+        const std::string label = std::string(1, c.status) + " " + c.tp_birth + " " + c.sp_birth;
+        EXPECT_EQ(read_value(mm, f1::tp_age_box), c.tp_box) << label;
+        EXPECT_EQ(read_value(mm, f1::tp_age_exemption_box), c.tp_exemption) << label;
+        EXPECT_EQ(read_value(mm, f1::sp_age_box), c.sp_box) << label;
+        EXPECT_EQ(read_value(mm, f1::sp_age_exemption_box), c.sp_exemption) << label;
+        EXPECT_EQ(read_value(mm, f1::age_exemptions), c.age_exemptions) << label;
+        EXPECT_EQ(read_value(mm, f1::exemptions_1000), c.exemptions_1000) << label;
+        EXPECT_EQ(read_value(mm, f1::total_exemptions), c.exemptions_1000 * 100000) << label;
+        EXPECT_EQ(read_value(mm, f1::pension_exclusion), c.pension_exclusion) << label;
+    }
+}
+
 TEST_F(Resident, PensionCreatesItsWorksheetAndTheOtherRetirementExclusionFollows)
 {
     set(f1::pensions, 500000);

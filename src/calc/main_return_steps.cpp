@@ -16,6 +16,15 @@ namespace kestra {
 
 namespace {
 char box(bool checked) { return checked ? 'X' : ' '; }
+
+// The age exemption goes to a person 65 or over at the end of the year. The
+// age box says only 62 or older, so it decides alone when the birth date
+// gives no age.
+bool age_exemption(int16_t age_flag, const char* birth_date)
+{
+    const int16_t age = age_at_year_end(birth_date);
+    return age_flag != 0 && (age == 0 || age >= AGE_EXEMPTION_AGE);
+}
 }  // namespace
 
 void set_age_boxes(CalcRun& run)
@@ -23,12 +32,12 @@ void set_age_boxes(CalcRun& run)
     Block m = run.main();
     const int16_t tp_age = age_at_year_end(m.chars(f1::tp_birth_date));
     if (tp_age != 0) {
-        m.set(f1::tp_age_box, box(tp_age >= AGE_EXEMPTION_AGE));
+        m.set(f1::tp_age_box, box(tp_age >= RETIREMENT_AGE));
     }
     if (run.filing_status() == '2') {
         const int16_t sp_age = age_at_year_end(m.chars(f1::sp_birth_date));
         if (sp_age != 0) {
-            m.set(f1::sp_age_box, box(sp_age >= AGE_EXEMPTION_AGE));
+            m.set(f1::sp_age_box, box(sp_age >= RETIREMENT_AGE));
         }
     } else {
         m.set(f1::sp_age_box, ' ');
@@ -48,15 +57,17 @@ void count_exemptions(CalcRun& run)
     int regular = 1;
     int age = 0;
     int blind = 0;
-    m.set(f1::tp_age_exemption_box, box(flags.tp_age_flag != 0));
-    age += flags.tp_age_flag != 0 ? 1 : 0;
+    const bool tp_age = age_exemption(flags.tp_age_flag, m.chars(f1::tp_birth_date));
+    m.set(f1::tp_age_exemption_box, box(tp_age));
+    age += tp_age ? 1 : 0;
     m.set(f1::tp_blind_exemption_box, box(flags.tp_blind_flag != 0));
     blind += flags.tp_blind_flag != 0 ? 1 : 0;
     if (run.filing_status() == '2') {
         m.set(f1::sp_exemption_box, 'X');
         ++regular;
-        m.set(f1::sp_age_exemption_box, box(flags.sp_age_flag != 0));
-        age += flags.sp_age_flag != 0 ? 1 : 0;
+        const bool sp_age = age_exemption(flags.sp_age_flag, m.chars(f1::sp_birth_date));
+        m.set(f1::sp_age_exemption_box, box(sp_age));
+        age += sp_age ? 1 : 0;
         m.set(f1::sp_blind_exemption_box, box(flags.sp_blind_flag != 0));
         blind += flags.sp_blind_flag != 0 ? 1 : 0;
     }

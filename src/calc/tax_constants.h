@@ -24,7 +24,11 @@ constexpr int32_t MINIMUM_INCOME_SEPARATE = 375000;  // married filing separatel
 
 constexpr int32_t EXEMPTION_1000 = 100000;
 constexpr int32_t EXEMPTION_1500 = 150000;
-constexpr int AGE_EXEMPTION_AGE = 62;
+// The age box of the main form: 62 or older qualifies for the pension and
+// other retirement income exclusions (N.J.S.A. 54A:6-10, 54A:6-15).
+constexpr int RETIREMENT_AGE = 62;
+// The additional $1,000 exemption is for 65 or over (N.J.S.A. 54A:3-1(b)).
+constexpr int AGE_EXEMPTION_AGE = 65;
 
 constexpr int32_t MEDICAL_RATE = 200;  // 2% of gross income, in hundredths of a percent
 
