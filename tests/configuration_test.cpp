@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/scripted_keys.h"
+#include "screen/video.h"
 #include "session.h"
 #include "test_support.h"
 
@@ -67,6 +68,26 @@ TEST_F(ConfigurationTest, ColoursTakeEffectWhenThePageIsLeft) {
     EXPECT_EQ(s.screen.roles.normal, 0x07);
     run("2{F2}1{Tab}1{Esc}Q");  // screen background equal to normal text
     EXPECT_EQ(s.options.colours[0] + s.options.colours[1], "0107");
+}
+
+TEST_F(ConfigurationTest, LeavingAPagePutsBackTheWholeRowsUnderTheMenu) {
+    for (const char* script : {"1{Esc}Q", "3{Esc}Q", "4{Esc}Q"}) {
+        fill_rect(s.screen, 1, 1, 25, 80, 'x', 0x17);
+        run(script);
+        for (const int col : {1, 6, 77, 80}) {
+            EXPECT_EQ(s.machine.video.at(5, col).ch, 'x') << script << " column " << col;
+        }
+    }
+}
+
+TEST_F(ConfigurationTest, NewColoursRedrawTheHeader) {
+    fill_rect(s.screen, 1, 1, 25, 80, 'x', 0x17);
+    run("2" "4{Tab}{Esc}Q");
+    std::string header;
+    for (int c = 26; c < 32; ++c) header += static_cast<char>(s.machine.video.at(1, c).ch);
+    EXPECT_EQ(header, "Kestra");
+    EXPECT_EQ(s.machine.video.at(1, 26).attr & 0xF0, 0x40);
+    EXPECT_EQ(s.machine.video.at(5, 1).ch, ' ');  // cleared in the new colours
 }
 
 TEST_F(ConfigurationTest, PreparerAndIdentificationPages) {

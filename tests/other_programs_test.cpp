@@ -6,6 +6,7 @@
 
 #include "platform/scripted_keys.h"
 #include "screen/message_line.h"
+#include "screen/video.h"
 #include "session.h"
 #include "test_support.h"
 
@@ -77,6 +78,14 @@ TEST_F(OtherProgramsTest, TheMenuRunsAProgramSetUpInASlot) {
     EXPECT_EQ(s.options.programs[0].directory, "C:\\AB94" + std::string(18, ' '));  // found by its code
     EXPECT_TRUE(std::filesystem::exists(tmp / "AB94" / "RAN"));
     EXPECT_EQ(s.screen.store.menu_file, "NJSCRN1.S94");
+}
+
+TEST_F(OtherProgramsTest, TheSetupPagePutsBackTheWholeRowsUnderTheMenu) {
+    s.machine.dos.map_drive('B', KESTRA_DATA_DIR);
+    fill_rect(s.screen, 1, 1, 25, 80, 'x', 0x17);
+    s.machine.set_keys(std::make_unique<ScriptedKeys>("I{Esc}Q"));
+    other_programs_menu(s);
+    for (const int col : {1, 3, 79, 80}) EXPECT_EQ(s.machine.video.at(5, col).ch, 'x') << "column " << col;
 }
 
 }  // namespace

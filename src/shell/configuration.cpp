@@ -29,8 +29,9 @@ constexpr int PATHS_PAGE = 3;
 constexpr int COLOURS_PAGE = 4;
 constexpr int PREPARER_PAGE = 5;
 constexpr int IDENTIFICATION_PAGE = 11;
-// The rows under the configuration menu, kept while a page is open.
-constexpr int SAVE_TOP = 3, SAVE_LEFT = 7, SAVE_BOTTOM = 22, SAVE_RIGHT = 76;
+// The rows under the configuration menu, kept while a page is open. The
+// pages clear these rows across the whole width, so the whole width is kept.
+constexpr int SAVE_TOP = 3, SAVE_LEFT = 1, SAVE_BOTTOM = 22, SAVE_RIGHT = 80;
 
 // The colour numbers in the order of the colours page, by their place in
 // the "E" line (the frame comes before the menu background here).
@@ -261,9 +262,11 @@ void configuration_menu(Session& s)
         default: show_message(scr, 2); continue;
         }
         if (redraw_all) {
-            // New colours: everything is drawn again instead of put back.
+            // New colours: everything is drawn again instead of put back,
+            // the header with its clock first.
             scr.current_attr = scr.roles.normal;
             clear_window(scr, 0, 1, 1, 25, 80);
+            show_page(scr, 0, 1, 1);
             scr.last_time_shown.clear();
         } else {
             restore_rect(scr, SAVE_TOP, SAVE_LEFT, SAVE_BOTTOM, SAVE_RIGHT, saved.data(), saved.size());

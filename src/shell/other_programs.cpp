@@ -26,7 +26,9 @@ constexpr const char* MAIN_FILE = "NJSCRN1.S94";
 constexpr int MENU_PAGE = 7;
 constexpr int SLOTS_PAGE = 8;
 constexpr int MSG_NOT_FOUND = 17;
-constexpr int SAVE_TOP = 3, SAVE_LEFT = 4, SAVE_BOTTOM = 22, SAVE_RIGHT = 78;
+// The rows under the menu, kept while the setup page or another program
+// runs; both clear these rows across the whole width.
+constexpr int SAVE_TOP = 3, SAVE_LEFT = 1, SAVE_BOTTOM = 22, SAVE_RIGHT = 80;
 
 std::string upper(std::string t)
 {
