@@ -128,6 +128,7 @@ TEST_F(DirectoryTest, DatesTimesAndRowNotes) {
     write_file(data / "BLANK.NJ4", header("D=", "ANN LEE"));
     write_file(data / "SHORT.NJ4", header("04/12/94", "CUT").substr(0, 40));
     write_file(data / "OTHER.NJ4", std::string{41, 0, 'F'} + std::string(38, 'x'));
+    write_file(data / "BRIEF.NJ4", std::string{20, 0, 'H'} + std::string(38, 'y'));
     struct Case {
         const char* name;
         char mode;
@@ -136,7 +137,7 @@ TEST_F(DirectoryTest, DatesTimesAndRowNotes) {
     };
     for (const Case& c : {Case{"NAMED", 'C', "JOHN SMITH", false}, Case{"FILED", 'E', "MARY JONES", true},
                           Case{"FILED", 'C', "MARY JONES", false}, Case{"BLANK", 'E', "ANN LEE", false},
-                          Case{"SHORT", 'C', "", false}, Case{"OTHER", 'C', "", false}, Case{"NONE", 'C', "", false}}) {
+                          Case{"SHORT", 'C', "", false}, Case{"OTHER", 'C', "", false}, Case{"BRIEF", 'C', "", false}, Case{"NONE", 'C', "", false}}) {
         const RowNote note = read_row_note(s, "C:\\DATA", c.name, c.mode);
         EXPECT_EQ(note.client, (c.client + std::string(25, ' ')).substr(0, 25)) << c.name << c.mode;
         EXPECT_EQ(note.filed, c.filed) << c.name << c.mode;

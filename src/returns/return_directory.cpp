@@ -140,7 +140,9 @@ RowNote read_row_note(Session& s, std::string_view path, std::string_view name, 
         return note;
     }
     std::array<uint8_t, HEADER_SIZE> h{};
-    if (file->read(h.data(), h.size()) != h.size() || h[2] != 'H') return note;
+    // Only a header record of its full length carries a client name; the
+    // bytes after a shorter one belong to the next record.
+    if (file->read(h.data(), h.size()) != h.size() || h[0] != HEADER_SIZE || h[1] != 0 || h[2] != 'H') return note;
     note.client = shown_text(&h[16], CLIENT_WIDTH);
     if (mode == 'E' && h[3] == 'D' && h[4] == '=')
         note.filed = std::any_of(&h[5], &h[10], [](uint8_t c) { return c != ' '; });
