@@ -4,6 +4,7 @@
 
 #include <sys/resource.h>
 
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 
@@ -77,8 +78,12 @@ TEST_F(SaveTest, SavedReturnIsTheFileAndNoTemporaryStays) {
 TEST_F(SaveTest, BackupKeepsThePreviousReturn) {
     write_file(data / "SMITH.NJ4", "previous return");
     write_file(data / "SMITH.BNJ", "older backup");
+    const auto saved_at = fs::file_time_type(std::chrono::hours(24 * 365 * 50));
+    fs::last_write_time(data / "SMITH.NJ4", saved_at);
     ASSERT_EQ(store_return_file(s, "C:\\DATA", "SMITH", true), 1);
     EXPECT_EQ(read_file(data / "SMITH.BNJ"), "previous return");
+    // The backup keeps the date and time of the save it holds.
+    EXPECT_EQ(fs::last_write_time(data / "SMITH.BNJ"), saved_at);
     EXPECT_EQ(read_file(data / "SMITH.NJ4"), encoded());
     EXPECT_FALSE(fs::exists(data / "SMITH.$$$"));
 }

@@ -1,6 +1,8 @@
 #include "returns/save_return.h"
 
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "forms/attachment_links.h"
 #include "forms/dialog.h"
@@ -44,6 +46,17 @@ int backup_message(CopyResult r) {
     return r == CopyResult::SourceFailed ? MSG_DRIVE_ERROR : MSG_DISK_FULL;
 }
 
+// The backup is the previous return as it was saved: the restore list shows
+// the date and time of that save, not those of the backup copy.
+void keep_file_time(Dos& dos, std::string_view from, std::string_view to) {
+    const auto host_from = dos.host_path(from);
+    const auto host_to = dos.host_path(to);
+    if (!host_from || !host_to) return;
+    std::error_code ec;
+    const auto written = std::filesystem::last_write_time(*host_from, ec);
+    if (!ec) std::filesystem::last_write_time(*host_to, written, ec);
+}
+
 }  // namespace
 
 BackupChoice ask_overwrite(Session& s) {
@@ -51,6 +64,7 @@ BackupChoice ask_overwrite(Session& s) {
     ScreenKeep keep(scr);
     reset_keys(scr);
     add_exit_key(scr, key::ESC);
+    draw_key_bar(scr);
     select_screen(scr, 0);
     show_page(scr, 0, OVERWRITE_PAGE, 1);
     scr.keys.menu_selection = 0;
@@ -77,6 +91,7 @@ int store_return_file(Session& s, std::string_view directory, std::string_view n
         dos.remove(kept);
         const CopyResult copied = copy_file(dos, target, kept);
         if (copied != CopyResult::Copied) result = fail(s, backup_message(copied));
+        else keep_file_time(dos, target, kept);
     }
     if (result == 1) {
         dos.last_critical_error = CRIT_NONE;
