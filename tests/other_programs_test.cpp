@@ -52,6 +52,17 @@ TEST_F(OtherProgramsTest, AProgramInItsDirectoryRunsThere) {
     EXPECT_EQ(row24().find(message_text(17)), std::string::npos);
 }
 
+TEST_F(OtherProgramsTest, TheWorkFileOfAReturnInMemoryOutlivesTheProgram) {
+    program("AB94.EXE");
+    test::write_file(tmp / "TEMP!.S94", "copies");
+    s.forms.instances[0].type = 1;
+    run_program(s, "C:\\", "AB");
+    EXPECT_TRUE(std::filesystem::exists(tmp / "RAN"));
+    EXPECT_TRUE(std::filesystem::exists(tmp / "KESTRA94" / "RI94.OPT"));
+    EXPECT_EQ(test::read_file(tmp / "TEMP!.S94"), "copies");
+    EXPECT_FALSE(s.forms.work_file.file);
+}
+
 TEST_F(OtherProgramsTest, CompanionProgramsFallBackToTheirFixedPlaces) {
     program("QB94/QB94.EXE");
     program("KESTRA94/WARD94.EXE");

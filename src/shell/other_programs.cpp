@@ -15,6 +15,7 @@
 #include "session.h"
 #include "shell/configuration.h"
 #include "shell/options_fields.h"
+#include "shell/options_file.h"
 #include "shell/shut_down.h"
 
 namespace kestra {
@@ -56,6 +57,22 @@ bool start(Session& s, const std::string& dos_path)
     return status >= 0;
 }
 
+// Settings written, files closed and the screen cleared before another
+// program runs. The work file holds the swapped-out copies of the return in
+// memory, which the preparer continues afterwards, so it is deleted only
+// when no return is in memory.
+void leave_for_program(Session& s)
+{
+    s.forms.work_file.file.reset();
+    if (!is_main_type(s.forms.instances[0].type)) {
+        shut_down(s);
+        return;
+    }
+    s.screen.current_attr = s.screen.roles.normal;
+    clear_window(s.screen, 0, 1, 1, 25, 80);
+    write_options(s);
+}
+
 }  // namespace
 
 std::string program_file_name(const std::string& code)
@@ -70,8 +87,7 @@ std::string program_file_name(const std::string& code)
 
 void run_program(Session& s, const std::string& directory, const std::string& code)
 {
-    s.forms.work_file.file.reset();
-    shut_down(s);
+    leave_for_program(s);
     hide_cursor(s.screen, false);
     std::string trimmed_code = code;
     squeeze_blanks(trimmed_code);
