@@ -3,7 +3,7 @@
 #   make test  installs what the build needs, builds under the sanitizers and runs every test
 JOBS ?= $(shell nproc)
 
-.PHONY: run test deps build build-test bench clean
+.PHONY: run test deps build build-test bench fuzz clean
 
 deps:
 	@./tools/install-deps
@@ -26,5 +26,16 @@ bench: deps
 	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DKESTRA_TESTS=OFF -DKESTRA_BENCH=ON
 	cmake --build build-bench -j $(JOBS)
 
+# Each fuzz target runs FUZZ_SECONDS (default 60) on its own corpus in build-fuzz/corpus.
+FUZZ_SECONDS ?= 60
+fuzz:
+	@./tools/install-deps clang
+	cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ -DKESTRA_TESTS=OFF -DKESTRA_FUZZ=ON
+	cmake --build build-fuzz -j $(JOBS)
+	for t in build-fuzz/fuzz/*_fuzz; do \
+	  mkdir -p build-fuzz/corpus/$$(basename $$t); \
+	  $$t -max_total_time=$(FUZZ_SECONDS) build-fuzz/corpus/$$(basename $$t) || exit 1; \
+	done
+
 clean:
-	rm -rf build build-test build-bench
+	rm -rf build build-test build-bench build-fuzz
