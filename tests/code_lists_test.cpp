@@ -35,6 +35,17 @@ TEST_F(CodeListsTest, HeadersNameTheListsAndEntriesTakeTheirWidth) {
     EXPECT_EQ(s.code_lists.find("CNT"), nullptr);
 }
 
+TEST_F(CodeListsTest, TheWidthStandsInColumnsSevenAndEight) {
+    struct Case { const char* header; int width; };
+    for (const Case& c : {Case{"#AB   04", 4}, Case{"#AB    4", 4}, Case{"#AB   12x", 12}, Case{"#AB   4 ", 4},
+                          Case{"#AB   x4", 0}, Case{"#AB", 0}}) {
+        read(std::string(c.header) + "\nENTRY\n");
+        const CodeList* list = s.code_lists.find("AB");
+        ASSERT_NE(list, nullptr) << c.header;
+        EXPECT_EQ(list->width, c.width) << c.header;
+    }
+}
+
 TEST_F(CodeListsTest, ThePoolEndsTheReadingAtTwoThousandCharacters) {
     std::string file = "#AA   10\n";
     for (int i = 0; i < 199; ++i) file += "ENTRY\n";

@@ -10,10 +10,14 @@ namespace kestra {
 
 namespace {
 
-// The entry width of a header line: the decimal number in columns 7 and 8.
+// The entry width of a header line: the decimal number in columns 7 and 8,
+// which may stand right-aligned after a blank.
 int16_t header_width(std::string_view line)
 {
-    const std::string_view digits = line.size() > 6 ? line.substr(6, 2) : std::string_view{};
+    std::string_view digits = line.size() > 6 ? line.substr(6, 2) : std::string_view{};
+    if (!digits.empty() && digits[0] == ' ') {
+        digits.remove_prefix(1);
+    }
     int value = 0;
     for (const char c : digits) {
         if (c < '0' || c > '9') {
