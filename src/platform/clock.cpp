@@ -1,7 +1,6 @@
 // Local date and time, or the fixed time of a test run.
 #include "platform/clock.h"
 
-#include <cstdlib>
 #include <ctime>
 #include <string>
 
@@ -42,15 +41,6 @@ DateTime Clock::now() const {
     d.minute = tm.tm_min;
     d.second = tm.tm_sec > 59 ? 59 : tm.tm_sec;  // a leap second shows as :59
     return d;
-}
-
-bool Clock::fix_from_environment() {
-    const char* v = std::getenv("KESTRA_CLOCK");
-    if (v == nullptr || *v == '\0') return true;
-    const auto t = parse_clock_setting(v);
-    if (!t) return false;
-    fix(*t);
-    return true;
 }
 
 std::optional<DateTime> parse_clock_setting(std::string_view text) {

@@ -16,9 +16,6 @@ public:
     DateTime now() const;
     void fix(const DateTime& t) { fixed_ = t; }
     bool is_fixed() const { return fixed_.has_value(); }
-    // Fixes the clock from KESTRA_CLOCK when it is set; false when it is set
-    // to something that is not a clock setting (the clock is then left alone).
-    bool fix_from_environment();
 
 private:
     std::optional<DateTime> fixed_;
