@@ -11,6 +11,7 @@
 #include "forms/layouts.h"
 #include "platform/scripted_keys.h"
 #include "return_fixture.h"
+#include "screen/conversions.h"
 #include "screen/video.h"
 
 namespace kestra {
@@ -433,6 +434,19 @@ TEST_F(FormEntryTest, FormBelowADeletionIsFoundAgainAfterRenumbering) {
     EXPECT_TRUE(screen_shows(s, "Salary"));
     EXPECT_FALSE(screen_shows(s, "Bonus"));
     EXPECT_EQ(row(24, 69, 79), "PG  1 of  3");
+}
+
+}  // namespace
+}  // namespace kestra
+
+namespace kestra {
+namespace {
+
+TEST_F(FormEntryTest, AnEntryIsRecalculatedAndShownWhenTheFieldIsLeft) {
+    run(0, keys_to(1, f1::wages.index) + "52000{Tab}");
+    const int32_t tax = read_value(s.forms.main_area.data(), f1::total_tax);
+    EXPECT_GT(tax, 0);
+    EXPECT_NE(row(24, 1, 53).find(format_amount(tax, 10, 2)), std::string::npos) << row(24, 1, 53);
 }
 
 }  // namespace

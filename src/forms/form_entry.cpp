@@ -1,5 +1,7 @@
 #include "forms/form_entry.h"
 
+#include <algorithm>
+#include <array>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
@@ -95,17 +97,26 @@ private:
     // Step 3 of the loop: recalculation, finding this form again after
     // deletions, and the redraw of the page.
     bool refresh() {
-        if (!still_here()) {
-            int again = copy_index(s_, type_, copy_);
-            if (is_supporting_type(type_) && again <= 0) return false;
-            index_ = again;
-        }
+        // The recalculation may remove a worksheet below this form's index,
+        // which moves this form down: it is found again before and after.
+        if (!find_again()) return false;
         recalc_chain(s_, index_);
+        if (!find_again()) return false;
         if (!load_form_screen(s_, type_)) return false;
         select_copy(s_, type_, index_);
         if (field_ < 0) field_ = first_field(scr_, type_, page_);
         draw(full_);
         redraw_ = full_ = false;
+        return true;
+    }
+
+    // Finds this form again by its type and copy number after a change of
+    // the instance table; false when it is gone.
+    bool find_again() {
+        if (still_here()) return true;
+        int again = copy_index(s_, type_, copy_);
+        if (is_supporting_type(type_) && again <= 0) return false;
+        index_ = again;
         return true;
     }
 
@@ -138,7 +149,6 @@ private:
         }
         select_screen(scr_, type_);
         show_page(scr_, type_, page_, 1);
-        if (!full) return;
         const std::string& title = s_.forms.entry(type_).title;
         scr_.current_attr = scr_.roles.title;
         put_text(scr_, 1, (80 - static_cast<int>(title.size())) / 2, title);
@@ -162,7 +172,25 @@ private:
             KeyCode k = read_key(scr_);
             return is_active_key(scr_, k) ? -static_cast<int>(k) : k;
         }
-        return edit_field(s_, field_);
+        // A value that the edit changed is recalculated and shown with the
+        // page, whatever key ended the edit.
+        const ScreenField& f = field_ref(field_);
+        const size_t size = value_bytes(f);
+        std::array<uint8_t, 130> before{};
+        if (f.value != nullptr) std::copy(f.value, f.value + size, before.begin());
+        const int result = edit_field(s_, field_);
+        if (f.value != nullptr && !std::equal(f.value, f.value + size, before.begin())) redraw_ = true;
+        return result;
+    }
+
+    static size_t value_bytes(const ScreenField& f) {
+        switch (field_kind_letter(f.kind)) {
+            case 'A': return static_cast<size_t>(f.length) + 1;
+            case 'B':
+            case 'Y': return 1;
+            case 'I': return 2;
+            default: return 4;
+        }
     }
 
     ScreenField& field_ref(int i) { return scr_.store.arrays(type_).fields[static_cast<size_t>(i)]; }
@@ -222,15 +250,16 @@ private:
     }
 
     Next act(KeyCode k) {
+        const bool changed = redraw_;
         redraw_ = true;
         switch (k) {
             case key::TAB:
-            case key::ENTER: field_ = next_field(scr_, type_, page_, field_); redraw_ = false; return Next::Stay;
+            case key::ENTER: field_ = next_field(scr_, type_, page_, field_); redraw_ = changed; return Next::Stay;
             case key::SHIFT_TAB:
-            case key::UP: field_ = previous_field(scr_, type_, page_, field_); redraw_ = false; return Next::Stay;
-            case key::DOWN: field_ = field_below(scr_, type_, page_, field_); redraw_ = false; return Next::Stay;
-            case key::HOME: field_ = first_field(scr_, type_, page_); redraw_ = false; return Next::Stay;
-            case key::END: field_ = last_field(scr_, type_, page_); redraw_ = false; return Next::Stay;
+            case key::UP: field_ = previous_field(scr_, type_, page_, field_); redraw_ = changed; return Next::Stay;
+            case key::DOWN: field_ = field_below(scr_, type_, page_, field_); redraw_ = changed; return Next::Stay;
+            case key::HOME: field_ = first_field(scr_, type_, page_); redraw_ = changed; return Next::Stay;
+            case key::END: field_ = last_field(scr_, type_, page_); redraw_ = changed; return Next::Stay;
             case key::PGDN: go_to_page(page_ >= page_count() ? 1 : page_ + 1); return Next::Stay;
             case key::PGUP: go_to_page(page_ <= 1 ? page_count() : page_ - 1); return Next::Stay;
             case key::ESC:
@@ -368,18 +397,12 @@ private:
             if (!e.multi_copy() || e.instance_count >= e.max_copies || type == STATEMENT_TYPE ||
                 s_.entry.return_to_main != REQUEST_NONE)
                 return;
-            if (!load_form_screen(s_, type_)) return;
-            select_copy(s_, type_, current_index());
+            if (!find_again() || !load_form_screen(s_, type_)) return;
+            select_copy(s_, type_, index_);
         }
     }
 
-    int current_index() {
-        if (!still_here()) {
-            int again = copy_index(s_, type_, copy_);
-            if (again > 0 || is_main_type(type_)) index_ = again;
-        }
-        return index_;
-    }
+
 
     // A return-to-main request that the list leaves behind is answered by
     // the loop, which then leaves this form as F10 would.
