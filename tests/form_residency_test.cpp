@@ -76,6 +76,50 @@ TEST(FormResidency, EachCopyKeepsOneSlot) {
     }
 }
 
+// A copy read back from its slot is written again only when it differs from
+// the slot; whatever happened in between, switching out and back gives the
+// copy exactly as memory held it.
+TEST(FormResidency, ACopyReadBackAndSwitchedOutAgainKeepsWhatMemoryHolds) {
+    enum class Between { Nothing, EditValue, EditLinkByte, WorkFileDeleted };
+    struct Case {
+        int mode;
+        Between between;
+    };
+    const Case cases[] = {
+        {1, Between::Nothing},     {2, Between::Nothing},      {1, Between::EditValue},
+        {2, Between::EditValue},   {1, Between::EditLinkByte}, {2, Between::EditLinkByte},
+        {1, Between::WorkFileDeleted},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("mode " + std::to_string(c.mode) + ", case " + std::to_string(static_cast<int>(c.between)));
+        TwoCopies r(c.mode);
+        Session& s = r.fx.s;
+        Forms& f = s.forms;
+        ASSERT_EQ(select_copy(s, 5, r.first), 1);
+        ASSERT_EQ(resident_slot(f), r.filled);
+        switch (c.between) {
+            case Between::Nothing: break;
+            case Between::EditValue: write_value(f.work_area.data(), f5::wages(1), 2600000); break;
+            case Between::EditLinkByte: f.link_table(5)[6] = 0; break;
+            case Between::WorkFileDeleted: std::filesystem::remove(r.fx.work_file()); break;
+        }
+        const std::vector<uint8_t> held = resident_slot(f);
+        // The other copy's slot went with a deleted file, so it cannot come
+        // back; the resident copy stays in memory and goes to a new file.
+        const bool other_lost = c.between == Between::WorkFileDeleted;
+        ASSERT_EQ(select_copy(s, 5, r.second), other_lost ? 0 : 1);
+        if (!other_lost) {
+            ASSERT_EQ(select_copy(s, 5, r.first), 1);
+        }
+        EXPECT_EQ(f.entry(5).resident_copy, r.first);
+        EXPECT_EQ(resident_slot(f), held);
+        if (c.mode == 2) std::fflush(f.work_file.file->stream());
+        std::string file = test::read_file(r.fx.work_file());
+        ASSERT_GE(file.size(), SLOT_SIZE);
+        EXPECT_EQ(std::vector<uint8_t>(file.begin(), file.begin() + SLOT_SIZE), held);
+    }
+}
+
 TEST(FormResidency, Mode1OpensTheFileForEachAccessAndMode2KeepsItOpen) {
     TwoCopies one(1);
     EXPECT_EQ(one.fx.s.forms.work_file.file, nullptr);

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "forms/catalogue.h"
 #include "forms/form_instance.h"
@@ -26,9 +27,21 @@ constexpr uint8_t LINK_FAR = 0x7F;
 constexpr uint32_t TEMP_FREE_MIN = 20000;
 constexpr uint32_t TEMP_FREE_MIN_LOAD = 12000;
 
+// The bytes a slot of the work file holds, as last written or read: a copy
+// whose data and link table still equal them needs no writing.
+struct SlotImage {
+    int32_t position = -1;  // the slot, -1 when nothing is known
+    std::vector<uint8_t> bytes;
+};
+
 struct WorkFile {
     std::unique_ptr<DosFile> file;  // open between accesses in mode 2
     bool used = false;              // opened since the last preparation
+    std::array<SlotImage, FORM_TYPES> images{};  // one slot known per type
+    // A file created anew holds none of the slots known before.
+    void forget_slots() {
+        for (SlotImage& image : images) image.position = -1;
+    }
 };
 
 // The FormHome blocks of types 2 to 14 lie one after the other in type order.

@@ -1,5 +1,6 @@
 #include "forms/work_file.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <vector>
@@ -21,9 +22,12 @@ constexpr int MSG_TEMP_ERROR = 19;
 bool file_mode_2(const Session& s) { return s.options.temp_file_mode == 2; }
 
 // Creates the file (or empties it) and opens it for reading and writing.
-std::unique_ptr<DosFile> create_for_update(Dos& dos, const std::string& path) {
-    if (!dos.open(path, OpenMode::Write)) return nullptr;
-    return dos.open(path, OpenMode::Update);
+// None of the slots known before are in it.
+std::unique_ptr<DosFile> create_for_update(Session& s) {
+    Dos& dos = s.machine.dos;
+    s.forms.work_file.forget_slots();
+    if (!dos.open(s.shell.work_file_path, OpenMode::Write)) return nullptr;
+    return dos.open(s.shell.work_file_path, OpenMode::Update);
 }
 
 // The work file for one access: the open one in mode 2, else opened now.
@@ -31,7 +35,7 @@ DosFile* access_file(Session& s, std::unique_ptr<DosFile>& own, bool create) {
     if (file_mode_2(s)) return s.forms.work_file.file.get();
     Dos& dos = s.machine.dos;
     own = dos.open(s.shell.work_file_path, OpenMode::Update);
-    if (!own && create) own = create_for_update(dos, s.shell.work_file_path);
+    if (!own && create) own = create_for_update(s);
     if (own) s.forms.work_file.used = true;
     return own.get();
 }
@@ -46,6 +50,13 @@ struct Slot {
     size_t data_size;
     uint8_t* links;
     size_t link_count;
+
+    size_t size() const { return data_size + link_count; }
+    // Whether the bytes equal this copy's data and link table.
+    bool holds(const std::vector<uint8_t>& bytes) const {
+        return bytes.size() == size() && std::equal(data, data + data_size, bytes.begin()) &&
+               std::equal(links, links + link_count, bytes.begin() + static_cast<long>(data_size));
+    }
 };
 
 // The copy's data block and link table; the type's screen must be loaded.
@@ -77,13 +88,21 @@ int write_copy(Session& s, int index) {
     FormInstance& inst = table[index];
     auto slot = copy_slot(s, inst.type);
     if (!slot) return temp_error(s);
-    long position = inst.work_file_position >= 0 ? inst.work_file_position : file->size();
-    if (position < 0 || !file->seek(position)) return temp_error(s);
-    if (file->write(slot->data, slot->data_size) != slot->data_size ||
-        file->write(slot->links, slot->link_count) != slot->link_count || std::fflush(file->stream()) != 0)
-        return temp_error(s);
+    SlotImage& image = s.forms.work_file.images[inst.type];
+    // A slot that already holds these bytes is left as it is.
+    if (inst.work_file_position < 0 || image.position != inst.work_file_position || !slot->holds(image.bytes)) {
+        long position = inst.work_file_position >= 0 ? inst.work_file_position : file->size();
+        image.position = -1;
+        if (position < 0 || !file->seek(position)) return temp_error(s);
+        if (file->write(slot->data, slot->data_size) != slot->data_size ||
+            file->write(slot->links, slot->link_count) != slot->link_count || std::fflush(file->stream()) != 0)
+            return temp_error(s);
+        inst.work_file_position = static_cast<int32_t>(position);
+        image.bytes.assign(slot->data, slot->data + slot->data_size);
+        image.bytes.insert(image.bytes.end(), slot->links, slot->links + slot->link_count);
+        image.position = inst.work_file_position;
+    }
     if (own && !own->close()) return temp_error(s);
-    inst.work_file_position = static_cast<int32_t>(position);
     return 1;
 }
 
@@ -97,10 +116,13 @@ int read_copy(Session& s, int index) {
     if (inst.work_file_position < 0 || !file->seek(inst.work_file_position)) return temp_error(s);
     auto slot = copy_slot(s, inst.type);
     if (!slot) return temp_error(s);
-    std::vector<uint8_t> bytes(slot->data_size + slot->link_count);
-    if (file->read(bytes.data(), bytes.size()) != bytes.size()) return temp_error(s);
-    std::copy_n(bytes.begin(), slot->data_size, slot->data);
-    std::copy_n(bytes.begin() + static_cast<long>(slot->data_size), slot->link_count, slot->links);
+    SlotImage& image = s.forms.work_file.images[inst.type];
+    image.position = -1;
+    image.bytes.resize(slot->size());
+    if (file->read(image.bytes.data(), image.bytes.size()) != image.bytes.size()) return temp_error(s);
+    std::copy_n(image.bytes.begin(), slot->data_size, slot->data);
+    std::copy_n(image.bytes.begin() + static_cast<long>(slot->data_size), slot->link_count, slot->links);
+    image.position = inst.work_file_position;
     return 1;
 }
 
@@ -111,10 +133,11 @@ int prepare_work_file(Session& s, bool for_new_return) {
         wf.file.reset();
         dos.remove(s.shell.work_file_path);
         wf.used = false;
+        wf.forget_slots();
     }
     if (!file_mode_2(s)) return 1;
     dos.last_critical_error = CRIT_NONE;
-    wf.file = create_for_update(dos, s.shell.work_file_path);
+    wf.file = create_for_update(s);
     if (!wf.file) {
         show_message(s.screen, dos.last_critical_error == CRIT_NOT_READY ? MSG_TEMP_NOT_READY : MSG_INVALID_TEMP_DRIVE);
         return 0;
@@ -133,7 +156,7 @@ int reopen_work_file(Session& s) {
     Dos& dos = s.machine.dos;
     wf.file.reset();
     wf.file = dos.open(s.shell.work_file_path, OpenMode::Update);
-    if (!wf.file) wf.file = create_for_update(dos, s.shell.work_file_path);
+    if (!wf.file) wf.file = create_for_update(s);
     if (!wf.file) {
         show_message(s.screen, MSG_NO_RETURN);
         return 0;
