@@ -171,6 +171,7 @@ TEST_F(DialogTest, AProgramCodeOnTheSlotsPageFindsItsDirectory) {
     struct Case { int field; const char* code; const char* dir_before; const char* dir_after; };
     const Case cases[] = {
         {1, "QB", "", "C:\\QB94"},
+        {1, "qb", "", "C:\\QB94"},
         {4, "ZZ", "", "C:\\KESTRA94"},
         {7, "NO", "", ""},
         {1, "QB", "D:\\KEEP", "D:\\KEEP"},  // a directory already given stays

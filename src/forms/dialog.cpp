@@ -172,7 +172,8 @@ void look_up_program(Session& s, int field, PageFields p)
     if (field + 1 >= p.end) {
         return;
     }
-    std::string code = dialog_field_text(a.fields[static_cast<size_t>(field)]);
+    // DOS names know no case; the directory is written as DOS shows it.
+    std::string code = upper(dialog_field_text(a.fields[static_cast<size_t>(field)]));
     squeeze_blanks(code);
     ScreenField& dir_field = a.fields[static_cast<size_t>(field + 1)];
     if (code.empty() || !trimmed(dialog_field_text(dir_field)).empty()) {
