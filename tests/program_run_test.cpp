@@ -86,5 +86,12 @@ TEST_F(ProgramRunTest, ScriptThatRunsOutEndsWithItsOwnCode) {
     EXPECT_EQ(r.exit_code, 3);
 }
 
+TEST_F(ProgramRunTest, KeyScriptFileThatCannotBeReadIsReportedBeforeStarting) {
+    auto r = test::run_program(KESTRA_BINARY, {}, env("@" + (home / "no-such-script").string()));
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_NE(r.err.find("cannot read the key script"), std::string::npos) << r.err;
+    EXPECT_FALSE(std::filesystem::exists(home / "KESTRA94"));
+}
+
 }  // namespace
 }  // namespace kestra

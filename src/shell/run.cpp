@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "forms/formhdlr.h"
@@ -20,12 +21,15 @@ const char* env(const char* name) {
     return (v != nullptr && *v != '\0') ? v : nullptr;
 }
 
-// KESTRA_KEYS holds the key script itself, or "@path" of a file holding it.
-std::string key_script_text(const char* value) {
+// KESTRA_KEYS holds the key script itself, or "@path" of a file holding it;
+// nullopt when that file cannot be read.
+std::optional<std::string> key_script_text(const char* value) {
     if (value[0] != '@') return value;
     std::ifstream in(value + 1, std::ios::binary);
+    if (!in) return std::nullopt;
     std::ostringstream ss;
     ss << in.rdbuf();
+    if (in.bad()) return std::nullopt;
     return ss.str();
 }
 
@@ -44,8 +48,13 @@ bool set_up_machine(Session& s, std::string& why) {
     }
     if (const char* d = env("KESTRA_SCREEN_DUMP")) m.dump_path = d;
     if (const char* k = std::getenv("KESTRA_KEYS")) {
+        const auto script = key_script_text(k);
+        if (!script) {
+            why = std::string("cannot read the key script ") + (k + 1);
+            return false;
+        }
         try {
-            auto keys = std::make_unique<ScriptedKeys>(key_script_text(k));
+            auto keys = std::make_unique<ScriptedKeys>(*script);
             keys->on_dump = [&m] { m.dump_screen(); };
             m.set_keys(std::move(keys));
         } catch (const ScriptError& e) {
