@@ -197,6 +197,15 @@ TEST_F(DirectoryTest, PathWithoutReturnsPutsTheOldPathBack) {
     EXPECT_EQ(row24(s), "No tax returns found on data drive/path");
 }
 
+// Esc in the path dialog leaves the path as it was and lists it again.
+TEST_F(DirectoryTest, PathDialogCancelledListsTheSamePath) {
+    write_file(data / "SMITH.NJ4", header("04/12/94", "JOHN SMITH"));
+    keys("{F3}{Esc}{Esc}");
+    std::string path = s.options.data_path;
+    EXPECT_EQ(choose_returns(s, path, ".NJ4", 'D'), LIST_CANCELLED);
+    EXPECT_EQ(path, "C:\\DATA");
+}
+
 TEST_F(DirectoryTest, LoadingAChosenReturnAndDroppingABadOne) {
     ASSERT_EQ(add_form(s, 6), 1);
     ASSERT_EQ(store_return_file(s, "C:\\DATA", "SMITH", false), 1);

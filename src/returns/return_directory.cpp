@@ -199,6 +199,11 @@ int list_returns(Session& s, int count, std::string& path, char mode) {
         if (r == PICK_F3) {
             d.reread = true;
             DialogValues dialog(s, PATH_PAGE, {path});
+            // The list's own keys (F3, F9) mean nothing in the dialog.
+            reset_keys(scr);
+            set_key_label(scr, 10, label::RETURN);
+            add_exit_key(scr, key::ESC);
+            draw_key_bar(scr);
             show_page(scr, 0, PATH_PAGE, 1);
             const KeyCode k = static_cast<KeyCode>(input_screen(s, 0, PATH_PAGE, key::ENTER));
             if (k != key::ESC && k != key::F10 && !dialog.text(0).empty()) path = dialog.text(0);
