@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <csignal>
 #include <random>
 #include <sstream>
 
@@ -295,6 +298,28 @@ TEST_F(OptionsFileTest, NoFileIsWrittenWhenItCannotBeCreated) {
     s.machine.dos.unmap_drive('C');
     write_options(s);
     EXPECT_FALSE(std::filesystem::exists(tmp / "RI94.OPT"));
+}
+
+TEST_F(OptionsFileTest, AFullDiskKeepsTheLastWrittenFile) {
+    set_default_options(s);
+    write_options(s);
+    s.options.preparer_name = "SOMEONE" + blanks(23);
+    {
+        // Files written beyond 100 bytes fail as on a full disk.
+        rlimit old{};
+        getrlimit(RLIMIT_FSIZE, &old);
+        const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = old;
+        limit.rlim_cur = 100;
+        setrlimit(RLIMIT_FSIZE, &limit);
+        write_options(s);
+        setrlimit(RLIMIT_FSIZE, &old);
+        std::signal(SIGXFSZ, previous);
+    }
+    EXPECT_EQ(test::read_file(opt_path()), default_file());
+    EXPECT_FALSE(std::filesystem::exists(tmp / "KESTRA94" / "RI94OPT.$$$"));
+    write_options(s);
+    EXPECT_NE(test::read_file(opt_path()).find("LSOMEONE"), std::string::npos);
 }
 
 }  // namespace

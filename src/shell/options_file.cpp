@@ -19,6 +19,7 @@ namespace kestra {
 namespace {
 
 constexpr std::string_view OPTIONS_FILE = "RI94.OPT";
+constexpr std::string_view OPTIONS_WORK_FILE = "RI94OPT.$$$";
 constexpr std::string_view DEFAULT_PRINT_FLAGS = "114111YNNYNNYYNNYYYNNN";
 constexpr std::string_view DEFAULT_FLAGS = "N2YYDA";
 constexpr int CONTROL_VALUE_WIDTH = 3;
@@ -437,12 +438,17 @@ std::string format_options(const Options& o)
 void write_options(Session& s)
 {
     hide_cursor(s.screen, false);
-    auto file = s.machine.dos.open(OPTIONS_FILE, OpenMode::Write);
+    // Written under another name first: a disk that fills up half way keeps
+    // the settings of the last run instead of leaving half a file.
+    Dos& dos = s.machine.dos;
+    auto file = dos.open(OPTIONS_WORK_FILE, OpenMode::Write);
     if (!file) {
         return;
     }
-    file->write_text(format_options(s.options));
-    file->close();
+    const bool written = file->write_text(format_options(s.options));
+    if (!file->close() || !written || !dos.replace(OPTIONS_WORK_FILE, OPTIONS_FILE)) {
+        dos.remove(OPTIONS_WORK_FILE);
+    }
 }
 
 void set_default_options(Session& s)
