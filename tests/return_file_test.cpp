@@ -191,6 +191,13 @@ TEST_F(ReturnFileTest, MalformedFilesAreRefusedWithTheirMessage) {
         {"a form type beyond the catalogue", [](Session&, const Bytes& v) { return after_main_form(v, form_record(15)); }, 28},
         {"a parent type beyond the catalogue",
          [](Session&, const Bytes& v) { return after_main_form(v, form_record(6, 200)); }, 28},
+        {"a parent line beyond any screen",
+         [](Session&, const Bytes& v) {
+             Bytes f = form_record(6);
+             f[8] = 255;
+             return after_main_form(v, f);
+         },
+         28},
         {"a field record before any form",
          [](Session&, const Bytes& v) { Bytes b = header_of(v); append(b, field_record(22, 1, {'1'})); return b; }, 28},
         {"last record cut short", [](Session&, const Bytes& v) { return Bytes(v.begin(), v.end() - 1); }, 28},

@@ -185,6 +185,9 @@ private:
         if (count_ == 0 ? !is_main_type(type) : !is_supporting_type(type)) return MSG_BAD_RETURN;
         if (is_supporting_type(type) && (inst.parent_type < 1 || inst.parent_type >= FORM_TYPES))
             return MSG_BAD_RETURN;
+        // The parent lines index the parent's fields; no screen has a field
+        // 255.
+        if (inst.parent_field_1 >= MAX_SCREEN_ITEMS || inst.parent_field_2 >= MAX_SCREEN_ITEMS) return MSG_BAD_RETURN;
         CatalogueEntry& e = f_.entry(type);
         // Beyond the copies its type allows an instance would have no place
         // of its own for its values.
