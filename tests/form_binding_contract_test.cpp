@@ -9,6 +9,8 @@
 #include <sstream>
 
 #include "forms/catalogue.h"
+#include "forms/field_validation.h"
+#include "forms/formhdlr.h"
 #include "forms/layouts.h"
 #include "forms/residency.h"
 #include "session.h"
@@ -111,6 +113,22 @@ TEST_F(ShippedForms, PackedTypesBindNamedValuesWhereTheCodeReadsThem) {
         for (int i = 0; i < field_count(u.type); ++i)
             found |= offset_of(u.type, i) == u.offset && value_class(field_kind_letter(field(i).kind)) == u.cls;
         EXPECT_TRUE(found);
+    }
+}
+
+// Form entry checks a field when the cursor leaves it, so an enterable field
+// whose check refuses the blank it starts with would hold the preparer on
+// its page of a form just opened.
+TEST_F(ShippedForms, EveryEnterableFieldOfABlankFormPassesItsCheck) {
+    for (int type = 1; type < FORM_TYPES; ++type) {
+        SCOPED_TRACE("type " + std::to_string(type));
+        ASSERT_EQ(load_form_screen(s, type), 1);
+        clear_form(s, type);
+        for (int i = 0; i < field_count(type); ++i) {
+            ScreenField& f = s.screen.store.work.fields[static_cast<size_t>(i)];
+            if (f.is_protected()) continue;
+            EXPECT_EQ(validate_field(s.screen, f, '1'), 1) << "field " << i << " tag " << (f.tag ? f.tag : "");
+        }
     }
 }
 
