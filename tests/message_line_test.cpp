@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "platform/scripted_keys.h"
+#include "screen/keyboard.h"
 #include "screen/message_line.h"
 #include "screen/video.h"
 
@@ -52,6 +54,26 @@ TEST_F(MessageLineTest, StatusWaitsForAShowingMessage) {
     EXPECT_EQ(machine.video.at(24, 3).attr, s.roles.message ^ 0x80);
     clear_status(s);
     EXPECT_EQ(row24(1, 79), std::string(79, ' '));
+}
+
+TEST_F(MessageLineTest, ClearingTheLineKeepsTheLockIndicators) {
+    struct Case { const char* what; void (*write)(Screen&); void (*clear)(Screen&); };
+    const Case cases[] = {
+        {"message, then a key", [](Screen& scr) { show_message(scr, 2); },
+         [](Screen& scr) { read_key(scr); }},
+        {"status, then its clear", [](Screen& scr) { show_status(scr, "Working. Please wait..."); },
+         [](Screen& scr) { clear_status(scr); }},
+    };
+    for (const Case& c : cases) {
+        machine.shift_state = SHIFT_CAPS_LOCK | SHIFT_NUM_LOCK;
+        show_lock_state(s, true);
+        machine.set_keys(std::make_unique<ScriptedKeys>("x"));
+        c.write(s);
+        c.clear(s);
+        EXPECT_EQ(row24(1, 55), std::string(55, ' ')) << c.what;
+        EXPECT_EQ(row24(56, 63), "NUM CAPS") << c.what;
+        EXPECT_EQ(machine.video.at(24, 56).attr, s.roles.key_name) << c.what;
+    }
 }
 
 }  // namespace

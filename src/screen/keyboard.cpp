@@ -34,6 +34,8 @@ void wait_key(Screen& s) {
         clear_window(s, 0, 24, 1, 24, 56);
         s.current_attr = attr;
         s.message_showing = false;
+        // The clear reaches the first letter of NUM at column 56.
+        show_lock_state(s, true);
         set_cursor(s, keep.row, keep.col);
         s.video.cursor_start = keep.start;
         s.video.cursor_end = keep_end;

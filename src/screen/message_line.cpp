@@ -31,6 +31,8 @@ void clear_status(Screen& s) {
     s.current_attr = s.roles.line_clear;
     clear_window(s, 0, 24, 1, 24, 79);
     s.current_attr = keep;
+    // The clear covers the CAPS and NUM indicators; they show the locks again.
+    show_lock_state(s, true);
 }
 
 }  // namespace kestra
