@@ -190,6 +190,10 @@ TEST_F(FieldEditorTest, InsertModeIsShownAndEndsWhenTypingStartsAtTheFront) {
     EXPECT_FALSE(s.editor.insert_mode);
     EXPECT_EQ(s.machine.video.at(24, 65).ch, ' ');
     EXPECT_EQ(text(5), "Z    ");
+    s.editor.insert_mode = true;
+    put_text(s.screen, 24, 1, std::string(80, ' '));  // a redraw cleared row 24
+    edit("{Right}{Enter}");
+    EXPECT_EQ(s.machine.video.at(24, 65).ch, 'I');
 }
 
 TEST_F(FieldEditorTest, AZeroLengthFieldTakesNothingButEndsOnNavigation) {

@@ -165,6 +165,10 @@ public:
 
     int run()
     {
+        // Row 24 may have been cleared since insert mode was switched on.
+        if (s_.editor.insert_mode) {
+            show_insert_mode();
+        }
         const int result = loop();
         if (touched_) {
             // Dialog fields of the menu screens are settings, not the return.
@@ -365,9 +369,14 @@ private:
             return;
         }
         s_.editor.insert_mode = on;
+        show_insert_mode();
+    }
+
+    void show_insert_mode()
+    {
         const uint8_t keep = s_.screen.current_attr;
         s_.screen.current_attr = s_.screen.roles.key_name;
-        put_text(s_.screen, INSERT_ROW, INSERT_COL, on ? "INS" : "   ");
+        put_text(s_.screen, INSERT_ROW, INSERT_COL, s_.editor.insert_mode ? "INS" : "   ");
         s_.screen.current_attr = keep;
     }
 
