@@ -7,6 +7,7 @@
 #include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 
 #include "platform/scripted_keys.h"
 #include "return_fixture.h"
@@ -109,6 +110,26 @@ TEST_F(SaveTest, FailedSaveLeavesThePreviousReturnAndNoTemporary) {
         EXPECT_FALSE(fs::exists(data / "SMITH.$$$")) << c.what;
         EXPECT_FALSE(fs::exists(data / "SMITH.BNJ")) << c.what;
     }
+}
+
+// A directory that takes no new files stands for a write-protected disk.
+TEST_F(SaveTest, ReadOnlyDirectoryKeepsThePreviousReturn) {
+    write_file(data / "SMITH.NJ4", "previous return");
+    fs::permissions(data, fs::perms::owner_read | fs::perms::owner_exec);
+    const bool writable = std::ofstream(data / "PROBE").good();
+    if (writable) {
+        fs::remove(data / "PROBE");
+        fs::permissions(data, fs::perms::owner_all);
+        GTEST_SKIP() << "this user writes into read-only directories";
+    }
+    for (const bool backup : {false, true}) {
+        EXPECT_EQ(store_return_file(s, "C:\\DATA", "SMITH", backup), 0) << backup;
+        EXPECT_EQ(row24(s), "Disk drive error") << backup;
+        EXPECT_EQ(read_file(data / "SMITH.NJ4"), "previous return") << backup;
+        EXPECT_FALSE(fs::exists(data / "SMITH.$$$")) << backup;
+        EXPECT_FALSE(fs::exists(data / "SMITH.BNJ")) << backup;
+    }
+    fs::permissions(data, fs::perms::owner_all);
 }
 
 TEST_F(SaveTest, DriveNotReadyWritesNothing) {
