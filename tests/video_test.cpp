@@ -88,6 +88,19 @@ TEST_F(VideoTest, LockStateRedrawsOnlyOnChangeOrForce) {
     EXPECT_EQ(machine.video.at(24, 56).ch, ' ');
 }
 
+TEST_F(VideoTest, LockStateComesBackAfterTheScreenIsCleared) {
+    struct Case { bool message; char after; };
+    for (Case c : {Case{false, 'N'}, Case{true, 'N'}}) {
+        machine.shift_state = SHIFT_NUM_LOCK;
+        show_lock_state(s, true);
+        s.message_showing = c.message;  // a showing message keeps row 24
+        clear_screen(s);
+        show_lock_state(s, false);
+        EXPECT_EQ(machine.video.at(24, 56).ch, c.after) << c.message;
+        EXPECT_EQ(machine.video.at(24, 56).attr, s.roles.key_name) << c.message;
+    }
+}
+
 TEST_F(VideoTest, ClockRedrawsWhenTheMinuteChangesOrAfterReset) {
     machine.clock.fix(DateTime{1995, 4, 3, 9, 5, 0});
     show_clock(s);

@@ -30,6 +30,9 @@ struct AttributeRoles {
 
 constexpr int EXIT_KEY_COUNT = 30;
 
+// A lock state no keyboard gives: the indicators are drawn at the next look.
+constexpr uint16_t LOCK_STATE_UNSHOWN = 0xFFFF;
+
 struct KeyContext {
     std::array<KeyCode, EXIT_KEY_COUNT> exit_keys{};
     std::array<uint8_t, 11> key_labels{};  // index 1..10 for F1..F10
@@ -49,7 +52,7 @@ public:
     AttributeRoles roles;
     uint8_t saved_cursor_start = 6;
     uint8_t saved_cursor_end = 7;
-    uint16_t last_lock_state = 0;
+    uint16_t last_lock_state = 0;  // LOCK_STATE_UNSHOWN after a clear of row 24
     std::string last_time_shown;  // empty after a reset
 
     KeyContext keys;

@@ -224,6 +224,8 @@ void clear_screen(Screen& s) {
     clear_window(s, 0, 1, 1, s.message_showing ? 23 : 25, 80);
     s.current_attr = keep;
     s.last_time_shown.clear();
+    // With row 24 cleared, the next wait draws CAPS and NUM again.
+    if (!s.message_showing) s.last_lock_state = LOCK_STATE_UNSHOWN;
 }
 
 }  // namespace kestra
