@@ -51,7 +51,7 @@ void write_all_lines(Session& s, int index, const std::vector<Line>& lines) {
     Forms& forms = s.forms;
     uint8_t* block = forms.work_area.data();
     auto& links = forms.link_table(STATEMENT_TYPE);
-    std::vector<int> new_field(MAX_SCREEN_ITEMS, -1);
+    std::vector<int> new_field(256, -1);  // one entry per value of a field byte
     for (int n = 0; n < f13::LINES; ++n) {
         const Line& l = lines[static_cast<size_t>(n)];
         write_value(block, f13::line_description(n), l.description);
