@@ -42,6 +42,16 @@ TEST_F(ConfigurationTest, ThePathsPageSetsPathsAndOptionsAndMovesTheWorkFile) {
     EXPECT_TRUE(s.returns.directory.reread);
 }
 
+TEST_F(ConfigurationTest, AnotherSpellingOfTheSameTemporaryPathKeepsTheWorkFile) {
+    for (const char* typed : {"C:\\KESTRA94\\", "c:\\kestra94\\", "C:\\KESTRA94\\."}) {
+        test::write_file(tmp / "KESTRA94" / "TEMP!.S94", "copies");
+        s.options.temp_path = "C:\\KESTRA94";
+        s.shell.work_file_path = "C:\\KESTRA94\\TEMP!.S94";
+        run(std::string("1{Tab}{Tab}") + typed + "{Esc}Q");
+        EXPECT_EQ(test::read_file(tmp / "KESTRA94" / "TEMP!.S94"), "copies") << typed;
+    }
+}
+
 TEST_F(ConfigurationTest, OnlyThePathsPageMarksTheReturnListForReReading) {
     for (const auto& [script, reread] : std::vector<std::pair<std::string, bool>>{
              {"1{Esc}Q", true}, {"2{Esc}Q", false}, {"3{Esc}Q", false}, {"4{Esc}Q", false}}) {

@@ -6,6 +6,7 @@
 #include <array>
 #include <cctype>
 #include <cstdio>
+#include <filesystem>
 #include <vector>
 
 #include "forms/dialog.h"
@@ -176,6 +177,16 @@ void identification_page(Session& s)
     s.screen.identification = s.options.identification;
 }
 
+// Two names of one file ("C:\\KESTRA94\\" and "c:\\kestra94" both name the
+// same directory): creating the new name would empty the old file.
+bool same_file(Dos& dos, const std::string& a, const std::string& b)
+{
+    const auto host_a = dos.host_path(a);
+    const auto host_b = dos.host_path(b);
+    std::error_code ec;
+    return host_a && host_b && std::filesystem::equivalent(*host_a, *host_b, ec);
+}
+
 bool copy_file(DosFile& from, DosFile& to)
 {
     if (!from.seek(0)) {
@@ -207,6 +218,9 @@ void move_work_file(Session& s, const std::string& new_path)
     Dos& dos = s.machine.dos;
     WorkFile& wf = s.forms.work_file;
     const std::string old_path = s.shell.work_file_path;
+    if (same_file(dos, old_path, new_path)) {
+        return;
+    }
     std::unique_ptr<DosFile> old_file = std::move(wf.file);
     if (!old_file && !old_path.empty() && dos.exists(old_path)) {
         old_file = dos.open(old_path, OpenMode::Update);
