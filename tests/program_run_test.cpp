@@ -1,6 +1,7 @@
 // Runs of the real kestra binary from key scripts.
 #include <gtest/gtest.h>
 
+#include "shell/build_date.h"
 #include "shell/start_up.h"
 #include "test_support.h"
 
@@ -31,7 +32,7 @@ TEST_F(ProgramRunTest, MenusThenQuitShowTheClosingScreen) {
     ASSERT_EQ(r.exit_code, 0) << r.err;
     auto main_menu = test::dump_screen_text(dump(), 1);
     ASSERT_EQ(main_menu.size(), 25u);
-    EXPECT_EQ(main_menu[0].substr(0, 12), build_version_tag("RI94PRO.mmdd", __DATE__));
+    EXPECT_EQ(main_menu[0].substr(0, 12), build_version_tag("RI94PRO.mmdd", build_date()));
     EXPECT_EQ(main_menu[0].substr(13, 5), "00000");
     EXPECT_EQ(main_menu[0].substr(65, 8), "04/03/95");
     EXPECT_EQ(main_menu[0].substr(74, 5), "09:05");

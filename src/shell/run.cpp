@@ -8,6 +8,7 @@
 #include "forms/formhdlr.h"
 #include "platform/scripted_keys.h"
 #include "screen/message_line.h"
+#include "shell/build_date.h"
 #include "shell/main_menu.h"
 #include "shell/shut_down.h"
 #include "shell/start_up.h"
@@ -73,7 +74,7 @@ bool set_up_machine(Session& s, std::string& why) {
 }
 
 int run_program_session(Session& s, const std::vector<std::string>& args, std::string& final_text) {
-    s.shell.build_date = __DATE__;
+    s.shell.build_date = build_date();
     int code = EXIT_NORMAL;
     try {
         CommandLine cmd = parse_command_line(args);
