@@ -24,9 +24,9 @@ void write_int16(uint8_t* p, int16_t v) {
 }
 
 std::string read_text(const uint8_t* p, int length) {
-    std::string s;
-    for (int i = 0; i < length && p[i] != 0; ++i) s.push_back(static_cast<char>(p[i]));
-    return s;
+    int n = 0;
+    while (n < length && p[n] != 0) ++n;
+    return std::string(reinterpret_cast<const char*>(p), static_cast<size_t>(n));
 }
 
 void write_text(uint8_t* p, int length, std::string_view text) {
