@@ -196,6 +196,24 @@ TEST_F(FieldEditorTest, InsertModeIsShownAndEndsWhenTypingStartsAtTheFront) {
     EXPECT_EQ(s.machine.video.at(24, 65).ch, 'I');
 }
 
+TEST_F(FieldEditorTest, TheFieldBeingEditedStandsOutFromItsBackground) {
+    struct Case { int slot; uint8_t kind_bits; uint8_t AttributeRoles::*role; };
+    const Case cases[] = {
+        {1, 0, &AttributeRoles::menu},                       // a form on the screen background
+        {0, 0, &AttributeRoles::key_label},                  // a dialog in a box of the menu colours
+        {0, KIND_EMPHASISED, &AttributeRoles::menu_bar},
+    };
+    for (const Case& c : cases) {
+        s.screen.store.current_slot = c.slot;
+        s.screen.store.hooks.link_byte = nullptr;
+        field('A', 5).kind |= c.kind_bits;
+        show("ABCDE");
+        EXPECT_THROW(edit("{Right}"), ScriptEnded);
+        EXPECT_EQ(s.machine.video.at(ROW, COL).attr, s.screen.roles.*c.role) << c.slot;
+        EXPECT_NE(s.machine.video.at(ROW, COL).attr, c.slot == 0 ? s.screen.roles.menu : s.screen.roles.normal);
+    }
+}
+
 TEST_F(FieldEditorTest, AZeroLengthFieldTakesNothingButEndsOnNavigation) {
     field('A', 0);
     EXPECT_EQ(edit("abc{Down}"), key::DOWN);

@@ -380,9 +380,15 @@ private:
         s_.screen.current_attr = keep;
     }
 
+    // Dialog pages stand in boxes drawn in the menu colours, where a field
+    // edited in the menu colour could not be told from the box; they edit in
+    // the key label colours instead.
     uint8_t editing_attr() const
     {
-        return (f_.kind & KIND_EMPHASISED) ? s_.screen.roles.menu_bar : s_.screen.roles.menu;
+        if (f_.kind & KIND_EMPHASISED) {
+            return s_.screen.roles.menu_bar;
+        }
+        return in_form_ ? s_.screen.roles.menu : s_.screen.roles.key_label;
     }
     uint8_t normal_attr() const
     {
