@@ -89,6 +89,27 @@ TEST(FormAttach, AddFormLinksBothLinesAndChainsTheCopies) {
     EXPECT_EQ(f.current_type, 1);  // the form on screen is current again
 }
 
+TEST(FormAttach, AddingACopyWhileTheWorkFileFailsKeepsTheCopyInMemory) {
+    FormsFixture fx;
+    Session& s = fx.s;
+    ASSERT_EQ(new_return(s, 1), 1);
+    int first = add_form(s, 5);
+    ASSERT_EQ(load_form_screen(s, 5), 1);
+    ASSERT_EQ(select_copy(s, 5, first), 1);
+    write_value(s.forms.work_area.data(), f5::wages(1), 2500000);
+    s.machine.dos.unmap_drive('T');
+    int second = add_form(s, 5);
+    EXPECT_EQ(fx.message(), message_text(19));
+    ASSERT_EQ(load_form_screen(s, 5), 1);
+    EXPECT_EQ(s.forms.entry(5).resident_copy, first);
+    EXPECT_EQ(read_value(s.forms.work_area.data(), f5::wages(1)), 2500000);
+    s.machine.dos.map_drive('T', fx.dir.path() / "t");
+    ASSERT_EQ(select_copy(s, 5, second), 1);
+    EXPECT_EQ(read_value(s.forms.work_area.data(), f5::wages(1)), 0) << "the new copy starts blank";
+    ASSERT_EQ(select_copy(s, 5, first), 1);
+    EXPECT_EQ(read_value(s.forms.work_area.data(), f5::wages(1)), 2500000);
+}
+
 TEST(FormAttach, AddFormOfATypeTheTableCannotPlaceIsAnInternalError) {
     FormsFixture fx;
     ASSERT_EQ(new_return(fx.s, 2), 1);

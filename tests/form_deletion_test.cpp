@@ -147,6 +147,26 @@ TEST(FormDeletion, RelinkingClearsOverrideMarksOfParentLines) {
     EXPECT_EQ(s.forms.link_table(1)[f1::schedule_c_income.index], 1);
 }
 
+TEST(FormDeletion, RelinkingLeavesTheLinesOfACopyInMemoryWhenItsParentCannotBeBroughtIn) {
+    FormsFixture fx;
+    Session& s = fx.s;
+    ASSERT_EQ(new_return(s, 1), 1);
+    int schedule_b = add_form(s, 8);
+    int s1 = attach_statement(s, 0, 51);
+    int s2 = attach_statement(s, 0, 52);
+    ASSERT_EQ(load_form_screen(s, STATEMENT_TYPE), 1);
+    ASSERT_EQ(select_copy(s, STATEMENT_TYPE, s1), 1);
+    const int line = f13::line_field(0) + 1;
+    attach_supporting_form(s, STATEMENT_TYPE, s1, line);
+    ASSERT_EQ(select_copy(s, STATEMENT_TYPE, s2), 1);
+    s.machine.dos.unmap_drive('T');
+    delete_instance(s, schedule_b, true);
+    compact_instances(s);
+    EXPECT_EQ(s.forms.entry(STATEMENT_TYPE).resident_copy, s2 - 1);
+    EXPECT_EQ(s.forms.link_table(STATEMENT_TYPE)[static_cast<size_t>(line)], 0)
+        << "the statement in memory is not the one the line belongs to";
+}
+
 TEST(FormDeletion, IsBelowFollowsParentTypesUpward) {
     FormsFixture fx;
     Session& s = fx.s;

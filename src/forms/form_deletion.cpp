@@ -12,10 +12,11 @@ namespace {
 
 constexpr uint8_t NO_NEXT = 255;
 
-// Makes the type current with the copy whose copy number is given.
-void make_current(Session& s, int type, int copy) {
+// Makes the type current with the copy whose copy number is given; false
+// when that copy could not be brought in (work file error, already shown).
+bool make_current(Session& s, int type, int copy) {
     load_form_screen(s, type);
-    select_copy(s, type, copy_index(s, type, copy));
+    return select_copy(s, type, is_main_type(type) ? 0 : copy_index(s, type, copy)) == 1;
 }
 
 // Zeroes a numeric parent line; texts and characters keep what they hold.
@@ -151,7 +152,8 @@ void relink_parents(Session& s) {
     for (int i = 1; i <= table.highest; ++i) {
         const FormInstance c = table[i];
         if (c.type == 0 || c.parent_type == 0) continue;
-        make_current(s, c.parent_type, c.parent_copy);
+        // The lines of another copy that stayed in memory are not touched.
+        if (!make_current(s, c.parent_type, c.parent_copy)) continue;
         set_link(s.forms, c.parent_type, c.parent_field_1, i);
         set_link(s.forms, c.parent_type, c.parent_field_2, i);
     }

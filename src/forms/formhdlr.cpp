@@ -134,9 +134,10 @@ int add_form(Session& s, int type) {
     parent_record.copy = 1;
     int n = append_instance(f, type, parent_record, place.first_field, place.last_field,
                             field_tag(s, parent_type, place.first_field));
+    // When the copy in memory cannot go to the work file it stays resident
+    // and keeps its data; the new copy starts blank when it is first chosen.
     load_form_screen(s, type);
-    select_copy(s, type, n);
-    clear_form(s, type);
+    if (select_copy(s, type, n) == 1) clear_form(s, type);
     load_form_screen(s, remembered);
     if (is_supporting_type(remembered)) select_copy(s, remembered, f.entry(remembered).resident_copy);
     return n;
