@@ -214,6 +214,18 @@ TEST_F(FieldEditorTest, TheFieldBeingEditedStandsOutFromItsBackground) {
     }
 }
 
+TEST_F(FieldEditorTest, TheCursorShowsOnlyWhileAFieldIsEdited) {
+    hide_cursor(s.screen, true);
+    field('A', 5);
+    show("ABCDE");
+    EXPECT_THROW(edit("{Right}"), ScriptEnded);
+    EXPECT_FALSE(s.machine.video.cursor_hidden());
+    EXPECT_EQ(s.machine.video.cursor_col, COL + 1);
+    hide_cursor(s.screen, true);
+    edit("{Right}{Enter}");
+    EXPECT_TRUE(s.machine.video.cursor_hidden());
+}
+
 TEST_F(FieldEditorTest, AZeroLengthFieldTakesNothingButEndsOnNavigation) {
     field('A', 0);
     EXPECT_EQ(edit("abc{Down}"), key::DOWN);

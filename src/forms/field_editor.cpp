@@ -169,7 +169,16 @@ public:
         if (s_.editor.insert_mode) {
             show_insert_mode();
         }
+        // The cursor, hidden everywhere else, shows the typing position.
+        VideoBuffer& video = s_.screen.video;
+        const uint8_t keep_start = video.cursor_start;
+        const uint8_t keep_end = video.cursor_end;
+        if (len_ > 0) {
+            hide_cursor(s_.screen, false);
+        }
         const int result = loop();
+        video.cursor_start = keep_start;
+        video.cursor_end = keep_end;
         if (touched_) {
             // Dialog fields of the menu screens are settings, not the return.
             if (in_form_) {
