@@ -94,7 +94,10 @@ TEST(FormCatalogue, ShippedCatalogueHoldsTheRequiredLimits) {
         EXPECT_TRUE(e.worksheet == 'Y' || e.worksheet == 'N') << type;
         EXPECT_LE(e.short_name.size(), is_main_type(type) ? 6u : 8u) << type;
         EXPECT_TRUE(is_dos_file_name(e.short_name + ".P94")) << type;
-        EXPECT_LE(e.title.size(), 31u) << type;
+        // The pause prompt of printing shows a title at column 51, and the
+        // forms list of a client letter puts the second title of a line at
+        // column 40 of its 65 columns.
+        EXPECT_LE(e.title.size(), e.worksheet == 'N' ? 25u : 30u) << type;
     }
 }
 
