@@ -108,6 +108,9 @@ TEST_F(ConfigurationTest, PreparerAndIdentificationPages) {
     EXPECT_EQ(s.options.preparer_ein, "22-1234567 ");
     EXPECT_EQ(s.options.identification, "12345");
     EXPECT_EQ(s.screen.identification, "12345");
+    std::string header;
+    for (int c = 14; c < 19; ++c) header += static_cast<char>(s.machine.video.at(1, c).ch);
+    EXPECT_EQ(header, "12345");
 }
 
 TEST_F(ConfigurationTest, TheMenuReopensOnTheItemAfterTheLastChoice) {

@@ -265,7 +265,11 @@ void configuration_menu(Session& s)
             redraw_all = true;
             break;
         case '3': preparer_page(s); break;
-        case '4': identification_page(s); break;
+        case '4':
+            identification_page(s);
+            // The header shows the identification value.
+            show_page(scr, 0, 1, 1);
+            break;
         case key::ESC:
         case key::F10:
         case 'Q':
