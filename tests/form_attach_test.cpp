@@ -30,6 +30,10 @@ TEST(FormAttach, NewReturnHoldsOnlyTheBlankMainForm) {
         EXPECT_TRUE(f.saved);
         EXPECT_EQ(f.instruction_letter, 'N');
         EXPECT_EQ(f.client_statement, 'N');
+        // Only the return's own main form is present (the summary and the
+        // client fee go by it).
+        EXPECT_EQ(f.entry(1).instance_count, main_type == 1 ? 1 : 0);
+        EXPECT_EQ(f.entry(2).instance_count, main_type == 2 ? 1 : 0);
         const uint8_t* area = f.main_area.data();
         EXPECT_EQ(read_value(area, f1::filing_status), '1');
         EXPECT_EQ(read_value(area, f1::tp_exemption_box), 'X');

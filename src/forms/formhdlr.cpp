@@ -182,8 +182,12 @@ int copy_index(const Session& s, int type, int n) {
 void clear_form(Session& s, int type) {
     if (type < 1 || type >= FORM_TYPES) return;
     if (type == 2) {
+        // Blanking the area through the resident layout does not make the
+        // resident return present in a nonresident return.
+        const uint8_t resident_present = s.forms.entry(1).instance_count;
         load_form_screen(s, 1);
         blank_fields(s, 1);
+        s.forms.entry(1).instance_count = resident_present;
         load_form_screen(s, 2);
     }
     blank_fields(s, type);
