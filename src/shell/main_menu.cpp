@@ -43,7 +43,12 @@ bool return_in_memory(const Session& s) { return is_main_type(s.forms.instances[
 
 // A new resident (1) or nonresident (2) return, worked on at once.
 bool start_new_return(Session& s, int main_type) {
-    if (!prepare_work_file(s, true)) return false;
+    if (!prepare_work_file(s, true)) {
+        // The old work file has gone with the copies of the return that was
+        // in memory: that return can no longer be continued or saved whole.
+        s.forms.instances[0].type = 0;
+        return false;
+    }
     s.forms.instances[0].type = 0;
     s.shell.return_name.assign(8, ' ');
     s.shell.client_name.assign(25, ' ');
