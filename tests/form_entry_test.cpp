@@ -10,6 +10,7 @@
 #include "forms/form_entry.h"
 #include "forms/layouts.h"
 #include "platform/scripted_keys.h"
+#include "instance_invariants.h"
 #include "return_fixture.h"
 #include "screen/conversions.h"
 #include "screen/video.h"
@@ -19,38 +20,7 @@ namespace {
 
 using test::ReturnSession;
 
-// Every invariant of the instance table: copy chains in copy order ending at
-// the last copy, copy numbers without gaps, parents that exist, and parent
-// lines that link back to their forms.
-void expect_consistent(const Session& s) {
-    const Forms& forms = s.forms;
-    for (int type = 3; type < FORM_TYPES; ++type) {
-        const CatalogueEntry& e = forms.entry(type);
-        std::vector<int> chain;
-        int i = e.first_copy;
-        for (int steps = 0; i != 0 && steps <= MAX_INSTANCES; ++steps) {
-            chain.push_back(i);
-            if (forms.instances[i].next_copy == i) break;
-            i = forms.instances[i].next_copy;
-        }
-        ASSERT_EQ(static_cast<int>(chain.size()), e.instance_count) << "type " << type;
-        for (size_t n = 0; n < chain.size(); ++n) {
-            EXPECT_EQ(forms.instances[chain[n]].type, type);
-            EXPECT_EQ(forms.instances[chain[n]].copy, n + 1) << "type " << type;
-        }
-        if (!chain.empty()) {
-            EXPECT_EQ(e.last_copy, chain.back());
-        }
-    }
-    for (int i = 1; i <= forms.instances.highest; ++i) {
-        const FormInstance& f = forms.instances[i];
-        ASSERT_NE(f.type, 0) << "index " << i;
-        int parent = is_main_type(f.parent_type) ? 0 : -1;
-        for (int p = 1; p <= forms.instances.highest && parent < 0; ++p)
-            if (forms.instances[p].type == f.parent_type && forms.instances[p].copy == f.parent_copy) parent = p;
-        EXPECT_GE(parent, 0) << "index " << i << " has no parent";
-    }
-}
+using test::expect_consistent;
 
 std::string row24(const Session& s) {
     std::string out;
