@@ -290,33 +290,45 @@ bool Dos::remove(std::string_view dos_path) {
     return true;
 }
 
-bool Dos::rename(std::string_view from, std::string_view to) {
+std::optional<std::pair<std::filesystem::path, std::filesystem::path>> Dos::rename_paths(std::string_view from,
+                                                                                          std::string_view to) {
     const auto sf = split(from);
     const auto st = split(to);
-    if (!sf || !st || sf->drive != st->drive) return false;
-    const auto hf = host_path(from);
-    const auto ht = host_path(to);
-    if (!hf || !ht || !path_exists(*hf)) return false;
-    if (path_exists(*ht)) return false;
-    if (::renameat2(AT_FDCWD, hf->c_str(), AT_FDCWD, ht->c_str(), RENAME_NOREPLACE) == 0) return true;
+    if (!sf || !st || sf->drive != st->drive) return std::nullopt;
+    auto hf = host_path(from);
+    auto ht = host_path(to);
+    if (!hf || !ht || !path_exists(*hf)) return std::nullopt;
+    return std::pair{std::move(*hf), std::move(*ht)};
+}
+
+bool Dos::rename(std::string_view from, std::string_view to) {
+    const auto paths = rename_paths(from, to);
+    if (!paths) return false;
+    const auto& [hf, ht] = *paths;
+    if (path_exists(ht)) return false;
+    if (::renameat2(AT_FDCWD, hf.c_str(), AT_FDCWD, ht.c_str(), RENAME_NOREPLACE) == 0) return true;
     // A file system without no-replace renames: the check above stands in
     // (one program, one thread).
-    if ((errno == EINVAL || errno == ENOSYS) && ::rename(hf->c_str(), ht->c_str()) == 0) return true;
+    if ((errno == EINVAL || errno == ENOSYS) && ::rename(hf.c_str(), ht.c_str()) == 0) return true;
     if (errno == EROFS || errno == EACCES) last_critical_error = CRIT_WRITE_PROTECT;
     return false;
 }
 
 bool Dos::replace(std::string_view from, std::string_view to) {
-    const auto sf = split(from);
-    const auto st = split(to);
-    if (!sf || !st || sf->drive != st->drive) return false;
-    const auto hf = host_path(from);
-    const auto ht = host_path(to);
-    if (!hf || !ht || !path_exists(*hf)) return false;
-    if (is_host_directory(*ht)) return false;
-    if (::rename(hf->c_str(), ht->c_str()) != 0) {
+    const auto paths = rename_paths(from, to);
+    if (!paths) return false;
+    const auto& [hf, ht] = *paths;
+    if (is_host_directory(ht)) return false;
+    if (::rename(hf.c_str(), ht.c_str()) != 0) {
         if (errno == EROFS || errno == EACCES) last_critical_error = CRIT_WRITE_PROTECT;
         return false;
+    }
+    // The new name reaches the disk too, so that a power cut after the
+    // replace cannot bring the old file back.
+    const int dir = ::open(ht.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
     }
     return true;
 }

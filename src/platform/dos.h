@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace kestra {
@@ -134,6 +135,9 @@ private:
         std::vector<std::string> parts;
     };
     std::optional<Split> split(std::string_view dos_path);
+    // Host paths of a rename within one drive whose source exists.
+    std::optional<std::pair<std::filesystem::path, std::filesystem::path>> rename_paths(std::string_view from,
+                                                                                        std::string_view to);
 
     std::array<std::optional<std::filesystem::path>, 26> roots_{};
     std::array<std::string, 26> cwd_{};  // components joined by '\', empty = root
