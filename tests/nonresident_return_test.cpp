@@ -10,18 +10,7 @@
 namespace kestra {
 namespace {
 
-struct Nonresident : ::testing::Test {
-    test::ReturnSession r{2};
-    Session& s = r.s;
-    uint8_t* m = s.forms.main_area.data();
-
-    template <class Ref, class V> void set(Ref ref, V v) { write_value(m, ref, v); }
-    template <class Ref> auto get(Ref ref) { return read_value(m, ref); }
-    uint8_t* form(int type) {
-        swap_work_area(s, type);
-        return s.forms.work_area.data();
-    }
-};
+using Nonresident = test::WorkedReturn<2>;
 
 TEST_F(Nonresident, TaxIsTheColumnBShareOfTheFullTax)
 {

@@ -11,19 +11,7 @@
 namespace kestra {
 namespace {
 
-struct Resident : ::testing::Test {
-    test::ReturnSession r{1};
-    Session& s = r.s;
-    uint8_t* m = s.forms.main_area.data();
-
-    template <class Ref, class V> void set(Ref ref, V v) { write_value(m, ref, v); }
-    template <class Ref> auto get(Ref ref) { return read_value(m, ref); }
-    void recalc() { recalc_all(s, 0); }
-    uint8_t* form(int type) {
-        swap_work_area(s, type);
-        return s.forms.work_area.data();
-    }
-};
+using Resident = test::WorkedReturn<1>;
 
 TEST_F(Resident, WagesOnlyAtBracketEdges)
 {

@@ -5,8 +5,10 @@
 
 #include <filesystem>
 
+#include "calc/recalc.h"
 #include "forms/catalogue.h"
 #include "forms/field_binding.h"
+#include "forms/field_values.h"
 #include "forms/formhdlr.h"
 #include "forms/residency.h"
 #include "forms/work_file.h"
@@ -32,6 +34,23 @@ struct ReturnSession {
         EXPECT_EQ(reserve_form_data_region(s), 1);
         EXPECT_EQ(prepare_work_file(s, true), 1);
         EXPECT_EQ(new_return(s, main_type), 1);
+    }
+};
+
+// A worked return of one main type: values set and read on the main form,
+// the whole return recalculated, a supporting type's values brought in.
+template <int MainType>
+struct WorkedReturn : ::testing::Test {
+    ReturnSession r{MainType};
+    Session& s = r.s;
+    uint8_t* m = s.forms.main_area.data();
+
+    template <class Ref, class V> void set(Ref ref, V v) { write_value(m, ref, v); }
+    template <class Ref> auto get(Ref ref) { return read_value(m, ref); }
+    void recalc() { recalc_all(s, 0); }
+    uint8_t* form(int type) {
+        swap_work_area(s, type);
+        return s.forms.work_area.data();
     }
 };
 

@@ -11,19 +11,7 @@
 namespace kestra {
 namespace {
 
-struct Supporting : ::testing::Test {
-    test::ReturnSession r{1};
-    Session& s = r.s;
-    uint8_t* m = s.forms.main_area.data();
-
-    template <class Ref, class V> void set(Ref ref, V v) { write_value(m, ref, v); }
-    template <class Ref> auto get(Ref ref) { return read_value(m, ref); }
-    void recalc() { recalc_all(s, 0); }
-    uint8_t* form(int type) {
-        swap_work_area(s, type);
-        return s.forms.work_area.data();
-    }
-};
+using Supporting = test::WorkedReturn<1>;
 
 // Single, $60,000 of wages: taxable $59,000, tax $2,149.00 (midpoint $59,025
 // in the 6.175% bracket). The credit is limited to the share of that tax
