@@ -20,12 +20,7 @@ using test::TempDir;
 using test::write_file;
 namespace fs = std::filesystem;
 
-std::string row24(const Session& s) {
-    std::string out;
-    for (int c = 3; c <= 56; ++c) out += static_cast<char>(s.machine.video.at(24, c).ch);
-    out.erase(out.find_last_not_of(' ') + 1);
-    return out;
-}
+std::string row24(const Session& s) { return test::message_line(s.machine.video); }
 
 struct FileUtilitiesTest : ::testing::Test {
     ReturnSession r{1};

@@ -25,11 +25,7 @@ std::string row_text(const Session& s, int row, int from, int to) {
     for (int c = from; c <= to; ++c) out += static_cast<char>(s.machine.video.at(row, c).ch);
     return out;
 }
-std::string row24(const Session& s) {
-    std::string out = row_text(s, 24, 3, 56);
-    out.erase(out.find_last_not_of(' ') + 1);
-    return out;
-}
+std::string row24(const Session& s) { return test::message_line(s.machine.video); }
 
 // A return file's first 41 bytes: the header record with a date field and
 // a client name.

@@ -27,6 +27,13 @@ void write_file(const std::filesystem::path& p, const std::string& bytes) {
     out << bytes;
 }
 
+std::string message_line(const VideoBuffer& video) {
+    std::string out;
+    for (int c = 3; c <= 56; ++c) out += static_cast<char>(video.at(24, c).ch);
+    out.erase(out.find_last_not_of(' ') + 1);
+    return out;
+}
+
 std::string read_file(const std::filesystem::path& p) {
     std::ifstream in(p, std::ios::binary);
     std::ostringstream ss;

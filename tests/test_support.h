@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/video_buffer.h"
+
 namespace kestra::test {
 
 // A fresh temporary directory, removed when the object goes.
@@ -20,6 +22,9 @@ private:
 };
 
 void write_file(const std::filesystem::path& p, const std::string& bytes);
+
+// The message on row 24 (columns 3 to 56), trailing blanks removed.
+std::string message_line(const VideoBuffer& video);
 std::string read_file(const std::filesystem::path& p);
 
 }  // namespace kestra::test
