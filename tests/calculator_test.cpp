@@ -86,6 +86,10 @@ TEST_F(CalculatorTest, WorksOutChainedFigures) {
         {"12.5-0.75{Enter}{F9}", 1175},
         {"1/8={F9}", 13},                  // halves round away from zero
         {"0-1=/8={F9}", -13},
+        {".15*4.1={F9}", 62},              // 0.615 and 0.125 are exact halves: a cent up
+        {".07/.56={F9}", 13},
+        {"0-.15=*4.1={F9}", -62},
+        {"0-.56=M.07/{F6}={F9}", -13},     // dividing by a recalled negative memory
         {"5E={F9}", 0},                    // E clears the entry
         {"5=C2={F9}", 200},                // C clears the total
         {"5=M3=M{F6}={F9}", 800},          // M adds the total to the memory; F6 recalls it

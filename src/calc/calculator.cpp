@@ -23,6 +23,12 @@ constexpr int ENTRY_WIDTH = 10;
 // Keys that end a typed entry, besides Enter and the labelled F keys.
 constexpr KeyCode CALCULATOR_KEYS[] = {'+', '-', '*', '/', '=', 'C', 'c', 'E', 'e', 'M', 'm', key::ESC};
 
+// A value in cents as an exact fraction: num / den, den above 0.
+struct Fraction {
+    int64_t num;
+    int64_t den;
+};
+
 bool holds_cents(const ScreenField& f) { return f.type() == FK_DOLLAR || f.type() == FK_Z; }
 
 int32_t read_cents(const ScreenField& f) {
@@ -171,27 +177,31 @@ private:
         return true;
     }
 
-    // A total outside the limits shows message 42 and is not taken.
-    std::optional<int32_t> within_limits(double v) {
-        if (v < CALCULATOR_LOWEST || v > CALCULATOR_HIGHEST) {
+    // A total outside the limits shows message 42 and is not taken; one
+    // within them is rounded half away from zero to whole cents. The total is
+    // worked out exactly, so a product or quotient is never a cent off.
+    std::optional<int32_t> within_limits(Fraction v) {
+        if (v.num < CALCULATOR_LOWEST * v.den || v.num > CALCULATOR_HIGHEST * v.den) {
             show_message(s_.screen, MSG_CALCULATOR_LIMITS);
             return std::nullopt;
         }
-        return static_cast<int32_t>(v > 0 ? v + 0.5 : v - 0.5);
+        const int64_t whole = (std::abs(v.num) * 2 + v.den) / (2 * v.den);
+        return static_cast<int32_t>(v.num < 0 ? -whole : whole);
     }
 
-    // Applies the pending operator to the entry; dividing by nothing leaves
-    // the total as it is.
+    // Applies the pending operator to the entry: the entry times the entry's
+    // dollars, or the total divided by them; dividing by nothing leaves the
+    // total as it is.
     void apply_pending() {
-        const double a = accumulator_;
-        const double x = entry_;
-        double v = a;
+        const int64_t a = accumulator_;
+        const int64_t x = entry_;
+        Fraction v{a, 1};
         switch (pending_) {
-            case '+': v = a + x; break;
-            case '-': v = a - x; break;
-            case '*': v = a * (x * 0.01); break;
+            case '+': v = {a + x, 1}; break;
+            case '-': v = {a - x, 1}; break;
+            case '*': v = {a * x, 100}; break;
             case '/':
-                if (entry_ != 0) v = a / (x * 0.01);
+                if (x != 0) v = {x < 0 ? -a * 100 : a * 100, std::abs(x)};
                 break;
             default: break;
         }
@@ -203,8 +213,7 @@ private:
     // Adds (sign 1) or subtracts (-1) the total to the memory and clears the
     // total; a memory beyond the limits is refused like a total.
     void move_to_memory(int sign) {
-        const double m = static_cast<double>(memory_) + sign * static_cast<double>(accumulator_);
-        if (const auto taken = within_limits(m)) {
+        if (const auto taken = within_limits({memory_ + sign * static_cast<int64_t>(accumulator_), 1})) {
             memory_ = *taken;
             accumulator_ = 0;
         }
