@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -89,7 +90,7 @@ TEST_F(PickListTest, DrawsRowsMarksHighlightAndTheCursorBar) {
     EXPECT_EQ(machine.video.at(5, 10).ch, 0x18);
     EXPECT_EQ(machine.video.at(9, 10).ch, 0x19);
     EXPECT_EQ(machine.video.at(6, 10).ch, 0xBA);
-    EXPECT_EQ(machine.video.at(7, 10).ch, 0xDB);  // the track's rows 6 to 8, 1 * 3 / 3 into it
+    EXPECT_EQ(machine.video.at(7, 10).ch, 0xDB);  // the track's rows 6 to 8, 1 * 3 / 2 into it
     EXPECT_TRUE(machine.video.cursor_hidden());
 }
 
@@ -120,7 +121,23 @@ TEST_F(PickListTest, TheBottomLineShowsPageMarksAndTheCursorLine) {
     EXPECT_EQ(text_at(10, 18, 4), "PGDN");
     EXPECT_EQ(text_at(10, 24, 25), " (Cursor on #  7 of  12) ");
     EXPECT_EQ(text_at(5, 14, 5), "Row 5");
-    EXPECT_EQ(machine.video.at(7, 10).ch, 0xDB);  // 6 * 3 / 12 into the track
+    EXPECT_EQ(machine.video.at(7, 10).ch, 0xDB);  // 6 * 3 / 11 into the track
+}
+
+// The block of the scroll bar on a track of rows 6 to 8 (arrows on 5 and 9).
+TEST_F(PickListTest, TheScrollBlockFollowsTheCursorDownTheTrack) {
+    struct Case { int count; int cursor; int row; };
+    const Case cases[] = {
+        {1, 0, 6}, {2, 0, 6}, {2, 1, 8}, {3, 2, 8}, {12, 0, 6}, {12, 5, 7}, {12, 10, 8}, {12, 11, 8}, {40, 39, 8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.cursor) + " of " + std::to_string(c.count));
+        numbered_rows(c.count);
+        list.top = std::max(c.cursor - 4, 0);
+        list.cursor = c.cursor;
+        ASSERT_EQ(run("{Esc}"), PICK_CANCELLED);
+        for (int row = 6; row <= 8; ++row) EXPECT_EQ(machine.video.at(row, 10).ch, row == c.row ? 0xDB : 0xBA) << row;
+    }
 }
 
 TEST_F(PickListTest, CursorKeysSkipSeparatorsAndStopAtTheEnds) {

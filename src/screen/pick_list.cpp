@@ -261,8 +261,12 @@ private:
         for (int r = first + 1; r < last; ++r) put_char(s_, r, col, SCROLL_TRACK);
         put_char(s_, first, col, SCROLL_UP);
         if (last > first) put_char(s_, last, col, SCROLL_DOWN);
+        // The block stands as far down the track as the cursor is down the
+        // rows: on its first row for the first row, on its last for the last.
         const int track = visible_ - 2;
-        if (track > 0 && count_ > 0) put_char(s_, first + 1 + cursor_ * track / count_, col, SCROLL_BLOCK);
+        if (track <= 0 || count_ <= 0) return;
+        const int along = count_ > 1 ? std::min(cursor_ * track / (count_ - 1), track - 1) : 0;
+        put_char(s_, first + 1 + along, col, SCROLL_BLOCK);
     }
 
     void draw_search_line() {
