@@ -82,6 +82,15 @@ TEST_F(ProgramRunTest, MalformedOrMissingFormFilesEndWithMessageZero) {
     }
 }
 
+TEST_F(ProgramRunTest, AWorkingAreaThatCannotBeMadeStopsTheStart) {
+    test::write_file(home / "file", "not a directory");
+    auto e = env("Q");
+    e["KESTRA_HOME"] = (home / "file").string();
+    auto r = test::run_program(KESTRA_BINARY, {}, e);
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_NE(r.err.find("KESTRA_HOME"), std::string::npos);
+}
+
 TEST_F(ProgramRunTest, ScriptThatRunsOutEndsWithItsOwnCode) {
     auto r = test::run_program(KESTRA_BINARY, {}, env("1"));
     EXPECT_EQ(r.exit_code, 3);

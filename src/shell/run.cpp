@@ -1,6 +1,7 @@
 #include "shell/run.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <sstream>
@@ -39,6 +40,14 @@ std::optional<std::string> key_script_text(const char* value) {
 bool set_up_machine(Session& s, std::string& why) {
     Machine& m = s.machine;
     map_drives_from_environment(m.dos, KESTRA_DATA_DIR);
+    // Without its working area the program could keep no settings and no
+    // returns; it says so instead of running without them.
+    const auto home = m.dos.drive_root('C');
+    if (!home || !std::filesystem::is_directory(*home)) {
+        why = "the working area " + (home ? home->string() : std::string("for drive C:")) +
+              " is not a directory that can be used (see KESTRA_HOME)";
+        return false;
+    }
     if (const char* c = env("KESTRA_CLOCK")) {
         if (auto t = parse_clock_setting(c))
             m.clock.fix(*t);
