@@ -66,10 +66,7 @@ public:
         page_ = 1;
         field_ = first_field(scr_, type_, page_);
         redraw_ = full_ = true;
-        ++s_.entry.depth;
-        int result = loop();
-        --s_.entry.depth;
-        return result;
+        return loop();
     }
 
 private:

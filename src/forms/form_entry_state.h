@@ -36,7 +36,6 @@ struct ListCursor {
 
 struct FormEntryState {
     int return_to_main = REQUEST_NONE;
-    int depth = 0;               // nested form entries running
     ListCursor copy_list;        // the copy pick list remembers its row
     ListCursor forms_list;
     ListCursor instance_list;

@@ -106,11 +106,6 @@ void keep_cursor(ListCursor& c, const PickList& l) {
     c.cursor = l.cursor;
 }
 
-// Enters the instance nested and asks for the caller's screen again.
-void enter_nested(Session& s, int index) {
-    form_entry(s, index);
-}
-
 // The type's copies through its parent line on the first copy of the
 // parent, entering each chosen copy, while the type takes more copies.
 void open_through_parent(Session& s, int type) {
@@ -124,7 +119,7 @@ void open_through_parent(Session& s, int type) {
         make_current(s, parent);
         int chosen = open_supporting_form(s, parent, place.last_field);
         if (chosen < 1) return;
-        enter_nested(s, chosen);
+        form_entry(s, chosen);
         if (s.entry.return_to_main != REQUEST_NONE || !s.forms.entry(type).multi_copy()) return;
     }
 }
@@ -291,19 +286,19 @@ int forms_list(Session& s, int current_type) {
                 open_through_parent(s, type);
             } else {
                 int index = add_form(s, type);
-                if (index > 0) enter_nested(s, index);
+                if (index > 0) form_entry(s, index);
             }
         } else if (e.multi_copy()) {
             if (check_attachable(s, type) == 25) {
                 int chosen = pick_any_copy(s, type);
-                if (chosen > 0) enter_nested(s, chosen);
+                if (chosen > 0) form_entry(s, chosen);
             } else {
                 open_through_parent(s, type);
             }
         } else if (is_main_type(type)) {
             s.entry.return_to_main = REQUEST_MAIN_FORM;
         } else {
-            enter_nested(s, copy_index(s, type, 1));
+            form_entry(s, copy_index(s, type, 1));
         }
         if (s.entry.return_to_main != REQUEST_NONE) return 1;
     }
@@ -319,7 +314,7 @@ void review_list(Session& s) {
     if (index == 0)
         s.entry.return_to_main = REQUEST_MAIN_FORM;
     else
-        enter_nested(s, index);
+        form_entry(s, index);
 }
 
 bool delete_forms(Session& s, int user_instance) {

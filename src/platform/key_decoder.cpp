@@ -160,6 +160,26 @@ Step find_final(Bytes in, size_t from, bool final, size_t& final_at) {
     return NEED_MORE;
 }
 
+// A whole sequence from its third byte on: its parameters and final byte.
+// When it is not complete or not readable, ready is false and step says
+// what to do with the bytes.
+struct Sequence {
+    Step step;
+    bool ready = false;
+    std::array<int, 2> params{};
+    uint8_t final_byte = 0;
+};
+
+Sequence read_sequence(Bytes in, bool final) {
+    Sequence seq;
+    size_t final_at = 0;
+    seq.step = find_final(in, 2, final, final_at);
+    if (seq.step.used == 0 || final_at == 0 || !read_params(in.subspan(2, final_at - 2), seq.params)) return seq;
+    seq.ready = true;
+    seq.final_byte = in[final_at];
+    return seq;
+}
+
 Step decode_csi(Bytes in, bool final, KeyDecoder::Family family) {
     if (in.size() == 2)
         return final ? Step{2, alt_of('[')} : NEED_MORE;
@@ -169,14 +189,12 @@ Step decode_csi(Bytes in, bool final, KeyDecoder::Family family) {
         const uint8_t k = in[3];
         return {4, k >= 'A' && k <= 'E' ? static_cast<KeyCode>(key::F1 + (k - 'A')) : KeyCode{0}};
     }
-    size_t final_at = 0;
-    const Step found = find_final(in, 2, final, final_at);
-    if (found.used == 0 || final_at == 0)
+    const Sequence seq = read_sequence(in, final);
+    const Step found = seq.step;
+    if (!seq.ready)
         return found;
-    std::array<int, 2> p{};
-    if (!read_params(in.subspan(2, final_at - 2), p))
-        return found;
-    const uint8_t f = in[final_at];
+    const std::array<int, 2>& p = seq.params;
+    const uint8_t f = seq.final_byte;
     Modifiers mods = modifiers_from(p[1]);
     switch (f) {
         case 'Z':
@@ -213,14 +231,12 @@ KeyCode keypad_key(uint8_t final) {
 Step decode_ss3(Bytes in, bool final) {
     if (in.size() == 2)
         return final ? Step{2, alt_of('O')} : NEED_MORE;
-    size_t final_at = 0;
-    const Step found = find_final(in, 2, final, final_at);
-    if (found.used == 0 || final_at == 0)
+    const Sequence seq = read_sequence(in, final);
+    const Step found = seq.step;
+    if (!seq.ready)
         return found;
-    std::array<int, 2> p{};
-    if (!read_params(in.subspan(2, final_at - 2), p))
-        return found;
-    const uint8_t f = in[final_at];
+    const std::array<int, 2>& p = seq.params;
+    const uint8_t f = seq.final_byte;
     if (f >= 'a' && f <= 'd') {
         Modifiers ctrl;
         ctrl.ctrl = true;

@@ -62,19 +62,28 @@ void set_chars(std::string& setting, std::string_view value, size_t width)
     }
 }
 
-// The decimal value of an adjustment text: blanks count as 0, a sign may
-// lead, reading stops at the first other character.
-int16_t adjustment_value(std::string_view text)
+// Where the digits of a signed number text begin: after leading blanks and
+// an optional sign, which sets negative.
+size_t digits_start(std::string_view text, bool& negative)
 {
     size_t i = 0;
     while (i < text.size() && text[i] == ' ') {
         ++i;
     }
-    bool negative = false;
+    negative = false;
     if (i < text.size() && (text[i] == '-' || text[i] == '+')) {
         negative = text[i] == '-';
         ++i;
     }
+    return i;
+}
+
+// The decimal value of an adjustment text: blanks count as 0, a sign may
+// lead, reading stops at the first other character.
+int16_t adjustment_value(std::string_view text)
+{
+    bool negative = false;
+    size_t i = digits_start(text, negative);
     int value = 0;
     for (; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])) && value < 10'000; ++i) {
         value = value * 10 + (text[i] - '0');
@@ -87,15 +96,8 @@ int16_t adjustment_value(std::string_view text)
 // holds as -128 to -1. Anything else gives nothing.
 std::optional<int8_t> control_value(std::string_view text)
 {
-    size_t i = 0;
-    while (i < text.size() && text[i] == ' ') {
-        ++i;
-    }
     bool negative = false;
-    if (i < text.size() && (text[i] == '-' || text[i] == '+')) {
-        negative = text[i] == '-';
-        ++i;
-    }
+    size_t i = digits_start(text, negative);
     if (i == text.size()) {
         return std::nullopt;
     }
