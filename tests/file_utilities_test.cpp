@@ -22,20 +22,14 @@ namespace fs = std::filesystem;
 
 std::string row24(const Session& s) { return test::message_line(s.machine.video); }
 
-struct FileUtilitiesTest : ::testing::Test {
-    ReturnSession r{1};
-    Session& s = r.s;
+struct FileUtilitiesTest : test::DataPathTest {
     TempDir a;
-    fs::path data = r.c / "DATA";
     void SetUp() override {
-        fs::create_directories(data);
+        DataPathTest::SetUp();
         s.machine.dos.map_drive('A', a.path());
-        s.options.data_path = "C:\\DATA";
-        ASSERT_EQ(load_screen(s.screen, 0), 1);
         write_file(data / "ADAMS.NJ4", std::string(3000, 'A'));
         write_file(data / "BAKER.NJ4", std::string(3000, 'B'));
     }
-    void keys(const std::string& script) { s.machine.set_keys(std::make_unique<ScriptedKeys>(script)); }
 };
 
 TEST_F(FileUtilitiesTest, CopyAndMoveEveryMarkedReturn) {

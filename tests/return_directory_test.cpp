@@ -36,17 +36,8 @@ std::string header(const std::string& date, const std::string& client) {
     return h;
 }
 
-struct DirectoryTest : ::testing::Test {
-    ReturnSession r{1};
-    Session& s = r.s;
-    fs::path data = r.c / "DATA";
-    void SetUp() override {
-        fs::create_directories(data);
-        s.options.data_path = "C:\\DATA";
-        ASSERT_EQ(load_screen(s.screen, 0), 1);
-    }
+struct DirectoryTest : test::DataPathTest {
     void order(char o) { s.options.flags[1] = o; }
-    void keys(const std::string& script) { s.machine.set_keys(std::make_unique<ScriptedKeys>(script)); }
     // A file dated minutes after a fixed moment.
     void dated_file(const std::string& name, int minutes, const std::string& bytes = "") {
         write_file(data / name, bytes);

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
+#include <string>
 
 #include "calc/recalc.h"
 #include "forms/catalogue.h"
@@ -12,6 +14,7 @@
 #include "forms/formhdlr.h"
 #include "forms/residency.h"
 #include "forms/work_file.h"
+#include "platform/scripted_keys.h"
 #include "session.h"
 #include "test_support.h"
 
@@ -35,6 +38,20 @@ struct ReturnSession {
         EXPECT_EQ(prepare_work_file(s, true), 1);
         EXPECT_EQ(new_return(s, main_type), 1);
     }
+};
+
+// A new resident return whose data path is C:\DATA, with the main menu
+// screen loaded, driven by key scripts: the return file tests start here.
+struct DataPathTest : ::testing::Test {
+    ReturnSession r{1};
+    Session& s = r.s;
+    std::filesystem::path data = r.c / "DATA";
+    void SetUp() override {
+        std::filesystem::create_directories(data);
+        s.options.data_path = "C:\\DATA";
+        ASSERT_EQ(load_screen(s.screen, 0), 1);
+    }
+    void keys(const std::string& script) { s.machine.set_keys(std::make_unique<ScriptedKeys>(script)); }
 };
 
 // A worked return of one main type: values set and read on the main form,

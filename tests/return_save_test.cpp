@@ -46,22 +46,16 @@ private:
     void (*previous_)(int) = nullptr;
 };
 
-struct SaveTest : ::testing::Test {
-    ReturnSession r{1};
-    Session& s = r.s;
-    fs::path data = r.c / "DATA";
+struct SaveTest : test::DataPathTest {
     void SetUp() override {
-        fs::create_directories(data);
-        s.options.data_path = "C:\\DATA";
+        DataPathTest::SetUp();
         s.machine.clock.fix({1994, 4, 12, 9, 5, 0});
-        ASSERT_EQ(load_screen(s.screen, 0), 1);
     }
     std::string encoded() {
         std::vector<uint8_t> b;
         EXPECT_EQ(encode_return(s, b), 0);
         return std::string(b.begin(), b.end());
     }
-    void keys(const std::string& script) { s.machine.set_keys(std::make_unique<ScriptedKeys>(script)); }
 };
 
 TEST_F(SaveTest, SavedReturnIsTheFileAndNoTemporaryStays) {
