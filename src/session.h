@@ -6,8 +6,8 @@
 #include <string>
 
 #include "calc/calc_links.h"
-#include "forms/editor_state.h"
-#include "forms/form_entry_state.h"
+#include "entry/editor_state.h"
+#include "entry/form_entry_state.h"
 #include "forms/field_binding.h"
 #include "forms/forms_state.h"
 #include "platform/machine.h"

@@ -1,4 +1,4 @@
-#include "calc/calculator.h"
+#include "entry/calculator.h"
 
 #include <gtest/gtest.h>
 

@@ -11,7 +11,7 @@
 #include "forms/field_binding.h"
 #include "forms/work_file.h"
 #include "returns/return_file.h"
-#include "screen/conversions.h"
+#include "text/conversions.h"
 #include "screen/message_line.h"
 #include "session.h"
 

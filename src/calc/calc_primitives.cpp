@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "calc/tax_constants.h"
-#include "screen/conversions.h"
+#include "text/conversions.h"
 
 namespace kestra {
 

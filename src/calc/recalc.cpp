@@ -5,7 +5,7 @@
 #include "calc/supporting_calcs.h"
 #include "forms/formhdlr.h"
 #include "forms/residency.h"
-#include "screen/conversions.h"
+#include "text/conversions.h"
 #include "screen/video.h"
 #include "session.h"
 

@@ -7,13 +7,13 @@
 #include <string>
 #include <system_error>
 
-#include "forms/dialog.h"
+#include "entry/dialog.h"
 #include "returns/dialog_values.h"
 #include "returns/file_copy.h"
 #include "returns/return_directory.h"
 #include "returns/return_name.h"
 #include "returns/screen_keep.h"
-#include "screen/conversions.h"
+#include "text/conversions.h"
 #include "screen/keyboard.h"
 #include "screen/menu.h"
 #include "screen/message_line.h"

@@ -6,7 +6,7 @@
 #include "returns/return_directory.h"
 #include "returns/return_file.h"
 #include "returns/return_name.h"
-#include "screen/conversions.h"
+#include "text/conversions.h"
 #include "screen/message_line.h"
 #include "session.h"
 

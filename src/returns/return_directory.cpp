@@ -5,11 +5,11 @@
 #include <cstdio>
 #include <cstring>
 
-#include "forms/dialog.h"
+#include "entry/dialog.h"
 #include "returns/dialog_values.h"
 #include "returns/return_name.h"
 #include "returns/screen_keep.h"
-#include "screen/conversions.h"
+#include "text/conversions.h"
 #include "screen/keyboard.h"
 #include "screen/message_line.h"
 #include "screen/pick_list.h"

@@ -5,14 +5,14 @@
 #include <system_error>
 
 #include "forms/attachment_links.h"
-#include "forms/dialog.h"
+#include "entry/dialog.h"
 #include "forms/residency.h"
 #include "returns/dialog_values.h"
 #include "returns/file_copy.h"
 #include "returns/return_file.h"
 #include "returns/return_name.h"
 #include "returns/screen_keep.h"
-#include "screen/conversions.h"
+#include "text/conversions.h"
 #include "screen/keyboard.h"
 #include "screen/menu.h"
 #include "screen/message_line.h"

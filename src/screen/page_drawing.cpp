@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "print/word_table.h"
-#include "screen/conversions.h"
+#include "text/word_table.h"
+#include "text/conversions.h"
 #include "screen/screen.h"
 #include "screen/screen_file.h"
 #include "screen/video.h"

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "screen/conversions.h"
+#include "text/conversions.h"
 #include "screen/screen.h"
 
 namespace kestra {

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "screen/conversions.h"
+#include "text/conversions.h"
 #include "session.h"
 
 namespace kestra {

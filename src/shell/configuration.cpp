@@ -9,8 +9,8 @@
 #include <filesystem>
 #include <vector>
 
-#include "forms/dialog.h"
-#include "screen/conversions.h"
+#include "entry/dialog.h"
+#include "text/conversions.h"
 #include "screen/keyboard.h"
 #include "screen/menu.h"
 #include "screen/message_line.h"

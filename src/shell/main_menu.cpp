@@ -1,6 +1,6 @@
 #include "shell/main_menu.h"
 
-#include "forms/form_entry.h"
+#include "entry/form_entry.h"
 #include "forms/formhdlr.h"
 #include "forms/work_file.h"
 #include "returns/load_return.h"

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "forms/dialog.h"
+#include "entry/dialog.h"
 #include "session.h"
 
 namespace kestra {

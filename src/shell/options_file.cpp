@@ -9,7 +9,7 @@
 #include <optional>
 #include <string_view>
 
-#include "screen/conversions.h"
+#include "text/conversions.h"
 #include "screen/message_line.h"
 #include "screen/video.h"
 #include "session.h"

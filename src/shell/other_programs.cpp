@@ -5,9 +5,9 @@
 #include <cctype>
 #include <vector>
 
-#include "forms/dialog.h"
+#include "entry/dialog.h"
 #include "platform/process.h"
-#include "screen/conversions.h"
+#include "text/conversions.h"
 #include "screen/keyboard.h"
 #include "screen/menu.h"
 #include "screen/message_line.h"

@@ -3,7 +3,7 @@
 #include <cctype>
 #include <cstring>
 
-#include "screen/conversions.h"
+#include "text/conversions.h"
 #include "screen/message_line.h"
 #include "screen/video.h"
 #include "forms/catalogue.h"

@@ -1,4 +1,4 @@
-#include "forms/statement_lines.h"
+#include "entry/statement_lines.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,6 +1,6 @@
 // Fixed-width text helpers, path joining, line reading and the conversions
 // between amounts in cents, 16-bit counts, day numbers and their texts.
-#include "screen/conversions.h"
+#include "text/conversions.h"
 
 #include <algorithm>
 #include <array>

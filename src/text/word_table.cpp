@@ -1,5 +1,5 @@
 // The word-code table and the expansion of stored texts of definition files.
-#include "print/word_table.h"
+#include "text/word_table.h"
 
 #include <string>
 

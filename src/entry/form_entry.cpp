@@ -1,4 +1,4 @@
-#include "forms/form_entry.h"
+#include "entry/form_entry.h"
 
 #include <algorithm>
 #include <array>
@@ -7,20 +7,20 @@
 #include <cstring>
 #include <string>
 
-#include "calc/calculator.h"
+#include "entry/calculator.h"
 #include "calc/recalc.h"
 #include "forms/attachment_links.h"
-#include "forms/dialog.h"
-#include "forms/field_editor.h"
-#include "forms/field_navigation.h"
+#include "entry/dialog.h"
+#include "entry/field_editor.h"
+#include "entry/field_navigation.h"
 #include "forms/field_validation.h"
 #include "forms/field_values.h"
 #include "forms/form_deletion.h"
 #include "forms/formhdlr.h"
 #include "forms/residency.h"
-#include "forms/statement_lines.h"
-#include "forms/supporting_forms.h"
-#include "screen/conversions.h"
+#include "entry/statement_lines.h"
+#include "entry/supporting_forms.h"
+#include "text/conversions.h"
 #include "screen/keyboard.h"
 #include "screen/menu.h"
 #include "screen/message_line.h"

@@ -1,14 +1,14 @@
 // The calculator's arithmetic, its keys read through the entry field of its
 // menu page, and the state it borrows while open.
-#include "calc/calculator.h"
+#include "entry/calculator.h"
 
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
 #include "calc/calc_primitives.h"
-#include "forms/field_editor.h"
-#include "screen/conversions.h"
+#include "entry/field_editor.h"
+#include "text/conversions.h"
 #include "screen/keyboard.h"
 #include "screen/message_line.h"
 #include "session.h"

@@ -1,5 +1,5 @@
 // Editing one field in place and storing its text by kind.
-#include "forms/field_editor.h"
+#include "entry/field_editor.h"
 
 #include <algorithm>
 #include <cctype>
@@ -7,7 +7,7 @@
 #include <optional>
 #include <string_view>
 
-#include "screen/conversions.h"
+#include "text/conversions.h"
 #include "screen/keyboard.h"
 #include "screen/message_line.h"
 #include "screen/video.h"

@@ -1,4 +1,4 @@
-#include "forms/field_navigation.h"
+#include "entry/field_navigation.h"
 
 #include "screen/screen.h"
 

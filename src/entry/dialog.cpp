@@ -1,5 +1,5 @@
 // The dialog field loop and the dialog field checks.
-#include "forms/dialog.h"
+#include "entry/dialog.h"
 
 #include <algorithm>
 #include <array>
@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "forms/field_editor.h"
-#include "screen/conversions.h"
+#include "entry/field_editor.h"
+#include "text/conversions.h"
 #include "screen/keyboard.h"
 #include "screen/message_line.h"
 #include "session.h"

@@ -1,4 +1,4 @@
-#include "forms/supporting_forms.h"
+#include "entry/supporting_forms.h"
 
 #include <algorithm>
 #include <string>
@@ -8,7 +8,7 @@
 #include "forms/attachment_links.h"
 #include "forms/field_values.h"
 #include "forms/form_deletion.h"
-#include "forms/form_entry.h"
+#include "entry/form_entry.h"
 #include "forms/formhdlr.h"
 #include "forms/residency.h"
 #include "forms/xref_table.h"
