@@ -1,5 +1,5 @@
 // The field editor: keys in, the text shown and the value stored out.
-#include "forms/field_editor.h"
+#include "entry/field_editor.h"
 
 #include <gtest/gtest.h>
 

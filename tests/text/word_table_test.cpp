@@ -1,5 +1,5 @@
 // Word codes of stored texts: the table and the reader's expansion rule.
-#include "print/word_table.h"
+#include "text/word_table.h"
 
 #include <gtest/gtest.h>
 

@@ -5,14 +5,14 @@
 #include <string>
 
 #include "forms/attachment_links.h"
-#include "forms/field_navigation.h"
+#include "entry/field_navigation.h"
 #include "forms/field_values.h"
-#include "forms/form_entry.h"
+#include "entry/form_entry.h"
 #include "forms/layouts.h"
 #include "platform/scripted_keys.h"
 #include "instance_invariants.h"
 #include "return_fixture.h"
-#include "screen/conversions.h"
+#include "text/conversions.h"
 #include "screen/video.h"
 
 namespace kestra {

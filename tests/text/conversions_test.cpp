@@ -1,5 +1,5 @@
 // Fixed-width text helpers, paths, line reading, amount texts and day numbers.
-#include "screen/conversions.h"
+#include "text/conversions.h"
 
 #include <gtest/gtest.h>
 

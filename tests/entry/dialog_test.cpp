@@ -1,5 +1,5 @@
 // Dialog pages: the field loop and the checks of the dialog tags.
-#include "forms/dialog.h"
+#include "entry/dialog.h"
 
 #include <gtest/gtest.h>
 
