@@ -1,9 +1,10 @@
 # The two commands of the README wrap CMake here.
 #   make run   installs what the build needs, builds and starts the program
 #   make test  installs what the build needs, builds under the sanitizers and runs every test
+#   make format applies the one code format
 JOBS ?= $(shell nproc)
 
-.PHONY: run test deps build build-test bench fuzz clean
+.PHONY: run test deps build build-test bench fuzz format clean
 
 deps:
 	@./tools/install-deps
@@ -36,6 +37,11 @@ fuzz:
 	  mkdir -p build-fuzz/corpus/$$(basename $$t); \
 	  $$t -max_total_time=$(FUZZ_SECONDS) build-fuzz/corpus/$$(basename $$t) || exit 1; \
 	done
+
+# The one code format (.clang-format) over every C++ source of the tree.
+format:
+	@./tools/install-deps clang-format
+	find src tests tools bench fuzz \( -name '*.h' -o -name '*.cpp' \) -print | xargs clang-format -i
 
 clean:
 	rm -rf build build-test build-bench build-fuzz

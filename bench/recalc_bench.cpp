@@ -26,8 +26,7 @@ struct LargestReturn {
     std::unique_ptr<Session> s = std::make_unique<Session>();
     int last_statement = 0;
 
-    explicit LargestReturn(uint8_t file_mode)
-    {
+    explicit LargestReturn(uint8_t file_mode) {
         dir = std::filesystem::temp_directory_path() /
               ("kestra-bench-" + std::to_string(std::random_device{}()));
         std::filesystem::create_directories(dir / "KESTRA94");
@@ -50,8 +49,9 @@ struct LargestReturn {
         }
         // Statements on the income and payment lines of the main form.
         const int lines[] = {51, 52, 53, 59, 60, 62, 63, 64, 77, 83, 86, 87, 88, 89, 90, 91};
-        for (int n = 0; s->forms.entry(STATEMENT_TYPE).instance_count < s->forms.entry(STATEMENT_TYPE).max_copies &&
-                        !s->forms.instances.full();
+        for (int n = 0;
+             s->forms.entry(STATEMENT_TYPE).instance_count < s->forms.entry(STATEMENT_TYPE).max_copies &&
+             !s->forms.instances.full();
              ++n) {
             load_form_screen(*s, 1);
             const int index = attach_supporting_form(*s, STATEMENT_TYPE, 0, lines[n % 16]);
@@ -65,15 +65,13 @@ struct LargestReturn {
         }
         recalc_all(*s, 0);
     }
-    ~LargestReturn()
-    {
+    ~LargestReturn() {
         s.reset();
         std::filesystem::remove_all(dir);
     }
 };
 
-void BM_RecalcAll(benchmark::State& state)
-{
+void BM_RecalcAll(benchmark::State& state) {
     LargestReturn r(static_cast<uint8_t>(state.range(0)));
     for (auto _ : state) {
         recalc_all(*r.s, 0);
@@ -82,8 +80,7 @@ void BM_RecalcAll(benchmark::State& state)
 }
 BENCHMARK(BM_RecalcAll)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
-void BM_RecalcChainAfterAnEdit(benchmark::State& state)
-{
+void BM_RecalcChainAfterAnEdit(benchmark::State& state) {
     LargestReturn r(static_cast<uint8_t>(state.range(0)));
     int32_t amount = 0;
     for (auto _ : state) {

@@ -28,7 +28,8 @@ struct BenchSession {
     std::unique_ptr<Session> s = std::make_unique<Session>();
 
     BenchSession() {
-        dir = std::filesystem::temp_directory_path() / ("kestra-bench-" + std::to_string(std::random_device{}()));
+        dir = std::filesystem::temp_directory_path() /
+              ("kestra-bench-" + std::to_string(std::random_device{}()));
         std::filesystem::create_directories(dir / "KESTRA94");
         std::filesystem::create_directories(dir / "DATA");
         s->machine.dos.map_drive('C', dir);
@@ -97,7 +98,8 @@ void BM_ListDirectoryOf500Returns(benchmark::State& state) {
         s.returns.directory.reread = true;
         const int count = read_directory(s, s.options.data_path, ".NJ4");
         for (int row = 0; row < 16 && row < count; ++row)
-            benchmark::DoNotOptimize(read_row_note(s, s.options.data_path, s.returns.directory.entries[static_cast<size_t>(row)].name, 'C'));
+            benchmark::DoNotOptimize(read_row_note(
+                s, s.options.data_path, s.returns.directory.entries[static_cast<size_t>(row)].name, 'C'));
     }
 }
 BENCHMARK(BM_ListDirectoryOf500Returns)->Unit(benchmark::kMillisecond);

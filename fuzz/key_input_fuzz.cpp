@@ -10,14 +10,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     KeyDecoder decoder;
     decoder.feed(bytes);
     decoder.no_more_input();
-    while (decoder.next()) {
-    }
+    while (decoder.next()) {}
     try {
         ScriptedKeys keys(bytes);
-        while (keys.next_key(1)) {
-        }
+        while (keys.next_key(1)) {}
     } catch (const ScriptError&) {
-    } catch (const ScriptEnded&) {
-    }
+    } catch (const ScriptEnded&) {}
     return 0;
 }

@@ -2,8 +2,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "fuzz_support.h"
 #include "forms/formhdlr.h"
+#include "fuzz_support.h"
 #include "returns/return_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -21,11 +21,11 @@ namespace kestra {
 
 // State of the application shell.
 struct ShellState {
-    int program_drive = 2;                  // 0 = A:
+    int program_drive = 2;  // 0 = A:
     std::string program_dir = "C:\\KESTRA94";
-    char display_type = 'C';                // "M" monochrome, "C" colour
-    std::string work_file_path;             // temp work path + TEMP!.S94
-    std::string build_date;                 // "Dec 20 1994"
+    char display_type = 'C';     // "M" monochrome, "C" colour
+    std::string work_file_path;  // temp work path + TEMP!.S94
+    std::string build_date;      // "Dec 20 1994"
     int main_menu_selection = 0;
     int file_menu_selection = 0;
     std::string return_name = std::string(8, ' ');   // current return's file name
@@ -34,7 +34,7 @@ struct ShellState {
 };
 
 class Session {
-public:
+  public:
     Session() : screen(machine) { install_form_hooks(*this); }
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
@@ -44,7 +44,7 @@ public:
     ShellState shell;
     Options options;
     CodeLists code_lists;
-    Forms forms;          // the return in memory
+    Forms forms;           // the return in memory
     CalcLinks calc_links;  // values the calculations hand to each other
     EditorState editor;
     FormEntryState entry;  // nested form entries and the form lists

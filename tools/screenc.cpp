@@ -42,14 +42,14 @@ struct Where {
 };
 
 class Diagnostics {
-public:
+  public:
     void error(const Where& at, const std::string& message) {
         std::cerr << at.file << ':' << at.line << ": " << message << '\n';
         ++count_;
     }
     bool failed() const { return count_ > 0; }
 
-private:
+  private:
     int count_ = 0;
 };
 
@@ -59,11 +59,11 @@ struct Item {
     bool is_field = false;
     uint8_t row = 0;
     uint8_t col = 0;
-    uint8_t kind = 0;     // the kind byte as stored
-    std::string bytes;    // text items: the stored text
+    uint8_t kind = 0;   // the kind byte as stored
+    std::string bytes;  // text items: the stored text
     bool is_box = false;
-    int index = 0;        // fields: the index written in the source
-    uint8_t length = 0;   // fields: the length byte as stored
+    int index = 0;       // fields: the index written in the source
+    uint8_t length = 0;  // fields: the length byte as stored
     bool has_support = false;
     uint8_t support = 0;
     std::string tag;
@@ -124,7 +124,8 @@ std::optional<std::vector<Token>> tokenize(std::string_view line, const Where& a
             tokens.push_back(std::move(t));
         } else {
             Token t;
-            while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r') t.text += line[i++];
+            while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r')
+                t.text += line[i++];
             tokens.push_back(std::move(t));
         }
     }
@@ -181,7 +182,7 @@ struct EncodedText {
 };
 
 class TextEncoder {
-public:
+  public:
     TextEncoder(const Where& at, Diagnostics& diag) : at_(at), diag_(diag) {}
 
     std::optional<EncodedText> encode(std::string_view src) {
@@ -191,7 +192,8 @@ public:
             if (src[i] == '\\') {
                 char e = i + 1 < src.size() ? src[i + 1] : '\0';
                 if (e != '"' && e != '\\' && e != '{' && e != '}') {
-                    diag_.error(at_, "unknown escape \\" + std::string(1, e) + " (\\\" \\\\ \\{ \\} are known)");
+                    diag_.error(at_,
+                                "unknown escape \\" + std::string(1, e) + " (\\\" \\\\ \\{ \\} are known)");
                     return std::nullopt;
                 }
                 if (!character(static_cast<unsigned char>(e), out)) return std::nullopt;
@@ -230,7 +232,7 @@ public:
         return b;
     }
 
-private:
+  private:
     // A shown character: bytes 175 and 242 go behind the escape byte so that
     // they are not read as an escape or a run; 127-174 would read as words.
     bool character(uint8_t b, EncodedText& out) {
@@ -269,7 +271,8 @@ private:
         }
         if (d.starts_with("c:")) {
             auto code = to_int(d.substr(2));
-            if (!code || *code < 0 || *code > 255) return fail("character code \"" + std::string(d.substr(2)) + "\" is not 0-255");
+            if (!code || *code < 0 || *code > 255)
+                return fail("character code \"" + std::string(d.substr(2)) + "\" is not 0-255");
             return character(static_cast<uint8_t>(*code), out);
         }
         if (d.starts_with("run:")) {
@@ -277,7 +280,8 @@ private:
             size_t colon = rest.find(':');
             auto count = colon == std::string_view::npos ? std::nullopt : to_int(rest.substr(0, colon));
             if (!count) return fail("run is written {run:COUNT:CHARACTER}");
-            if (*count < 1 || *count > 254) return fail("run count " + std::to_string(*count) + " outside 1-254");
+            if (*count < 1 || *count > 254)
+                return fail("run count " + std::to_string(*count) + " outside 1-254");
             std::string_view ch = rest.substr(colon + 1);
             size_t i = 0;
             auto cp = ch.empty() ? std::nullopt : next_code_point(ch, i);
@@ -311,7 +315,7 @@ std::optional<uint8_t> text_class(const std::string& word) {
 }
 
 class SourceParser {
-public:
+  public:
     SourceParser(bool forms, Diagnostics& diag) : forms_(forms), diag_(diag) {}
 
     std::optional<SourceScreen> parse_file(const std::string& path) {
@@ -334,7 +338,7 @@ public:
         return screen;
     }
 
-private:
+  private:
     void statement(const std::vector<Token>& t, const Where& at, SourceScreen& screen) {
         const std::string& word = t[0].quoted ? std::string() : t[0].text;
         if (word == "form") {
@@ -347,7 +351,7 @@ private:
                 return;
             }
             Page& p = screen.pages.back();
-            std::optional<Item> item = word == "box"    ? box(t, at, p)
+            std::optional<Item> item = word == "box"     ? box(t, at, p)
                                        : word == "field" ? field(t, at)
                                                          : text(t, at, word == "item", p);
             if (item) p.items.push_back(std::move(*item));
@@ -407,7 +411,9 @@ private:
             return std::nullopt;
         }
         // Positions were checked to lie on the screen, so each takes two digits.
-        auto two_digits = [](int v) { return std::string{static_cast<char>('0' + v / 10), static_cast<char>('0' + v % 10)}; };
+        auto two_digits = [](int v) {
+            return std::string{static_cast<char>('0' + v / 10), static_cast<char>('0' + v % 10)};
+        };
         const std::string directive = "@ " + two_digits(tl->first) + " " + two_digits(tl->second) + " " +
                                       two_digits(br->first) + " " + two_digits(br->second);
         Item item;
@@ -476,7 +482,9 @@ private:
     // field N at ROW,COL kind K len L [protected] [emphasised] [support T] [tag TAG]
     std::optional<Item> field(const std::vector<Token>& t, const Where& at) {
         auto usage = [&]() {
-            diag_.error(at, "field is written: field N at ROW,COL kind K len L [protected] [emphasised] [support T] [tag TAG]");
+            diag_.error(at,
+                        "field is written: field N at ROW,COL kind K len L [protected] [emphasised] [support "
+                        "T] [tag TAG]");
             return std::nullopt;
         };
         if (t.size() < 8 || t[2].text != "at" || t[4].text != "kind" || t[6].text != "len") return usage();
@@ -525,8 +533,8 @@ private:
                 item.support = static_cast<uint8_t>(*s);
             } else if (w == "tag" && i + 1 < t.size()) {
                 item.tag = t[++i].text;
-                bool printable = std::all_of(item.tag.begin(), item.tag.end(),
-                                             [](char c) { return c > ' ' && c < 127; });
+                bool printable =
+                    std::all_of(item.tag.begin(), item.tag.end(), [](char c) { return c > ' ' && c < 127; });
                 if (item.tag.empty() || !printable) {
                     diag_.error(at, "a tag is printable ASCII without blanks");
                     return std::nullopt;
@@ -556,14 +564,16 @@ struct CompiledScreen {
 };
 
 // Lays out one screen: the pages in number order, their records, "~".
-std::optional<CompiledScreen> compile_screen(std::vector<Page> pages, const Where& at, bool forms, const Limits& limits,
-                                             Diagnostics& diag) {
-    std::stable_sort(pages.begin(), pages.end(), [](const Page& a, const Page& b) { return a.number < b.number; });
+std::optional<CompiledScreen> compile_screen(std::vector<Page> pages, const Where& at, bool forms,
+                                             const Limits& limits, Diagnostics& diag) {
+    std::stable_sort(pages.begin(), pages.end(),
+                     [](const Page& a, const Page& b) { return a.number < b.number; });
     bool ok = true;
     for (size_t i = 0; i < pages.size(); ++i) {
         if (i > 0 && pages[i].number == pages[i - 1].number) {
-            diag.error(pages[i].at, "page " + std::to_string(pages[i].number) + " is defined again (first at " +
-                                        pages[i - 1].at.file + ':' + std::to_string(pages[i - 1].at.line) + ")");
+            diag.error(pages[i].at, "page " + std::to_string(pages[i].number) +
+                                        " is defined again (first at " + pages[i - 1].at.file + ':' +
+                                        std::to_string(pages[i - 1].at.line) + ")");
             ok = false;
         }
         if (forms && pages[i].number != static_cast<int>(i) + 1) {
@@ -665,7 +675,8 @@ std::optional<std::string> compile_menu(const std::vector<std::string>& inputs, 
     }
     if (diag.failed()) return std::nullopt;
     Where at{inputs.empty() ? std::string("(no input)") : inputs.front(), 1};
-    auto screen = compile_screen(std::move(pages), at, false, {kestra::MENU_TEXT_SIZE, kestra::MENU_TAG_SIZE}, diag);
+    auto screen =
+        compile_screen(std::move(pages), at, false, {kestra::MENU_TEXT_SIZE, kestra::MENU_TAG_SIZE}, diag);
     if (!screen) return std::nullopt;
     return screen->bytes;
 }
@@ -698,7 +709,8 @@ std::optional<std::string> compile_forms(const std::vector<std::string>& inputs,
         if (page_tables >= kestra::PAGE_TABLE_SIZE)
             diag.error(source.at, "the pages of all form screens pass the page tables");
         auto offset = static_cast<uint32_t>(header.size() + body.size());
-        for (int b = 0; b < 4; ++b) header[static_cast<size_t>((type - 1) * 4 + b)] = static_cast<char>(offset >> (8 * b));
+        for (int b = 0; b < 4; ++b)
+            header[static_cast<size_t>((type - 1) * 4 + b)] = static_cast<char>(offset >> (8 * b));
         body += screen->bytes;
     }
     if (diag.failed()) return std::nullopt;

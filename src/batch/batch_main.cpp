@@ -17,7 +17,8 @@ struct BatchCommand {
 
 constexpr std::array<BatchCommand, 3> COMMANDS{{
     {"fields", kestra::run_fields_command, "fields T      the fields of form type T"},
-    {"calc", kestra::run_calc_command, "calc [-n] [ASSIGN...] [--save FILE]   a new return, recalculated, every field printed"},
+    {"calc", kestra::run_calc_command,
+     "calc [-n] [ASSIGN...] [--save FILE]   a new return, recalculated, every field printed"},
     {"show", kestra::run_show_command, "show [--recalc] FILE   a return file, every field printed"},
 }};
 

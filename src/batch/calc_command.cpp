@@ -8,18 +8,18 @@
 
 #include "batch/batch_commands.h"
 #include "calc/recalc.h"
+#include "entry/field_editor.h"
 #include "forms/attachment_links.h"
 #include "forms/field_binding.h"
-#include "entry/field_editor.h"
 #include "forms/field_validation.h"
 #include "forms/field_values.h"
 #include "forms/formhdlr.h"
 #include "forms/layouts.h"
 #include "forms/residency.h"
 #include "forms/work_file.h"
-#include "text/conversions.h"
 #include "screen/message_line.h"
 #include "session.h"
+#include "text/conversions.h"
 
 namespace kestra {
 
@@ -28,20 +28,18 @@ namespace {
 struct Assignment {
     int type = 0;  // 0: the main form
     int copy = 1;
-    int line = -1; // main-form line to attach to, -1 none
+    int line = -1;  // main-form line to attach to, -1 none
     int field = 0;
     std::string text;
 };
 
-bool parse_int(std::string_view s, int& out)
-{
+bool parse_int(std::string_view s, int& out) {
     const auto r = std::from_chars(s.data(), s.data() + s.size(), out);
     return !s.empty() && r.ec == std::errc{} && r.ptr == s.data() + s.size();
 }
 
 // F=TEXT, T.C:F=TEXT or T.C@L:F=TEXT.
-std::optional<Assignment> parse_assignment(std::string_view arg)
-{
+std::optional<Assignment> parse_assignment(std::string_view arg) {
     const size_t eq = arg.find('=');
     if (eq == std::string_view::npos) {
         return std::nullopt;
@@ -75,11 +73,12 @@ std::optional<Assignment> parse_assignment(std::string_view arg)
     return a;
 }
 
-int highest_field(const Session& s, int type) { return s.screen.store.info[static_cast<size_t>(type)].highest_field; }
+int highest_field(const Session& s, int type) {
+    return s.screen.store.info[static_cast<size_t>(type)].highest_field;
+}
 
 // Creates copies of the type until copy n exists; false with the reason.
-bool create_copies(Session& s, const Assignment& a, std::string& error)
-{
+bool create_copies(Session& s, const Assignment& a, std::string& error) {
     while (s.forms.entry(a.type).instance_count < a.copy) {
         int index = -2;
         if (a.line >= 0) {
@@ -109,16 +108,14 @@ bool create_copies(Session& s, const Assignment& a, std::string& error)
 }
 
 // The message the field check left on row 24.
-std::string message_line_text(const Session& s)
-{
+std::string message_line_text(const Session& s) {
     std::string text;
     for (int col = 3; col <= 56; ++col) text += static_cast<char>(s.machine.video.at(24, col).ch);
     trim_right(text);
     return text;
 }
 
-bool apply(Session& s, const Assignment& a, std::string& error)
-{
+bool apply(Session& s, const Assignment& a, std::string& error) {
     int type = s.forms.instances[0].type;
     int index = 0;
     if (a.type != 0) {
@@ -155,8 +152,7 @@ bool apply(Session& s, const Assignment& a, std::string& error)
     return true;
 }
 
-std::string field_name(int type, int field)
-{
+std::string field_name(int type, int field) {
     const FixedLayout* layout = fixed_layout(type);
     if (layout == nullptr || static_cast<size_t>(field) >= layout->fields.size()) {
         return "-";
@@ -164,8 +160,7 @@ std::string field_name(int type, int field)
     return layout->fields[static_cast<size_t>(field)].name;
 }
 
-std::string field_value(const ScreenField& f)
-{
+std::string field_value(const ScreenField& f) {
     const char kind = field_kind_letter(f.kind);
     switch (value_class(kind)) {
         case ValueClass::Hundredths: {
@@ -195,8 +190,7 @@ std::string field_value(const ScreenField& f)
 
 }  // namespace
 
-void print_return(Session& s)
-{
+void print_return(Session& s) {
     for (int i = 0; i <= s.forms.instances.highest; ++i) {
         const FormInstance inst = s.forms.instances[i];
         if (load_form_screen(s, inst.type) != 1 || select_copy(s, inst.type, i) != 1) {
@@ -205,14 +199,13 @@ void print_return(Session& s)
         const int count = highest_field(s, inst.type) + 1;
         for (int field = 0; field < count; ++field) {
             const ScreenField& f = s.screen.store.work.fields[static_cast<size_t>(field)];
-            std::cout << int{inst.type} << '.' << int{inst.copy} << ':' << field << '\t' << field_name(inst.type, field)
-                      << '\t' << field_value(f) << '\n';
+            std::cout << int{inst.type} << '.' << int{inst.copy} << ':' << field << '\t'
+                      << field_name(inst.type, field) << '\t' << field_value(f) << '\n';
         }
     }
 }
 
-int run_calc_command(std::span<const std::string_view> all_args)
-{
+int run_calc_command(std::span<const std::string_view> all_args) {
     std::vector<std::string_view> args;
     std::string save_path;
     if (!take_save_option(all_args, args, save_path)) {

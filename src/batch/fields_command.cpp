@@ -9,8 +9,9 @@ namespace kestra {
 
 int run_fields_command(std::span<const std::string_view> args) {
     int type = 0;
-    if (args.size() != 1 || std::from_chars(args[0].data(), args[0].data() + args[0].size(), type).ptr !=
-                                args[0].data() + args[0].size() ||
+    if (args.size() != 1 ||
+        std::from_chars(args[0].data(), args[0].data() + args[0].size(), type).ptr !=
+            args[0].data() + args[0].size() ||
         type < 1 || type >= FORM_TYPES) {
         std::cerr << "usage: kestra-batch fields T   (T a form type from 1 to 14)\n";
         return 2;

@@ -11,9 +11,9 @@
 #include "forms/field_binding.h"
 #include "forms/work_file.h"
 #include "returns/return_file.h"
-#include "text/conversions.h"
 #include "screen/message_line.h"
 #include "session.h"
+#include "text/conversions.h"
 
 namespace kestra {
 

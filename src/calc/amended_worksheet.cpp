@@ -14,23 +14,32 @@ namespace {
 
 // Main-form amounts copied into column 1 (even field) and, one field
 // further, column 2; the subtotal goes to column 1 only.
-struct AmountCopy { int main_field; int column_1; };
+struct AmountCopy {
+    int main_field;
+    int column_1;
+};
 constexpr AmountCopy AMOUNT_COPIES[] = {
-    {50, 44}, {51, 46}, {52, 48}, {53, 50}, {54, 52}, {55, 54}, {56, 56}, {57, 58},
-    {59, 62}, {60, 64}, {61, 66}, {62, 68}, {63, 70}, {64, 72}, {67, 78}, {73, 82},
-    {76, 84}, {77, 86}, {80, 92}, {81, 94}, {83, 98}, {85, 104}, {92, 106}, {93, 108}, {94, 110},
+    {50, 44}, {51, 46}, {52, 48}, {53, 50},  {54, 52},  {55, 54},  {56, 56},  {57, 58}, {59, 62},
+    {60, 64}, {61, 66}, {62, 68}, {63, 70},  {64, 72},  {67, 78},  {73, 82},  {76, 84}, {77, 86},
+    {80, 92}, {81, 94}, {83, 98}, {85, 104}, {92, 106}, {93, 108}, {94, 110},
 };
 constexpr int MAIN_SUBTOTAL = 65;
 constexpr int SUBTOTAL_1 = 74;
 
 // Main-form counts 33, 36 and 39 to 44 into column 1 (even) and column 2.
-struct CountCopy { int main_field; int column_1; };
+struct CountCopy {
+    int main_field;
+    int column_1;
+};
 constexpr CountCopy COUNT_COPIES[] = {
     {33, 20}, {36, 24}, {39, 28}, {40, 30}, {41, 32}, {42, 34}, {43, 36}, {44, 38},
 };
 
 // Boxes of the exemption section into column 1.
-struct BoxCopy { int main_field; int field; };
+struct BoxCopy {
+    int main_field;
+    int field;
+};
 constexpr BoxCopy BOX_COPIES[] = {{32, 19}, {34, 22}, {35, 23}, {37, 26}, {38, 27}};
 
 // Identification texts while field 3 is checked.
@@ -42,8 +51,7 @@ constexpr int COPY_COLUMN_1 = 1;
 constexpr int COPY_COLUMN_2 = 2;
 constexpr int COPY_IDENTIFICATION = 3;
 
-int32_t sum(const Block& f, int offset, std::initializer_list<int> fields)
-{
+int32_t sum(const Block& f, int offset, std::initializer_list<int> fields) {
     int64_t total = 0;
     for (int i : fields) {
         total += f.get(f3::amount(i + offset));
@@ -52,8 +60,7 @@ int32_t sum(const Block& f, int offset, std::initializer_list<int> fields)
 }
 
 // Totals of one column: offset 0 for column 1, 1 for column 2.
-void total_column(Block& f, int c)
-{
+void total_column(Block& f, int c) {
     auto amt = [&](int i) { return f.get(f3::amount(i + c)); };
     auto set = [&](int i, int32_t v) { f.set(f3::amount(i + c), v); };
     auto cnt = [&](int i) { return int64_t{f.get(f3::count(i + c))}; };
@@ -74,8 +81,7 @@ void total_column(Block& f, int c)
 
 }  // namespace
 
-void calc_amended(CalcRun& run)
-{
+void calc_amended(CalcRun& run) {
     Block f = run.resident(3);
     Block m = run.main();
 

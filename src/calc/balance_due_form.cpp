@@ -6,8 +6,7 @@
 
 namespace kestra {
 
-void calc_balance_due_form(CalcRun& run)
-{
+void calc_balance_due_form(CalcRun& run) {
     Block f = run.resident(6);
     Block m = run.main();
     if (f.get(f6::refresh_mark) == 'X') {

@@ -15,14 +15,12 @@ int CalcRun::main_type() const { return s.forms.instances[0].type; }
 
 Block CalcRun::main() const { return Block(s.forms.main_area.data()); }
 
-Block CalcRun::resident(int type) const
-{
+Block CalcRun::resident(int type) const {
     swap_work_area(s, type);
     return Block(s.forms.work_area.data());
 }
 
-uint8_t CalcRun::link(int type, int field) const
-{
+uint8_t CalcRun::link(int type, int field) const {
     if (field < 0 || field >= LINK_TABLE_SIZE) {
         return 0;
     }

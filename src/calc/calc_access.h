@@ -15,7 +15,7 @@ class Session;
 
 // A data block read and written through the layouts' typed references.
 class Block {
-public:
+  public:
     explicit Block(uint8_t* data) : data_(data) {}
     int32_t get(AmountRef r) const { return read_value(data_, r); }
     int32_t get(WholeRef r) const { return read_value(data_, r); }
@@ -30,7 +30,7 @@ public:
     // The text in place: length characters and a NUL.
     char* chars(TextRef r) const { return reinterpret_cast<char*>(data_ + r.offset); }
 
-private:
+  private:
     uint8_t* data_;
 };
 

@@ -4,16 +4,14 @@ namespace kestra {
 
 namespace {
 
-void put32(uint8_t*& p, int32_t v)
-{
+void put32(uint8_t*& p, int32_t v) {
     const auto u = static_cast<uint32_t>(v);
     for (int i = 0; i < 4; ++i) {
         *p++ = static_cast<uint8_t>(u >> (8 * i));
     }
 }
 
-int32_t get32(const uint8_t*& p)
-{
+int32_t get32(const uint8_t*& p) {
     uint32_t u = 0;
     for (int i = 0; i < 4; ++i) {
         u |= static_cast<uint32_t>(*p++) << (8 * i);
@@ -23,8 +21,7 @@ int32_t get32(const uint8_t*& p)
 
 }  // namespace
 
-std::array<uint8_t, CALC_LINKS_RECORD_SIZE> encode_calc_links(const CalcLinksKept& links)
-{
+std::array<uint8_t, CALC_LINKS_RECORD_SIZE> encode_calc_links(const CalcLinksKept& links) {
     std::array<uint8_t, CALC_LINKS_RECORD_SIZE> bytes{};
     uint8_t* p = bytes.data();
     put32(p, links.other_retirement_exclusion);
@@ -39,8 +36,7 @@ std::array<uint8_t, CALC_LINKS_RECORD_SIZE> encode_calc_links(const CalcLinksKep
     return bytes;
 }
 
-CalcLinksKept decode_calc_links(std::span<const uint8_t, CALC_LINKS_RECORD_SIZE> bytes)
-{
+CalcLinksKept decode_calc_links(std::span<const uint8_t, CALC_LINKS_RECORD_SIZE> bytes) {
     CalcLinksKept links;
     const uint8_t* p = bytes.data();
     links.other_retirement_exclusion = get32(p);

@@ -11,12 +11,12 @@ constexpr size_t CALC_LINKS_RECORD_SIZE = 30;
 
 // Kept with the return; written by the supporting calculations.
 struct CalcLinksKept {
-    int32_t other_retirement_exclusion = 0;       // type 11
-    std::array<int32_t, 2> excess_disability{};   // type 5, copies 1 and 2
-    std::array<int32_t, 2> excess_unemployment{}; // type 5, copies 1 and 2
+    int32_t other_retirement_exclusion = 0;              // type 11
+    std::array<int32_t, 2> excess_disability{};          // type 5, copies 1 and 2
+    std::array<int32_t, 2> excess_unemployment{};        // type 5, copies 1 and 2
     std::array<char, 2> contributions_person{' ', ' '};  // type 5: each copy's field 0
-    int32_t pension_total = 0;                    // type 12
-    int32_t pension_exclusion = 0;                // type 12
+    int32_t pension_total = 0;                           // type 12
+    int32_t pension_exclusion = 0;                       // type 12
 };
 
 // Kept for the run only.

@@ -8,8 +8,7 @@
 
 namespace kestra {
 
-int32_t trunc32(double x)
-{
+int32_t trunc32(double x) {
     if (std::isnan(x)) {
         return 0;
     }
@@ -22,8 +21,7 @@ int32_t trunc32(double x)
     return static_cast<int32_t>(x);
 }
 
-int32_t round_dollars(int32_t cents, bool whole_dollars)
-{
+int32_t round_dollars(int32_t cents, bool whole_dollars) {
     if (!whole_dollars) {
         return cents;
     }
@@ -34,23 +32,20 @@ int32_t round_dollars(int32_t cents, bool whole_dollars)
     return wrap32(sign * magnitude);
 }
 
-int32_t apply_rate(int32_t amount, int32_t rate, bool whole_dollars)
-{
+int32_t apply_rate(int32_t amount, int32_t rate, bool whole_dollars) {
     double y = static_cast<double>(amount) * static_cast<double>(rate) * 0.0001;
     y = y > 0 ? y + 0.5 : y - 0.5;
     return round_dollars(trunc32(y), whole_dollars);
 }
 
-int32_t ratio_of(int32_t part, int32_t whole)
-{
+int32_t ratio_of(int32_t part, int32_t whole) {
     if (whole == 0) {
         return 0;
     }
     return trunc32((static_cast<double>(part) / static_cast<double>(whole) + 0.00005) * 10000.0);
 }
 
-int32_t split_amount(int32_t amount, int16_t parts, bool whole_dollars)
-{
+int32_t split_amount(int32_t amount, int16_t parts, bool whole_dollars) {
     if (parts < 1) {
         return 0;
     }
@@ -59,15 +54,13 @@ int32_t split_amount(int32_t amount, int16_t parts, bool whole_dollars)
     return round_dollars(trunc32(y), whole_dollars);
 }
 
-int32_t prorate_by_months(int32_t amount, int16_t months, bool whole_dollars)
-{
+int32_t prorate_by_months(int32_t amount, int16_t months, bool whole_dollars) {
     constexpr float TWELFTH = 1.0f / 12.0f;  // 0.083333336
     const float product = static_cast<float>(static_cast<int64_t>(amount) * months) * TWELFTH;
     return round_dollars(trunc32(product), whole_dollars);
 }
 
-int16_t age_at_year_end(const char* birth_date)
-{
+int16_t age_at_year_end(const char* birth_date) {
     // The year is read as a decimal number from the two characters at
     // positions 7 and 8, the way the date mask leaves it.
     char year_text[3] = {0, 0, 0};
@@ -97,8 +90,7 @@ int16_t age_at_year_end(const char* birth_date)
     return static_cast<int16_t>(age < 0 ? 99 : age);
 }
 
-int16_t residency_months(char* from_date, char* to_date)
-{
+int16_t residency_months(char* from_date, char* to_date) {
     const bool from_valid = day_number(from_date) > 0;
     const bool to_valid = day_number(to_date) > 0;
     if (from_valid && !to_valid) {
@@ -119,8 +111,7 @@ int16_t residency_months(char* from_date, char* to_date)
     return static_cast<int16_t>(months);
 }
 
-const TaxRateRow& find_bracket(TaxSchedule schedule, int32_t income)
-{
+const TaxRateRow& find_bracket(TaxSchedule schedule, int32_t income) {
     size_t i = 0;
     while (i + 1 < schedule.size() && schedule[i].limit < income && schedule[i].limit >= 0) {
         ++i;
@@ -128,8 +119,7 @@ const TaxRateRow& find_bracket(TaxSchedule schedule, int32_t income)
     return schedule[i == 0 ? 0 : i - 1];
 }
 
-int32_t tax_from_schedule(int32_t income, char which, char filing_status, bool whole_dollars)
-{
+int32_t tax_from_schedule(int32_t income, char which, char filing_status, bool whole_dollars) {
     const TaxRateRow& row = find_bracket(select_schedule(which, filing_status), income);
     bool round = whole_dollars;
     if (income >= TAX_TABLE_FLOOR && income <= TAX_TABLE_CEILING) {

@@ -7,8 +7,7 @@
 
 namespace kestra {
 
-void calc_contributions(CalcRun& run, int copy)
-{
+void calc_contributions(CalcRun& run, int copy) {
     Block f = run.resident(5);
     int32_t unemployment = f.get(f5::further_unemployment);
     int32_t disability = f.get(f5::further_disability);

@@ -4,8 +4,7 @@
 
 namespace kestra {
 
-void calc_disposition(CalcRun& run)
-{
+void calc_disposition(CalcRun& run) {
     Block f = run.resident(8);
     int32_t total = 0;
     for (int r = 1; r <= f8::ROWS; ++r) {

@@ -8,8 +8,7 @@
 
 namespace kestra {
 
-void calc_estimate(CalcRun& run)
-{
+void calc_estimate(CalcRun& run) {
     Block f = run.resident(4);
     Block m = run.main();
     const bool nonresident = run.main_type() == 2;

@@ -11,8 +11,7 @@ namespace {
 constexpr int16_t DAYS_MAX = 365;
 }  // namespace
 
-void calc_homestead(CalcRun& run)
-{
+void calc_homestead(CalcRun& run) {
     Block f = run.resident(10);
     Block m = run.main();
     const bool whole = run.whole_dollars();
@@ -24,8 +23,8 @@ void calc_homestead(CalcRun& run)
         f.set(f10::homeowner_days(r), std::clamp<int16_t>(f.get(f10::homeowner_days(r)), 0, DAYS_MAX));
         f.set(f10::ownership_percent(r), std::clamp<int32_t>(f.get(f10::ownership_percent(r)), 0, 100));
         f.set(f10::share_percent(r), std::clamp<int32_t>(f.get(f10::share_percent(r)), 0, 100));
-        const int32_t percent =
-            f.get(f10::share_percent(r)) == 0 ? f.get(f10::ownership_percent(r)) : f.get(f10::share_percent(r));
+        const int32_t percent = f.get(f10::share_percent(r)) == 0 ? f.get(f10::ownership_percent(r))
+                                                                  : f.get(f10::share_percent(r));
         const float x = static_cast<float>(percent) * static_cast<float>(f.get(f10::property_taxes(r)));
         f.set(f10::tax_share(r), trunc32(x * 0.01f));
         days += f.get(f10::homeowner_days(r));
@@ -50,7 +49,8 @@ void calc_homestead(CalcRun& run)
         const int16_t tenants = f.get(f10::tenants(r));
         const int32_t share =
             tenants > 0
-                ? round_dollars(trunc32(static_cast<float>(f.get(f10::rent(r))) / static_cast<float>(tenants)), whole)
+                ? round_dollars(
+                      trunc32(static_cast<float>(f.get(f10::rent(r))) / static_cast<float>(tenants)), whole)
                 : 0;
         f.set(f10::rent_share(r), share);
         days += f.get(f10::tenant_days(r));

@@ -4,8 +4,7 @@
 
 namespace kestra {
 
-void calc_income_schedule(CalcRun& run)
-{
+void calc_income_schedule(CalcRun& run) {
     Block f = run.resident(9);
     int32_t net = 0;
     for (int c = 1; c <= f9::COLUMNS; ++c) {

@@ -7,8 +7,8 @@
 #include "calc/calc_primitives.h"
 #include "calc/supporting_calcs.h"
 #include "calc/tax_constants.h"
-#include "forms/formhdlr.h"
 #include "forms/form_deletion.h"
+#include "forms/formhdlr.h"
 #include "forms/residency.h"
 #include "session.h"
 
@@ -20,15 +20,13 @@ char box(bool checked) { return checked ? 'X' : ' '; }
 // The age exemption goes to a person 65 or over at the end of the year. The
 // age box says only 62 or older, so it decides alone when the birth date
 // gives no age.
-bool age_exemption(int16_t age_flag, const char* birth_date)
-{
+bool age_exemption(int16_t age_flag, const char* birth_date) {
     const int16_t age = age_at_year_end(birth_date);
     return age_flag != 0 && (age == 0 || age >= AGE_EXEMPTION_AGE);
 }
 }  // namespace
 
-void set_age_boxes(CalcRun& run)
-{
+void set_age_boxes(CalcRun& run) {
     Block m = run.main();
     const int16_t tp_age = age_at_year_end(m.chars(f1::tp_birth_date));
     if (tp_age != 0) {
@@ -50,8 +48,7 @@ void set_age_boxes(CalcRun& run)
     flags.sp_blind_flag = m.get(f1::sp_blind_box) == 'X' ? 1 : 0;
 }
 
-void count_exemptions(CalcRun& run)
-{
+void count_exemptions(CalcRun& run) {
     Block m = run.main();
     const CalcLinksRun& flags = run.links().run;
     int regular = 1;
@@ -78,12 +75,11 @@ void count_exemptions(CalcRun& run)
     m.set(f1::exemptions_1500, wrap16(int64_t{m.get(f1::dependent_children)} + m.get(f1::other_dependents)));
 }
 
-void take_pensions(CalcRun& run, AmountRef pensions, AmountRef exclusion, AmountRef taxable)
-{
+void take_pensions(CalcRun& run, AmountRef pensions, AmountRef exclusion, AmountRef taxable) {
     Block m = run.main();
     const CalcLinksRun& flags = run.links().run;
-    const bool qualified =
-        flags.tp_age_flag != 0 || flags.sp_age_flag != 0 || flags.tp_blind_flag != 0 || flags.sp_blind_flag != 0;
+    const bool qualified = flags.tp_age_flag != 0 || flags.sp_age_flag != 0 || flags.tp_blind_flag != 0 ||
+                           flags.sp_blind_flag != 0;
     if (m.get(pensions) > 0 && qualified && run.count(12) == 0) {
         add_form(run.s, 12);
         if (run.count(12) != 0) {
@@ -103,8 +99,7 @@ void take_pensions(CalcRun& run, AmountRef pensions, AmountRef exclusion, Amount
     m.set(taxable, wrap32(int64_t{m.get(pensions)} - m.get(exclusion)));
 }
 
-void take_excess_contributions(CalcRun& run, AmountRef unemployment, AmountRef disability)
-{
+void take_excess_contributions(CalcRun& run, AmountRef unemployment, AmountRef disability) {
     const int n = std::min(run.count(5), 2);
     if (n == 0) {
         return;
@@ -121,14 +116,14 @@ void take_excess_contributions(CalcRun& run, AmountRef unemployment, AmountRef d
     m.set(disability, wrap32(di));
 }
 
-void settle_payments(CalcRun& run, const SettlementLines& l)
-{
+void settle_payments(CalcRun& run, const SettlementLines& l) {
     Block m = run.main();
     const int32_t tax = m.get(l.total_tax);
     const int32_t payments = m.get(l.total_payments);
     if (payments < tax) {
-        m.set(l.balance_due, wrap32(int64_t{tax} - payments + m.get(l.contribution_2) + m.get(l.contribution_3) +
-                                    m.get(l.contribution_1) + m.get(l.balance_due_addition)));
+        m.set(l.balance_due,
+              wrap32(int64_t{tax} - payments + m.get(l.contribution_2) + m.get(l.contribution_3) +
+                     m.get(l.contribution_1) + m.get(l.balance_due_addition)));
         for (AmountRef r : {l.overpayment, l.credit_forward, l.refund, l.overpayment_applied}) {
             m.set(r, 0);
         }
@@ -149,8 +144,7 @@ void settle_payments(CalcRun& run, const SettlementLines& l)
     m.set(l.balance_due, 0);
 }
 
-void fill_preparer_block(CalcRun& run, CharRef block, CharRef code, const TextRef (&items)[9])
-{
+void fill_preparer_block(CalcRun& run, CharRef block, CharRef code, const TextRef (&items)[9]) {
     Block m = run.main();
     if (m.get(block) == ' ') {
         m.set(block, 'Y');
@@ -161,16 +155,15 @@ void fill_preparer_block(CalcRun& run, CharRef block, CharRef code, const TextRe
     const Options& o = run.s.options;
     const char letter = o.preparer_flags.empty() ? ' ' : o.preparer_flags[0];
     m.set(code, static_cast<char>(std::toupper(static_cast<unsigned char>(letter))));
-    const std::string* texts[9] = {&o.firm_name,    &o.preparer_ein,  &o.preparer_name,
+    const std::string* texts[9] = {&o.firm_name,        &o.preparer_ein,  &o.preparer_name,
                                    &o.preparer_address, &o.preparer_city, &o.preparer_state,
-                                   &o.preparer_zip, &o.preparer_ssn,  &o.preparer_phone};
+                                   &o.preparer_zip,     &o.preparer_ssn,  &o.preparer_phone};
     for (size_t i = 0; i < 9; ++i) {
         m.set(items[i], *texts[i]);
     }
 }
 
-void refresh_client_fee(CalcRun& run)
-{
+void refresh_client_fee(CalcRun& run) {
     // The main form counts once, as the return's own type: the present mark
     // of the other main type only says that its screen was once loaded.
     const auto& fees = run.s.options.fees;
@@ -181,19 +174,16 @@ void refresh_client_fee(CalcRun& run)
     run.links().client_fee = wrap32(fee);
 }
 
-bool user_is_on(const CalcRun& run, int type)
-{
+bool user_is_on(const CalcRun& run, int type) {
     return run.user_type == type || is_below(run.s, type, run.user_type);
 }
 
-void delete_worksheet(CalcRun& run, int type, bool clear_parent_lines)
-{
+void delete_worksheet(CalcRun& run, int type, bool clear_parent_lines) {
     delete_instance(run.s, run.s.forms.entry(type).first_copy, clear_parent_lines);
     compact_instances(run.s);
 }
 
-std::optional<int32_t> other_retirement_step(CalcRun& run, bool allowed, int32_t income, int32_t earned)
-{
+std::optional<int32_t> other_retirement_step(CalcRun& run, bool allowed, int32_t income, int32_t earned) {
     if (!allowed) {
         if (run.count(11) == 0 || user_is_on(run, 11)) {
             return std::nullopt;

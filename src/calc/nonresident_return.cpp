@@ -16,24 +16,23 @@ namespace kestra {
 
 namespace {
 
-constexpr TextRef PREPARER_ITEMS[9] = {f2::text(128), f2::text(129), f2::text(130), f2::text(131), f2::text(132),
-                                       f2::text(133), f2::text(134), f2::text(135), f2::text(136)};
+constexpr TextRef PREPARER_ITEMS[9] = {f2::text(128), f2::text(129), f2::text(130),
+                                       f2::text(131), f2::text(132), f2::text(133),
+                                       f2::text(134), f2::text(135), f2::text(136)};
 
 const SettlementLines NONRESIDENT_SETTLEMENT{
-    f2::total_tax,      f2::total_payments, f2::balance_due,    f2::overpayment,
-    f2::credit_forward, f2::contribution_1, f2::contribution_2, f2::contribution_3,
-    f2::overpayment_applied, f2::refund,    f2::balance_due_addition};
+    f2::total_tax,           f2::total_payments, f2::balance_due,         f2::overpayment,
+    f2::credit_forward,      f2::contribution_1, f2::contribution_2,      f2::contribution_3,
+    f2::overpayment_applied, f2::refund,         f2::balance_due_addition};
 
 constexpr const char* STATEMENT_NOTE = "See Statement";
 
-bool all_blank(const std::string& text, int length)
-{
+bool all_blank(const std::string& text, int length) {
     return static_cast<int>(std::count(text.begin(), text.end(), ' ')) == length;
 }
 
 // A separate return carries the spouse only by name and number.
-void clear_spouse_block(Block& m)
-{
+void clear_spouse_block(Block& m) {
     const TextRef first_name = f2::text(8);
     const TextRef moved_name = f2::text(23);
     if (!all_blank(m.get(first_name), first_name.length)) {
@@ -56,8 +55,7 @@ void clear_spouse_block(Block& m)
 
 }  // namespace
 
-void calc_nonresident_return(CalcRun& run)
-{
+void calc_nonresident_return(CalcRun& run) {
     Block m = run.main();
     const bool whole = run.whole_dollars();
     auto line = [&](int i) { return m.get(f2::amount(i)); };
@@ -101,8 +99,9 @@ void calc_nonresident_return(CalcRun& run)
         calc_income_schedule(run);
         m.set(f2::nr_sched_c_total, run.resident(9).get(f9::net_total));
     }
-    m.set(f2::nr_sched_b_net,
-          max0(sum32({m.get(f2::nr_sched_b_item_2), m.get(f2::nr_sched_b_sum), m.get(f2::nr_sched_b_item_1)})));
+    m.set(
+        f2::nr_sched_b_net,
+        max0(sum32({m.get(f2::nr_sched_b_item_2), m.get(f2::nr_sched_b_sum), m.get(f2::nr_sched_b_item_1)})));
     m.set(f2::amount(94), m.get(f2::nr_sched_b_net));
     m.set(f2::amount(96), m.get(f2::nr_sched_c_total));
     m.set(f2::nr_sched_c_copy, m.get(f2::nr_sched_c_total));
@@ -110,14 +109,16 @@ void calc_nonresident_return(CalcRun& run)
     // Wages earned partly outside the state, allocated by days worked.
     if (m.get(f2::nr_wages_to_allocate) > 0) {
         m.set(f2::nr_days_total, std::min<int16_t>(m.get(f2::nr_days_total), 366));
-        const int16_t worked = static_cast<int16_t>(std::max(0, m.get(f2::nr_days_total) - m.get(f2::nr_days_off)));
+        const int16_t worked =
+            static_cast<int16_t>(std::max(0, m.get(f2::nr_days_total) - m.get(f2::nr_days_off)));
         m.set(f2::nr_days_worked, worked);
         const int16_t inside = static_cast<int16_t>(std::max(0, worked - m.get(f2::nr_days_outside)));
         m.set(f2::nr_days_inside, inside);
         int32_t allocated = 0;
         if (worked > 0) {
             const float share = static_cast<float>(inside) / static_cast<float>(worked);
-            allocated = round_dollars(trunc32(share * static_cast<float>(m.get(f2::nr_wages_to_allocate))), whole);
+            allocated =
+                round_dollars(trunc32(share * static_cast<float>(m.get(f2::nr_wages_to_allocate))), whole);
         }
         m.set(f2::nr_wages_allocated, allocated);
         m.set(f2::amount(86), allocated);
@@ -135,11 +136,11 @@ void calc_nonresident_return(CalcRun& run)
     for (int i : {100, 102, 103, 104, 105, 106, 107, 109, 110}) {
         m.set(f2::amount(i), max0(line(i)));
     }
-    m.set(f2::nr_total_a, sum32({line(87), line(85), line(95), line(91), line(93), line(89), line(104), line(97),
-                               line(106), line(102), m.get(f2::taxable_pensions), line(109)}));
+    m.set(f2::nr_total_a, sum32({line(87), line(85), line(95), line(91), line(93), line(89), line(104),
+                                 line(97), line(106), line(102), m.get(f2::taxable_pensions), line(109)}));
     m.set(f2::nr_income_a, m.get(f2::nr_total_a));
-    m.set(f2::nr_total_b, sum32({line(86), line(88), line(94), line(90), line(96), line(92), line(107), line(103),
-                               line(105), line(98), line(110)}));
+    m.set(f2::nr_total_b, sum32({line(86), line(88), line(94), line(90), line(96), line(92), line(107),
+                                 line(103), line(105), line(98), line(110)}));
     m.set(f2::nr_income_b, m.get(f2::nr_total_b));
 
     // Other retirement income exclusion, for a taxpayer who did not move.
@@ -176,8 +177,8 @@ void calc_nonresident_return(CalcRun& run)
     m.set(f2::total_tax, apply_rate(m.get(f2::nr_full_tax), m.get(f2::nr_percentage), whole));
 
     take_excess_contributions(run, f2::excess_ui_credit, f2::excess_di_credit);
-    m.set(f2::total_payments, sum32({m.get(f2::excess_ui_credit), m.get(f2::excess_di_credit), m.get(f2::withholding),
-                                   line(70)}));
+    m.set(f2::total_payments, sum32({m.get(f2::excess_ui_credit), m.get(f2::excess_di_credit),
+                                     m.get(f2::withholding), line(70)}));
     settle_payments(run, NONRESIDENT_SETTLEMENT);
 
     if (run.count(4) != 0) {

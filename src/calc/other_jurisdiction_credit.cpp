@@ -8,8 +8,7 @@
 
 namespace kestra {
 
-void calc_other_jurisdiction_credit(CalcRun& run)
-{
+void calc_other_jurisdiction_credit(CalcRun& run) {
     Block f = run.resident(7);
     Block m = run.main();
     f.set(f7::resident_income, wrap32(int64_t{m.get(f1::pension_exclusion)} + m.get(f1::total_income)));

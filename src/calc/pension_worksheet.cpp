@@ -12,13 +12,9 @@ namespace {
 char box(int16_t flag) { return flag != 0 ? 'X' : ' '; }
 }  // namespace
 
-void seed_pension_worksheet(CalcRun& run, int32_t amount)
-{
-    run.resident(12).set(f12::tp_pension, amount);
-}
+void seed_pension_worksheet(CalcRun& run, int32_t amount) { run.resident(12).set(f12::tp_pension, amount); }
 
-void calc_pension_worksheet(CalcRun& run)
-{
+void calc_pension_worksheet(CalcRun& run) {
     Block f = run.resident(12);
     const CalcLinksRun& flags = run.links().run;
     const char status = run.filing_status();

@@ -5,9 +5,9 @@
 #include "calc/supporting_calcs.h"
 #include "forms/formhdlr.h"
 #include "forms/residency.h"
-#include "text/conversions.h"
 #include "screen/video.h"
 #include "session.h"
+#include "text/conversions.h"
 
 namespace kestra {
 
@@ -19,8 +19,7 @@ constexpr int SUMMARY_LAST_COLUMN = 53;
 
 int type_of(const Session& s, int index) { return s.forms.instances[index].type; }
 
-void select_and_calc(Session& s, int index, int user_instance)
-{
+void select_and_calc(Session& s, int index, int user_instance) {
     const FormInstance& inst = s.forms.instances[index];
     select_form_type(s, inst.type);
     select_copy(s, inst.type, index);
@@ -50,8 +49,7 @@ constexpr Calculation DISPATCH[FORM_TYPES] = {
 
 }  // namespace
 
-void calc_instance(Session& s, int index, int user_instance)
-{
+void calc_instance(Session& s, int index, int user_instance) {
     if (!s.forms.instances.valid(index)) {
         return;
     }
@@ -64,8 +62,7 @@ void calc_instance(Session& s, int index, int user_instance)
     DISPATCH[inst.type](run, inst, index);
 }
 
-void recalc_all(Session& s, int user_instance)
-{
+void recalc_all(Session& s, int user_instance) {
     // A message waiting on row 24 for its key keeps the line: the progress
     // text, like every status text, never covers it.
     Screen& sc = s.screen;
@@ -91,8 +88,7 @@ void recalc_all(Session& s, int user_instance)
     if (!keep_message) clear_window(sc, 0, STATUS_ROW, 1, STATUS_ROW, 80);
 }
 
-void recalc_chain(Session& s, int index)
-{
+void recalc_chain(Session& s, int index) {
     if (!s.forms.instances.valid(index)) {
         return;
     }
@@ -111,8 +107,7 @@ void recalc_chain(Session& s, int index)
     select_copy(s, type, start);
 }
 
-void show_tax_summary(Session& s)
-{
+void show_tax_summary(Session& s) {
     Screen& sc = s.screen;
     clear_window(sc, 0, STATUS_ROW, 1, STATUS_ROW, SUMMARY_LAST_COLUMN);
     sc.current_attr = sc.roles.message;

@@ -16,18 +16,18 @@ namespace kestra {
 
 namespace {
 
-constexpr TextRef PREPARER_ITEMS[9] = {f1::text(133), f1::text(134), f1::text(135), f1::text(136), f1::text(137),
-                                       f1::text(138), f1::text(139), f1::text(140), f1::text(141)};
+constexpr TextRef PREPARER_ITEMS[9] = {f1::text(133), f1::text(134), f1::text(135),
+                                       f1::text(136), f1::text(137), f1::text(138),
+                                       f1::text(139), f1::text(140), f1::text(141)};
 
 const SettlementLines RESIDENT_SETTLEMENT{
-    f1::total_tax,      f1::total_payments, f1::balance_due,    f1::overpayment,
-    f1::credit_forward, f1::contribution_1, f1::contribution_2, f1::contribution_3,
-    f1::overpayment_applied, f1::refund,    f1::balance_due_addition};
+    f1::total_tax,           f1::total_payments, f1::balance_due,         f1::overpayment,
+    f1::credit_forward,      f1::contribution_1, f1::contribution_2,      f1::contribution_3,
+    f1::overpayment_applied, f1::refund,         f1::balance_due_addition};
 
 }  // namespace
 
-void calc_rebate_section(CalcRun& run)
-{
+void calc_rebate_section(CalcRun& run) {
     Block m = run.main();
     if (m.get(f1::rebate_eligible) != 'N') {
         m.set(f1::rebate_eligible, 'Y');
@@ -41,8 +41,9 @@ void calc_rebate_section(CalcRun& run)
         for (CharRef q : questions) {
             m.set(q, ' ');
         }
-        for (AmountRef r : {f1::rebate_gross_income, f1::rebate_other_income, f1::rebate_total_income,
-                            f1::homeowner_tax_share, f1::homeowner_taxes, f1::tenant_rent_share, f1::tenant_rent}) {
+        for (AmountRef r :
+             {f1::rebate_gross_income, f1::rebate_other_income, f1::rebate_total_income,
+              f1::homeowner_tax_share, f1::homeowner_taxes, f1::tenant_rent_share, f1::tenant_rent}) {
             m.set(r, 0);
         }
         m.set(f1::homeowner_days, 0);
@@ -67,8 +68,7 @@ void calc_rebate_section(CalcRun& run)
     m.set(f1::rebate_other_income_box, m.get(f1::rebate_other_income) > 0 ? 'X' : ' ');
 }
 
-void calc_resident_return(CalcRun& run)
-{
+void calc_resident_return(CalcRun& run) {
     Block m = run.main();
     const bool whole = run.whole_dollars();
 
@@ -104,8 +104,9 @@ void calc_resident_return(CalcRun& run)
 
     auto line = [&](int i) { return m.get(f1::amount(i)); };
     m.set(f1::other_income_subtotal, sum32({line(61), line(62), line(63), line(64)}));
-    m.set(f1::total_income, sum32({line(51), line(53), line(54), m.get(f1::wages), m.get(f1::other_income_subtotal),
-                                 line(59), m.get(f1::schedule_b_gains), line(60), m.get(f1::taxable_pensions)}));
+    m.set(f1::total_income,
+          sum32({line(51), line(53), line(54), m.get(f1::wages), m.get(f1::other_income_subtotal), line(59),
+                 m.get(f1::schedule_b_gains), line(60), m.get(f1::taxable_pensions)}));
 
     // Other retirement income exclusion, for full-year residents only.
     const int32_t total_income = m.get(f1::total_income);
@@ -146,8 +147,8 @@ void calc_resident_return(CalcRun& run)
 
     m.set(f1::payments_subtotal, sum32({line(86), line(87), line(88), line(89), line(90), line(91)}));
     take_excess_contributions(run, f1::excess_ui_credit, f1::excess_di_credit);
-    m.set(f1::total_payments, sum32({m.get(f1::payments_subtotal), m.get(f1::excess_ui_credit), m.get(f1::withholding),
-                                   m.get(f1::excess_di_credit)}));
+    m.set(f1::total_payments, sum32({m.get(f1::payments_subtotal), m.get(f1::excess_ui_credit),
+                                     m.get(f1::withholding), m.get(f1::excess_di_credit)}));
     settle_payments(run, RESIDENT_SETTLEMENT);
 
     if (run.count(4) != 0) {

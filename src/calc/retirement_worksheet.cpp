@@ -12,13 +12,13 @@ namespace kestra {
 
 namespace {
 // The earned-income lines of each main form that the items copy.
-constexpr AmountRef RESIDENT_EARNED[f11::INCOME_ITEMS] = {f1::wages, f1::amount(54), f1::amount(59), f1::amount(60)};
+constexpr AmountRef RESIDENT_EARNED[f11::INCOME_ITEMS] = {f1::wages, f1::amount(54), f1::amount(59),
+                                                          f1::amount(60)};
 constexpr AmountRef NONRESIDENT_EARNED[f11::INCOME_ITEMS] = {f2::amount(85), f2::amount(91), f2::amount(102),
                                                              f2::amount(104)};
 }  // namespace
 
-void calc_other_retirement(CalcRun& run)
-{
+void calc_other_retirement(CalcRun& run) {
     Block f = run.resident(11);
     Block m = run.main();
     const int main = run.main_type();
@@ -52,7 +52,8 @@ void calc_other_retirement(CalcRun& run)
                                   : status == '3' ? PENSION_LIMIT_SEPARATE
                                                   : PENSION_LIMIT_SINGLE);
         if (is_main_type(main)) {
-            f.set(f11::pension_exclusion_taken, m.get(main == 1 ? f1::pension_exclusion : f2::pension_exclusion));
+            f.set(f11::pension_exclusion_taken,
+                  m.get(main == 1 ? f1::pension_exclusion : f2::pension_exclusion));
         }
         const int32_t remaining =
             max0(wrap32(int64_t{f.get(f11::pension_limit)} - f.get(f11::pension_exclusion_taken)));
@@ -64,8 +65,8 @@ void calc_other_retirement(CalcRun& run)
                                   : single                  ? SPECIAL_EXCLUSION_SINGLE
                                                             : SPECIAL_EXCLUSION_JOINT);
     if (flags.tp_age_flag == 0 && flags.sp_age_flag == 0) {
-        for (AmountRef r : {f11::special_exclusion, f11::remaining_limit_2, f11::remaining_limit_1,
-                            f11::pension_limit}) {
+        for (AmountRef r :
+             {f11::special_exclusion, f11::remaining_limit_2, f11::remaining_limit_1, f11::pension_limit}) {
             f.set(r, 0);
         }
     }

@@ -15,8 +15,7 @@ namespace {
 constexpr int DESCRIPTION_WIDTH = 30;
 
 // Stores the total into a line of the current screen by the line's kind.
-void post_to_line(Session& s, int field, int32_t total)
-{
+void post_to_line(Session& s, int field, int32_t total) {
     const ScreenStore& st = s.screen.store;
     if (field < 0 || field >= MAX_SCREEN_ITEMS) {
         return;
@@ -27,16 +26,18 @@ void post_to_line(Session& s, int field, int32_t total)
     }
     switch (line.type()) {
         case FK_I: write_int16(line.value, wrap16(total)); break;
-        case FK_N: case FK_DOLLAR: case FK_PERCENT: case FK_Z: case FK_AT: case FK_X:
-            write_int32(line.value, total);
-            break;
+        case FK_N:
+        case FK_DOLLAR:
+        case FK_PERCENT:
+        case FK_Z:
+        case FK_AT:
+        case FK_X: write_int32(line.value, total); break;
         default: break;  // a text or character line takes no total
     }
 }
 }  // namespace
 
-void calc_statement(CalcRun& run, int index)
-{
+void calc_statement(CalcRun& run, int index) {
     Block f = run.resident(13);
     int32_t total = 0;
     bool blank = true;

@@ -2,8 +2,7 @@
 
 namespace kestra {
 
-TaxSchedule select_schedule(char which, char filing_status)
-{
+TaxSchedule select_schedule(char which, char filing_status) {
     const bool single = filing_status == '1' || filing_status == '3';
     if (which == 'T') {
         return single ? TaxSchedule(SCHEDULE_1994_SINGLE) : TaxSchedule(SCHEDULE_1994_JOINT);

@@ -8,10 +8,10 @@
 
 #include "calc/calc_primitives.h"
 #include "entry/field_editor.h"
-#include "text/conversions.h"
 #include "screen/keyboard.h"
 #include "screen/message_line.h"
 #include "session.h"
+#include "text/conversions.h"
 
 namespace kestra {
 
@@ -42,12 +42,18 @@ int32_t read_cents(const ScreenField& f) {
 // current screen slot, the insert mode and what the screen showed. The entry
 // is a field of the menu screen, so typing into it is no change of the return.
 class Borrowed {
-public:
+  public:
     explicit Borrowed(Session& s)
-        : s_(s), shift_state_(s.machine.shift_state), rounding_(s.options.flags.empty() ? ' ' : s.options.flags[0]),
-          keys_(s.screen.keys), slot_(s.screen.store.current_slot), insert_mode_(s.editor.insert_mode),
-          video_(s.machine.video), message_showing_(s.screen.message_showing),
-          last_lock_state_(s.screen.last_lock_state), last_time_shown_(s.screen.last_time_shown) {}
+        : s_(s),
+          shift_state_(s.machine.shift_state),
+          rounding_(s.options.flags.empty() ? ' ' : s.options.flags[0]),
+          keys_(s.screen.keys),
+          slot_(s.screen.store.current_slot),
+          insert_mode_(s.editor.insert_mode),
+          video_(s.machine.video),
+          message_showing_(s.screen.message_showing),
+          last_lock_state_(s.screen.last_lock_state),
+          last_time_shown_(s.screen.last_time_shown) {}
     ~Borrowed() { give_back(); }
     Borrowed(const Borrowed&) = delete;
     Borrowed& operator=(const Borrowed&) = delete;
@@ -73,7 +79,7 @@ public:
         s_.screen.last_time_shown = last_time_shown_;
     }
 
-private:
+  private:
     Session& s_;
     uint16_t shift_state_;
     char rounding_;
@@ -89,14 +95,15 @@ private:
 };
 
 class Calculator {
-public:
+  public:
     Calculator(Session& s, const ScreenField& field) : s_(s), borrowed_(s) {
         s.machine.shift_state |= SHIFT_NUM_LOCK;
         if (!s.options.flags.empty()) s.options.flags[0] = 'N';
         if (field.type() == FK_DOLLAR || field.type() == FK_X || field.type() == FK_Z) {
             result_ = read_cents(field);
             // A value too wide for the entry starts the result but is not shown.
-            if (format_amount(result_, ENTRY_WIDTH, 2).size() <= static_cast<size_t>(ENTRY_WIDTH)) entry_ = result_;
+            if (format_amount(result_, ENTRY_WIDTH, 2).size() <= static_cast<size_t>(ENTRY_WIDTH))
+                entry_ = result_;
         }
     }
 
@@ -143,7 +150,7 @@ public:
         }
     }
 
-private:
+  private:
     // Loads the menu screen, binds the calculator page's fields (the entry,
     // then the total, the pending operator and the memory where the page has
     // them) and draws the box with its key bar. False when the page has no

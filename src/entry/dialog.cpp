@@ -8,10 +8,10 @@
 #include <cstring>
 
 #include "entry/field_editor.h"
-#include "text/conversions.h"
 #include "screen/keyboard.h"
 #include "screen/message_line.h"
 #include "session.h"
+#include "text/conversions.h"
 
 namespace kestra {
 
@@ -32,8 +32,7 @@ struct PageFields {
     int end;
 };
 
-std::string trimmed(std::string_view t)
-{
+std::string trimmed(std::string_view t) {
     const size_t a = t.find_first_not_of(' ');
     if (a == std::string_view::npos) {
         return {};
@@ -42,30 +41,29 @@ std::string trimmed(std::string_view t)
     return std::string(t.substr(a, b - a + 1));
 }
 
-std::string upper(std::string t)
-{
-    std::transform(t.begin(), t.end(), t.begin(), [](char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); });
+std::string upper(std::string t) {
+    std::transform(t.begin(), t.end(), t.begin(),
+                   [](char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); });
     return t;
 }
 
-char first_upper(std::string_view t)
-{
+char first_upper(std::string_view t) {
     return t.empty() ? ' ' : static_cast<char>(std::toupper(static_cast<unsigned char>(t[0])));
 }
 
 ScreenArrays& arrays_of(Session& s, int type) { return s.screen.store.arrays(type); }
 
-bool enterable(Session& s, int type, int i) { return !arrays_of(s, type).fields[static_cast<size_t>(i)].is_protected(); }
+bool enterable(Session& s, int type, int i) {
+    return !arrays_of(s, type).fields[static_cast<size_t>(i)].is_protected();
+}
 
-PageFields page_fields(Session& s, int type, int page)
-{
+PageFields page_fields(Session& s, int type, int page) {
     const int begin = std::clamp(s.screen.store.page_field_begin(type, page), 0, MAX_SCREEN_ITEMS);
     const int end = std::clamp(s.screen.store.page_field_end(type, page), begin, MAX_SCREEN_ITEMS);
     return {begin, end};
 }
 
-int first_enterable(Session& s, int type, PageFields p)
-{
+int first_enterable(Session& s, int type, PageFields p) {
     for (int i = p.begin; i < p.end; ++i) {
         if (enterable(s, type, i)) {
             return i;
@@ -74,8 +72,7 @@ int first_enterable(Session& s, int type, PageFields p)
     return -1;
 }
 
-int last_enterable(Session& s, int type, PageFields p)
-{
+int last_enterable(Session& s, int type, PageFields p) {
     for (int i = p.end - 1; i >= p.begin; --i) {
         if (enterable(s, type, i)) {
             return i;
@@ -86,8 +83,7 @@ int last_enterable(Session& s, int type, PageFields p)
 
 // The next enterable field after i on the page, or -1 when only a wrap to
 // the first would find one.
-int next_on_page(Session& s, int type, PageFields p, int i)
-{
+int next_on_page(Session& s, int type, PageFields p, int i) {
     for (int j = i + 1; j < p.end; ++j) {
         if (enterable(s, type, j)) {
             return j;
@@ -96,8 +92,7 @@ int next_on_page(Session& s, int type, PageFields p, int i)
     return -1;
 }
 
-int previous_on_page(Session& s, int type, PageFields p, int i)
-{
+int previous_on_page(Session& s, int type, PageFields p, int i) {
     for (int j = i - 1; j >= p.begin; --j) {
         if (enterable(s, type, j)) {
             return j;
@@ -106,8 +101,7 @@ int previous_on_page(Session& s, int type, PageFields p, int i)
     return last_enterable(s, type, p);
 }
 
-int below_on_page(Session& s, int type, PageFields p, int i)
-{
+int below_on_page(Session& s, int type, PageFields p, int i) {
     const auto& fields = arrays_of(s, type).fields;
     const uint8_t row = fields[static_cast<size_t>(i)].row;
     for (int j = i + 1; j < p.end; ++j) {
@@ -120,15 +114,13 @@ int below_on_page(Session& s, int type, PageFields p, int i)
 
 bool has_tag(const ScreenField& f, std::string_view tag) { return f.tag != nullptr && tag == f.tag; }
 
-int reject(Session& s, int message)
-{
+int reject(Session& s, int message) {
     show_message(s.screen, message);
     return 0;
 }
 
 // A directory field: empty, a drive (becomes "X:\") or an existing path.
-int check_directory(Session& s, ScreenField& f)
-{
+int check_directory(Session& s, ScreenField& f) {
     const std::string text = trimmed(dialog_field_text(f));
     if (text.empty()) {
         return 1;
@@ -151,8 +143,7 @@ int check_directory(Session& s, ScreenField& f)
     return 1;
 }
 
-int check_colour_number(Session& s, const std::string& text)
-{
+int check_colour_number(Session& s, const std::string& text) {
     int value = 0;
     for (const char c : text) {
         if (c >= '0' && c <= '9') {
@@ -166,8 +157,7 @@ int check_colour_number(Session& s, const std::string& text)
 
 // A program code typed into a slot whose directory is still blank: the
 // directory where code + "94.EXE" is found is filled in.
-void look_up_program(Session& s, int field, PageFields p)
-{
+void look_up_program(Session& s, int field, PageFields p) {
     ScreenArrays& a = arrays_of(s, 0);
     if (field + 1 >= p.end) {
         return;
@@ -179,7 +169,8 @@ void look_up_program(Session& s, int field, PageFields p)
     if (code.empty() || !trimmed(dialog_field_text(dir_field)).empty()) {
         return;
     }
-    const std::string own_dir = std::string(1, static_cast<char>('A' + s.machine.dos.current_drive())) + ":\\" + code + "94";
+    const std::string own_dir =
+        std::string(1, static_cast<char>('A' + s.machine.dos.current_drive())) + ":\\" + code + "94";
     for (const std::string& dir : {own_dir, s.shell.program_dir}) {
         if (s.machine.dos.exists(join_path(dir, code + "94", ".EXE"))) {
             set_dialog_field_text(dir_field, dir);
@@ -191,8 +182,7 @@ void look_up_program(Session& s, int field, PageFields p)
 
 }  // namespace
 
-std::string dialog_field_text(const ScreenField& f)
-{
+std::string dialog_field_text(const ScreenField& f) {
     if (f.value == nullptr) {
         return {};
     }
@@ -207,8 +197,7 @@ std::string dialog_field_text(const ScreenField& f)
     return std::string(text, strnlen(text, f.length));
 }
 
-void set_dialog_field_text(ScreenField& f, std::string_view text)
-{
+void set_dialog_field_text(ScreenField& f, std::string_view text) {
     if (f.value == nullptr) {
         return;
     }
@@ -226,8 +215,7 @@ void set_dialog_field_text(ScreenField& f, std::string_view text)
     f.value[f.length] = 0;
 }
 
-int validate_dialog_field(Session& s, int field, int page)
-{
+int validate_dialog_field(Session& s, int field, int page) {
     if (field < 0 || field >= MAX_SCREEN_ITEMS) {
         return 1;
     }
@@ -245,7 +233,8 @@ int validate_dialog_field(Session& s, int field, int page)
         // Compared after a drive letter has become "X:\", so that "c" is
         // seen to be the FROM drive "C:\".
         valid = check_directory(s, f);
-        const std::string from = field > 0 ? trimmed(dialog_field_text(fields[static_cast<size_t>(field - 1)])) : std::string{};
+        const std::string from =
+            field > 0 ? trimmed(dialog_field_text(fields[static_cast<size_t>(field - 1)])) : std::string{};
         if (valid && upper(trimmed(dialog_field_text(f))) == upper(from)) {
             valid = reject(s, MSG_SAME_DRIVE);
         }
@@ -260,15 +249,15 @@ int validate_dialog_field(Session& s, int field, int page)
     }
     if (valid && type == 0 && page == SLOTS_PAGE && s.screen.store.menu_file == SLOTS_FILE) {
         const PageFields p = page_fields(s, 0, page);
-        if (std::find(SLOT_CODE_FIELDS.begin(), SLOT_CODE_FIELDS.end(), field - p.begin) != SLOT_CODE_FIELDS.end()) {
+        if (std::find(SLOT_CODE_FIELDS.begin(), SLOT_CODE_FIELDS.end(), field - p.begin) !=
+            SLOT_CODE_FIELDS.end()) {
             look_up_program(s, field, p);
         }
     }
     return valid;
 }
 
-int input_screen(Session& s, int type, int page, KeyCode finishing_key)
-{
+int input_screen(Session& s, int type, int page, KeyCode finishing_key) {
     select_screen(s.screen, type);
     const PageFields p = page_fields(s, type, page);
     int field = first_enterable(s, type, p);
@@ -286,23 +275,23 @@ int input_screen(Session& s, int type, int page, KeyCode finishing_key)
             }
         }
         switch (key) {
-        case key::TAB:
-        case key::ENTER: {
-            const int next = next_on_page(s, type, p, field);
-            if (next < 0 && finishing_key != 0) {
-                return finishing_key;
+            case key::TAB:
+            case key::ENTER: {
+                const int next = next_on_page(s, type, p, field);
+                if (next < 0 && finishing_key != 0) {
+                    return finishing_key;
+                }
+                field = next < 0 ? first_enterable(s, type, p) : next;
+                break;
             }
-            field = next < 0 ? first_enterable(s, type, p) : next;
-            break;
-        }
-        case key::SHIFT_TAB:
-        case key::UP: field = previous_on_page(s, type, p, field); break;
-        case key::DOWN: field = below_on_page(s, type, p, field); break;
-        case key::HOME:
-        case key::PGUP:
-        case key::PGDN: field = first_enterable(s, type, p); break;
-        case key::END: field = last_enterable(s, type, p); break;
-        default: return key;
+            case key::SHIFT_TAB:
+            case key::UP: field = previous_on_page(s, type, p, field); break;
+            case key::DOWN: field = below_on_page(s, type, p, field); break;
+            case key::HOME:
+            case key::PGUP:
+            case key::PGDN: field = first_enterable(s, type, p); break;
+            case key::END: field = last_enterable(s, type, p); break;
+            default: return key;
         }
     }
 }

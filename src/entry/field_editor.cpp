@@ -7,11 +7,11 @@
 #include <optional>
 #include <string_view>
 
-#include "text/conversions.h"
 #include "screen/keyboard.h"
 #include "screen/message_line.h"
 #include "screen/video.h"
 #include "session.h"
+#include "text/conversions.h"
 
 namespace kestra {
 
@@ -29,13 +29,8 @@ struct Mask {
 };
 
 constexpr Mask MASKS[] = {
-    {"SSN", 2, 5, '-', "-"},
-    {"MDY", 1, 4, '/', "-/"},
-    {"DT1", 1, 4, '/', "-/"},
-    {"DT2", 1, 4, '/', "-/"},
-    {"MY", 1, -1, '/', "-/"},
-    {"PH", 2, 6, '-', "-/"},
-    {"EID", 1, -1, '-', "-"},
+    {"SSN", 2, 5, '-', "-"},  {"MDY", 1, 4, '/', "-/"}, {"DT1", 1, 4, '/', "-/"}, {"DT2", 1, 4, '/', "-/"},
+    {"MY", 1, -1, '/', "-/"}, {"PH", 2, 6, '-', "-/"},  {"EID", 1, -1, '-', "-"},
 };
 
 constexpr int INSERT_ROW = 24;
@@ -46,8 +41,7 @@ bool is_digit(KeyCode k) { return k >= '0' && k <= '9'; }
 bool is_letter(KeyCode k) { return (k >= 'A' && k <= 'Z') || (k >= 'a' && k <= 'z'); }
 bool is_printable(KeyCode k) { return k > ' ' && k < 127; }
 
-const Mask* mask_for(const ScreenField& f)
-{
+const Mask* mask_for(const ScreenField& f) {
     if (f.tag == nullptr) {
         return nullptr;
     }
@@ -59,22 +53,19 @@ const Mask* mask_for(const ScreenField& f)
     return nullptr;
 }
 
-bool same_ignoring_case(std::string_view a, std::string_view b)
-{
-    return a.size() == b.size()
-        && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::toupper(static_cast<unsigned char>(x)) == std::toupper(static_cast<unsigned char>(y));
+bool same_ignoring_case(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::toupper(static_cast<unsigned char>(x)) ==
+                      std::toupper(static_cast<unsigned char>(y));
            });
 }
 
-ScreenField& field_ref(Session& s, int field)
-{
+ScreenField& field_ref(Session& s, int field) {
     return s.screen.store.current().fields[static_cast<size_t>(std::clamp(field, 0, MAX_SCREEN_ITEMS - 1))];
 }
 
 // Right-aligns a text in its width: trailing blanks move to the front.
-void right_align(std::string& t)
-{
+void right_align(std::string& t) {
     const size_t end = t.find_last_not_of(' ');
     if (end == std::string::npos) {
         return;
@@ -85,8 +76,7 @@ void right_align(std::string& t)
 }
 
 // Moves the text n left into leading blanks; false when they are not there.
-bool move_left(std::string& t, size_t n)
-{
+bool move_left(std::string& t, size_t n) {
     if (n > t.size() || t.find_first_not_of(' ') < n) {
         return false;
     }
@@ -95,8 +85,7 @@ bool move_left(std::string& t, size_t n)
 }
 
 // Moves the text n right, dropping its last n characters.
-void move_right(std::string& t, size_t n)
-{
+void move_right(std::string& t, size_t n) {
     const size_t w = t.size();
     t.insert(0, std::min(n, w), ' ');
     t.resize(w);
@@ -104,8 +93,7 @@ void move_right(std::string& t, size_t n)
 
 // Whole-dollar rounding of a text ending in two decimals; false when the
 // carry does not fit.
-bool round_to_dollars(std::string& t)
-{
+bool round_to_dollars(std::string& t) {
     const size_t w = t.size();
     if (w < 4) {
         return false;
@@ -142,8 +130,7 @@ bool round_to_dollars(std::string& t)
     return true;
 }
 
-void write_value(ScreenField& f, const void* bytes, size_t n)
-{
+void write_value(ScreenField& f, const void* bytes, size_t n) {
     if (f.value != nullptr) {
         std::memcpy(f.value, bytes, n);
     }
@@ -151,11 +138,13 @@ void write_value(ScreenField& f, const void* bytes, size_t n)
 
 // One edit of one field.
 class FieldEdit {
-public:
+  public:
     FieldEdit(Session& s, int index)
-        : s_(s), index_(index), f_(field_ref(s, index)), len_(f_.length & 0x7F),
-          in_form_(s.screen.store.current_slot != 0)
-    {
+        : s_(s),
+          index_(index),
+          f_(field_ref(s, index)),
+          len_(f_.length & 0x7F),
+          in_form_(s.screen.store.current_slot != 0) {
         for (int i = 0; i < len_; ++i) {
             text_ += static_cast<char>(read_char_at(s_.screen, f_.row, f_.col + i));
         }
@@ -163,8 +152,7 @@ public:
         save_side(right_, f_.col + len_);
     }
 
-    int run()
-    {
+    int run() {
         // Row 24 may have been cleared since insert mode was switched on.
         if (s_.editor.insert_mode) {
             show_insert_mode();
@@ -192,9 +180,8 @@ public:
         return result;
     }
 
-private:
-    int loop()
-    {
+  private:
+    int loop() {
         for (;;) {
             if (len_ > 0) {
                 draw(editing_attr(), true);
@@ -227,8 +214,7 @@ private:
         }
     }
 
-    bool fed_by_supporting_form() const
-    {
+    bool fed_by_supporting_form() const {
         if (!s_.screen.store.hooks.link_byte) {
             return false;
         }
@@ -236,29 +222,28 @@ private:
         return link >= 1 && link <= 127;
     }
 
-    std::optional<char> character_to_enter(KeyCode key, int cls) const
-    {
+    std::optional<char> character_to_enter(KeyCode key, int cls) const {
         const char kind = field_kind_letter(f_.kind);
         const char c = static_cast<char>(key);
         switch (kind) {
-        case 'A':
-        case 'B':
-            if (cls == KEY_DIGIT || cls == KEY_LETTER || cls == KEY_SPACE || cls == KEY_PRINTABLE) {
-                return c;
-            }
-            return std::nullopt;
-        case 'Y':
-            if (key == 'y' || key == 'Y') {
-                return 'Y';
-            }
-            if (key == 'n' || key == 'N') {
-                return 'N';
-            }
-            if (key == ' ') {
-                return ' ';
-            }
-            return std::nullopt;
-        default: break;
+            case 'A':
+            case 'B':
+                if (cls == KEY_DIGIT || cls == KEY_LETTER || cls == KEY_SPACE || cls == KEY_PRINTABLE) {
+                    return c;
+                }
+                return std::nullopt;
+            case 'Y':
+                if (key == 'y' || key == 'Y') {
+                    return 'Y';
+                }
+                if (key == 'n' || key == 'N') {
+                    return 'N';
+                }
+                if (key == ' ') {
+                    return ' ';
+                }
+                return std::nullopt;
+            default: break;
         }
         if (cls == KEY_DIGIT) {
             return c;
@@ -272,8 +257,7 @@ private:
     }
 
     // Enters one character; true when the edit ends by auto-advance.
-    bool enter(char ch, KeyCode key)
-    {
+    bool enter(char ch, KeyCode key) {
         touched_ = true;
         if (cursor_ == 0 && len_ < LONG_FIELD) {
             text_.assign(static_cast<size_t>(len_), ' ');
@@ -286,7 +270,8 @@ private:
         } else {
             const char before = text_[at];
             text_[at] = ch;
-            if (const Mask* m = mask_for(f_); m != nullptr && is_digit(static_cast<unsigned char>(text_[0]))) {
+            if (const Mask* m = mask_for(f_);
+                m != nullptr && is_digit(static_cast<unsigned char>(text_[0]))) {
                 if (m->removed.find(ch) != std::string_view::npos) {
                     text_[at] = before;
                     return false;
@@ -305,8 +290,7 @@ private:
         return false;
     }
 
-    void complete_from_code_list(KeyCode key)
-    {
+    void complete_from_code_list(KeyCode key) {
         const CodeList* list = f_.tag != nullptr ? s_.code_lists.find(f_.tag) : nullptr;
         if (list == nullptr) {
             return;
@@ -318,8 +302,9 @@ private:
                 text_ = std::string(entry.substr(0, std::min(entry.size(), text_.size())));
                 text_.resize(static_cast<size_t>(len_), ' ');
                 if (key >= 'a' && key <= 'z') {
-                    std::transform(text_.begin() + 1, text_.end(), text_.begin() + 1,
-                                   [](char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); });
+                    std::transform(text_.begin() + 1, text_.end(), text_.begin() + 1, [](char c) {
+                        return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+                    });
                 }
                 return;
             }
@@ -328,52 +313,50 @@ private:
     }
 
     // The editing keys; a key that ends the edit gives its result.
-    std::optional<int> editing_key(KeyCode key)
-    {
+    std::optional<int> editing_key(KeyCode key) {
         const size_t at = static_cast<size_t>(cursor_);
         switch (key) {
-        case key::BACKSPACE:
-            cursor_ = std::max(cursor_ - 1, 0);
-            text_[static_cast<size_t>(cursor_)] = ' ';
-            break;
-        case key::LEFT: cursor_ = std::max(cursor_ - 1, 0); break;
-        case key::RIGHT: cursor_ = std::min(cursor_ + 1, len_ - 1); break;
-        case key::INS: set_insert_mode(!s_.editor.insert_mode); break;
-        case key::DEL:
-            text_.erase(at, 1);
-            text_ += ' ';
-            break;
-        case key::CTRL_END: std::fill(text_.begin() + cursor_, text_.end(), ' '); break;
-        case key::TAB:
-            touched_ = true;
-            cursor_ += LONG_FIELD_STEP;
-            if (cursor_ >= len_) {
-                cursor_ = len_ - 1;
-                return key::TAB;
+            case key::BACKSPACE:
+                cursor_ = std::max(cursor_ - 1, 0);
+                text_[static_cast<size_t>(cursor_)] = ' ';
+                break;
+            case key::LEFT: cursor_ = std::max(cursor_ - 1, 0); break;
+            case key::RIGHT: cursor_ = std::min(cursor_ + 1, len_ - 1); break;
+            case key::INS: set_insert_mode(!s_.editor.insert_mode); break;
+            case key::DEL:
+                text_.erase(at, 1);
+                text_ += ' ';
+                break;
+            case key::CTRL_END: std::fill(text_.begin() + cursor_, text_.end(), ' '); break;
+            case key::TAB:
+                touched_ = true;
+                cursor_ += LONG_FIELD_STEP;
+                if (cursor_ >= len_) {
+                    cursor_ = len_ - 1;
+                    return key::TAB;
+                }
+                break;
+            case key::SHIFT_TAB:
+                touched_ = true;
+                cursor_ -= LONG_FIELD_STEP;
+                if (cursor_ < 0) {
+                    cursor_ = 0;
+                    return key::SHIFT_TAB;
+                }
+                break;
+            case key::END: {
+                const size_t last = text_.find_last_not_of(' ');
+                cursor_ = last == std::string::npos ? 0 : std::min(static_cast<int>(last) + 1, len_ - 1);
+                break;
             }
-            break;
-        case key::SHIFT_TAB:
-            touched_ = true;
-            cursor_ -= LONG_FIELD_STEP;
-            if (cursor_ < 0) {
-                cursor_ = 0;
-                return key::SHIFT_TAB;
-            }
-            break;
-        case key::END: {
-            const size_t last = text_.find_last_not_of(' ');
-            cursor_ = last == std::string::npos ? 0 : std::min(static_cast<int>(last) + 1, len_ - 1);
-            break;
-        }
-        case key::HOME: cursor_ = 0; break;
-        default: s_.machine.bell(); return std::nullopt;
+            case key::HOME: cursor_ = 0; break;
+            default: s_.machine.bell(); return std::nullopt;
         }
         touched_ = true;
         return std::nullopt;
     }
 
-    void set_insert_mode(bool on)
-    {
+    void set_insert_mode(bool on) {
         if (s_.editor.insert_mode == on) {
             return;
         }
@@ -381,8 +364,7 @@ private:
         show_insert_mode();
     }
 
-    void show_insert_mode()
-    {
+    void show_insert_mode() {
         const uint8_t keep = s_.screen.current_attr;
         s_.screen.current_attr = s_.screen.roles.key_name;
         put_text(s_.screen, INSERT_ROW, INSERT_COL, s_.editor.insert_mode ? "INS" : "   ");
@@ -392,20 +374,17 @@ private:
     // Dialog pages stand in boxes drawn in the menu colours, where a field
     // edited in the menu colour could not be told from the box; they edit in
     // the key label colours instead.
-    uint8_t editing_attr() const
-    {
+    uint8_t editing_attr() const {
         if (f_.kind & KIND_EMPHASISED) {
             return s_.screen.roles.menu_bar;
         }
         return in_form_ ? s_.screen.roles.menu : s_.screen.roles.key_label;
     }
-    uint8_t normal_attr() const
-    {
+    uint8_t normal_attr() const {
         return (f_.kind & KIND_EMPHASISED) ? s_.screen.roles.menu_key : s_.screen.roles.field;
     }
 
-    void draw(uint8_t attr, bool with_sides)
-    {
+    void draw(uint8_t attr, bool with_sides) {
         const uint8_t keep = s_.screen.current_attr;
         s_.screen.current_attr = attr;
         if (with_sides) {
@@ -418,14 +397,12 @@ private:
         s_.screen.current_attr = keep;
     }
 
-    void save_side(std::optional<Cell>& cell, int col) const
-    {
+    void save_side(std::optional<Cell>& cell, int col) const {
         if (VideoBuffer::inside(f_.row, col)) {
             cell = s_.machine.video.at(f_.row, col);
         }
     }
-    void restore_side(const std::optional<Cell>& cell, int col)
-    {
+    void restore_side(const std::optional<Cell>& cell, int col) {
         if (cell) {
             s_.machine.video.at(f_.row, col) = *cell;
         }
@@ -445,8 +422,7 @@ private:
 
 }  // namespace
 
-int classify_key(Session& s, KeyCode key, int field)
-{
+int classify_key(Session& s, KeyCode key, int field) {
     for (const KeyCode e : s.screen.keys.exit_keys) {
         if (e != 0 && e == key) {
             return KEY_EXIT;
@@ -461,7 +437,8 @@ int classify_key(Session& s, KeyCode key, int field)
     if (key == ' ') {
         return KEY_SPACE;
     }
-    if (key >= key::F1 && key <= key::F10 && s.screen.keys.key_labels[static_cast<size_t>(key - key::F1 + 1)] != 0) {
+    if (key >= key::F1 && key <= key::F10 &&
+        s.screen.keys.key_labels[static_cast<size_t>(key - key::F1 + 1)] != 0) {
         return KEY_EXIT;
     }
     if (is_printable(key)) {
@@ -469,22 +446,21 @@ int classify_key(Session& s, KeyCode key, int field)
     }
     const bool long_field = field_ref(s, field).length >= LONG_FIELD;
     switch (key) {
-    case key::TAB:
-    case key::SHIFT_TAB:
-    case key::HOME:
-    case key::END: return long_field ? KEY_EDITING : KEY_NAVIGATION;
-    case key::ENTER:
-    case key::UP:
-    case key::DOWN: return KEY_NAVIGATION;
-    case key::PGUP:
-    case key::PGDN: return s.editor.navigation_mode ? KEY_NAVIGATION : KEY_EDITING;
-    default: break;
+        case key::TAB:
+        case key::SHIFT_TAB:
+        case key::HOME:
+        case key::END: return long_field ? KEY_EDITING : KEY_NAVIGATION;
+        case key::ENTER:
+        case key::UP:
+        case key::DOWN: return KEY_NAVIGATION;
+        case key::PGUP:
+        case key::PGDN: return s.editor.navigation_mode ? KEY_NAVIGATION : KEY_EDITING;
+        default: break;
     }
     return KEY_EDITING;
 }
 
-void normalise_amount_text(std::string& t, char kind, bool whole_dollars)
-{
+void normalise_amount_text(std::string& t, char kind, bool whole_dollars) {
     const size_t w = t.size();
     if (w == 0) {
         return;
@@ -526,61 +502,57 @@ void normalise_amount_text(std::string& t, char kind, bool whole_dollars)
     }
 }
 
-void store_field_text(Session& s, int field, std::string& text)
-{
+void store_field_text(Session& s, int field, std::string& text) {
     ScreenField& f = field_ref(s, field);
     const char kind = field_kind_letter(f.kind);
     const size_t len = text.size();
     switch (kind) {
-    case 'A': {
-        const bool tagged = f.tag != nullptr && f.tag[0] != '\0';
-        size_t end = len;
-        while (end > 0) {
-            const char c = text[end - 1];
-            if (c == '_' || c == ' ' || (tagged && (c == '-' || c == '/'))) {
-                text[--end] = ' ';
-            } else {
-                break;
+        case 'A': {
+            const bool tagged = f.tag != nullptr && f.tag[0] != '\0';
+            size_t end = len;
+            while (end > 0) {
+                const char c = text[end - 1];
+                if (c == '_' || c == ' ' || (tagged && (c == '-' || c == '/'))) {
+                    text[--end] = ' ';
+                } else {
+                    break;
+                }
             }
+            std::string stored = text;
+            stored += '\0';
+            write_value(f, stored.data(), stored.size());
+            break;
         }
-        std::string stored = text;
-        stored += '\0';
-        write_value(f, stored.data(), stored.size());
-        break;
-    }
-    case 'B':
-    case 'Y': {
-        const char c = len > 0 ? text[0] : ' ';
-        write_value(f, &c, 1);
-        break;
-    }
-    case 'I': {
-        for (size_t i = len; i > 1 && (text[i - 1] == '_' || text[i - 1] == ' '); --i) {
-            text[i - 1] = ' ';
+        case 'B':
+        case 'Y': {
+            const char c = len > 0 ? text[0] : ' ';
+            write_value(f, &c, 1);
+            break;
         }
-        right_align(text);
-        const int16_t value = static_cast<int16_t>(parse_amount(text, 'I'));
-        write_value(f, &value, sizeof value);
-        break;
-    }
-    case 'N': {
-        right_align(text);
-        const int32_t value = parse_amount(text, 'N');
-        write_value(f, &value, sizeof value);
-        break;
-    }
-    default: {
-        normalise_amount_text(text, kind, s.options.whole_dollars());
-        const int32_t value = parse_amount(text, kind);
-        write_value(f, &value, sizeof value);
-        break;
-    }
+        case 'I': {
+            for (size_t i = len; i > 1 && (text[i - 1] == '_' || text[i - 1] == ' '); --i) {
+                text[i - 1] = ' ';
+            }
+            right_align(text);
+            const int16_t value = static_cast<int16_t>(parse_amount(text, 'I'));
+            write_value(f, &value, sizeof value);
+            break;
+        }
+        case 'N': {
+            right_align(text);
+            const int32_t value = parse_amount(text, 'N');
+            write_value(f, &value, sizeof value);
+            break;
+        }
+        default: {
+            normalise_amount_text(text, kind, s.options.whole_dollars());
+            const int32_t value = parse_amount(text, kind);
+            write_value(f, &value, sizeof value);
+            break;
+        }
     }
 }
 
-int edit_field(Session& s, int field)
-{
-    return FieldEdit(s, field).run();
-}
+int edit_field(Session& s, int field) { return FieldEdit(s, field).run(); }
 
 }  // namespace kestra

@@ -39,14 +39,16 @@ int next_field(Screen& s, int type, int page, int field) {
     const int highest = s.store.info[static_cast<size_t>(type)].highest_field;
     for (int steps = 0; steps <= highest; ++steps) {
         field = field >= highest ? 0 : field + 1;
-        if (enterable(s, type, field)) return on_page(s, type, page, field) ? field : first_field(s, type, page);
+        if (enterable(s, type, field))
+            return on_page(s, type, page, field) ? field : first_field(s, type, page);
     }
     return first_field(s, type, page);
 }
 
 int previous_field(Screen& s, int type, int page, int field) {
     for (--field; field >= 0; --field)
-        if (enterable(s, type, field)) return on_page(s, type, page, field) ? field : last_field(s, type, page);
+        if (enterable(s, type, field))
+            return on_page(s, type, page, field) ? field : last_field(s, type, page);
     return last_field(s, type, page);
 }
 

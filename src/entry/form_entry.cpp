@@ -7,25 +7,25 @@
 #include <cstring>
 #include <string>
 
-#include "entry/calculator.h"
 #include "calc/recalc.h"
-#include "forms/attachment_links.h"
+#include "entry/calculator.h"
 #include "entry/dialog.h"
 #include "entry/field_editor.h"
 #include "entry/field_navigation.h"
+#include "entry/statement_lines.h"
+#include "entry/supporting_forms.h"
+#include "forms/attachment_links.h"
 #include "forms/field_validation.h"
 #include "forms/field_values.h"
 #include "forms/form_deletion.h"
 #include "forms/formhdlr.h"
 #include "forms/residency.h"
-#include "entry/statement_lines.h"
-#include "entry/supporting_forms.h"
-#include "text/conversions.h"
 #include "screen/keyboard.h"
 #include "screen/menu.h"
 #include "screen/message_line.h"
 #include "screen/video.h"
 #include "session.h"
+#include "text/conversions.h"
 
 namespace kestra {
 
@@ -40,15 +40,37 @@ constexpr const char* QUIT_QUESTION = "OK to quit without saving tax return?";
 
 // The keys that end an edit in form entry besides the labelled F keys.
 constexpr KeyCode ENTRY_EXIT_KEYS[] = {
-    key::ESC,   key::ALT_T, key::ALT_Q, 242, 243, 244, 245, 246, 247, 248, 249, 250, 251, 252, 253,
-    key::ALT_D, '+',        key::ALT_F, key::ALT_S, key::ALT_R, key::ALT_K, KEY_INSERT_LINE,
-    KEY_DELETE_LINE, KEY_SORT_LINES, key::ALT_L,
+    key::ESC,
+    key::ALT_T,
+    key::ALT_Q,
+    242,
+    243,
+    244,
+    245,
+    246,
+    247,
+    248,
+    249,
+    250,
+    251,
+    252,
+    253,
+    key::ALT_D,
+    '+',
+    key::ALT_F,
+    key::ALT_S,
+    key::ALT_R,
+    key::ALT_K,
+    KEY_INSERT_LINE,
+    KEY_DELETE_LINE,
+    KEY_SORT_LINES,
+    key::ALT_L,
 };
 
 enum class Next { Stay, Leave };
 
 class FormEntry {
-public:
+  public:
     FormEntry(Session& s, int index) : s_(s), scr_(s.screen), index_(index) {
         const FormInstance& f = s.forms.instances[index];
         type_ = f.type;
@@ -69,7 +91,7 @@ public:
         return loop();
     }
 
-private:
+  private:
     int loop() {
         for (;;) {
             if (field_ >= 0 && page_of_field(scr_, type_, field_) != page_) {
@@ -83,7 +105,8 @@ private:
             if (redraw_ && s_.entry.return_to_main == REQUEST_NONE) {
                 if (!refresh()) return 0;
             }
-            const int key_result = s_.entry.return_to_main != REQUEST_NONE ? -static_cast<int>(key::F10) : edit();
+            const int key_result =
+                s_.entry.return_to_main != REQUEST_NONE ? -static_cast<int>(key::F10) : edit();
             const KeyCode k = static_cast<KeyCode>(std::abs(key_result));
             if (!(key_result < 0 && k == key::F1) && field_ >= 0 && !validate()) continue;
             if (type_ == STATEMENT_TYPE) show_statement_total();
@@ -125,8 +148,9 @@ private:
     void set_entry_keys() {
         reset_keys(scr_);
         for (KeyCode k : ENTRY_EXIT_KEYS) add_exit_key(scr_, k);
-        constexpr uint8_t LABELS[11] = {0, label::HELP, label::SAVE, label::PRIME, label::RECALC, label::MENU,
-                                        label::SUPP, label::PRINT, label::FORMS, label::OVRIDE, label::RETURN};
+        constexpr uint8_t LABELS[11] = {
+            0,           label::HELP,  label::SAVE,  label::PRIME,  label::RECALC, label::MENU,
+            label::SUPP, label::PRINT, label::FORMS, label::OVRIDE, label::RETURN};
         for (int f = 1; f <= 10; ++f) set_key_label(scr_, f, LABELS[f]);
         s_.editor.navigation_mode = true;
     }
@@ -199,8 +223,9 @@ private:
 
     void write_statement_heading() {
         const FormInstance& f = s_.forms.instances[index_];
-        std::string heading = s_.forms.entry(f.parent_type).title + " Line " +
-                              std::string(f.parent_label.data(), strnlen(f.parent_label.data(), f.parent_label.size()));
+        std::string heading =
+            s_.forms.entry(f.parent_type).title + " Line " +
+            std::string(f.parent_label.data(), strnlen(f.parent_label.data(), f.parent_label.size()));
         write_value(s_.forms.work_area.data(), f13::heading, heading);
     }
 
@@ -251,18 +276,39 @@ private:
         redraw_ = true;
         switch (k) {
             case key::TAB:
-            case key::ENTER: field_ = next_field(scr_, type_, page_, field_); redraw_ = changed; return Next::Stay;
+            case key::ENTER:
+                field_ = next_field(scr_, type_, page_, field_);
+                redraw_ = changed;
+                return Next::Stay;
             case key::SHIFT_TAB:
-            case key::UP: field_ = previous_field(scr_, type_, page_, field_); redraw_ = changed; return Next::Stay;
-            case key::DOWN: field_ = field_below(scr_, type_, page_, field_); redraw_ = changed; return Next::Stay;
-            case key::HOME: field_ = first_field(scr_, type_, page_); redraw_ = changed; return Next::Stay;
-            case key::END: field_ = last_field(scr_, type_, page_); redraw_ = changed; return Next::Stay;
+            case key::UP:
+                field_ = previous_field(scr_, type_, page_, field_);
+                redraw_ = changed;
+                return Next::Stay;
+            case key::DOWN:
+                field_ = field_below(scr_, type_, page_, field_);
+                redraw_ = changed;
+                return Next::Stay;
+            case key::HOME:
+                field_ = first_field(scr_, type_, page_);
+                redraw_ = changed;
+                return Next::Stay;
+            case key::END:
+                field_ = last_field(scr_, type_, page_);
+                redraw_ = changed;
+                return Next::Stay;
             case key::PGDN: go_to_page(page_ >= page_count() ? 1 : page_ + 1); return Next::Stay;
             case key::PGUP: go_to_page(page_ <= 1 ? page_count() : page_ - 1); return Next::Stay;
             case key::ESC:
             case key::F10: return leave();
-            case key::F1: run_action(s_.entry.actions.help); full_ = true; return Next::Stay;
-            case key::F2: save(); full_ = true; return Next::Stay;
+            case key::F1:
+                run_action(s_.entry.actions.help);
+                full_ = true;
+                return Next::Stay;
+            case key::F2:
+                save();
+                full_ = true;
+                return Next::Stay;
             case key::F3:
                 if (run_action(s_.entry.actions.federal_import)) s_.forms.saved = false;
                 full_ = true;
@@ -285,11 +331,26 @@ private:
                 full_ = true;
                 return Next::Stay;
             case key::ALT_D: return delete_key();
-            case key::ALT_T: run_action(s_.entry.actions.summary); full_ = true; return Next::Stay;
-            case key::ALT_S: run_action(s_.entry.actions.configuration); full_ = true; return Next::Stay;
-            case key::ALT_F: run_action(s_.entry.actions.file_operations); full_ = true; return Next::Stay;
-            case key::ALT_K: run_action(s_.entry.actions.audit); full_ = true; return Next::Stay;
-            case key::ALT_L: run_action(s_.entry.actions.letters); full_ = true; return Next::Stay;
+            case key::ALT_T:
+                run_action(s_.entry.actions.summary);
+                full_ = true;
+                return Next::Stay;
+            case key::ALT_S:
+                run_action(s_.entry.actions.configuration);
+                full_ = true;
+                return Next::Stay;
+            case key::ALT_F:
+                run_action(s_.entry.actions.file_operations);
+                full_ = true;
+                return Next::Stay;
+            case key::ALT_K:
+                run_action(s_.entry.actions.audit);
+                full_ = true;
+                return Next::Stay;
+            case key::ALT_L:
+                run_action(s_.entry.actions.letters);
+                full_ = true;
+                return Next::Stay;
             case KEY_INSERT_LINE:
             case KEY_DELETE_LINE:
             case KEY_SORT_LINES: statement_key(k); return Next::Stay;
@@ -399,8 +460,6 @@ private:
         }
     }
 
-
-
     // A return-to-main request that the list leaves behind is answered by
     // the loop, which then leaves this form as F10 would.
     Next forms_list_key() {
@@ -451,10 +510,8 @@ private:
         if (k == KEY_SORT_LINES) {
             sort_dialog();
         } else if (line >= 0) {
-            if (k == KEY_INSERT_LINE)
-                insert_statement_line(s_, index_, line);
-            else
-                delete_statement_line(s_, index_, line);
+            if (k == KEY_INSERT_LINE) insert_statement_line(s_, index_, line);
+            else delete_statement_line(s_, index_, line);
         }
     }
 

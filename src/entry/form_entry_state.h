@@ -36,7 +36,7 @@ struct ListCursor {
 
 struct FormEntryState {
     int return_to_main = REQUEST_NONE;
-    ListCursor copy_list;        // the copy pick list remembers its row
+    ListCursor copy_list;  // the copy pick list remembers its row
     ListCursor forms_list;
     ListCursor instance_list;
     std::array<uint8_t, 41> list_title{};  // the title the copy list shows

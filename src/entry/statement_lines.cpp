@@ -62,7 +62,8 @@ void write_all_lines(Session& s, int index, const std::vector<Line>& lines) {
     const FormInstance& statement = forms.instances[index];
     for (int i = 1; i <= forms.instances.highest; ++i) {
         FormInstance& child = forms.instances[i];
-        if (child.type == 0 || child.parent_type != STATEMENT_TYPE || child.parent_copy != statement.copy) continue;
+        if (child.type == 0 || child.parent_type != STATEMENT_TYPE || child.parent_copy != statement.copy)
+            continue;
         int f1 = new_field[child.parent_field_1], f2 = new_field[child.parent_field_2];
         if (f1 >= 0) child.parent_field_1 = static_cast<uint8_t>(f1);
         if (f2 >= 0) child.parent_field_2 = static_cast<uint8_t>(f2);
@@ -114,7 +115,8 @@ int delete_statement_line(Session& s, int index, int n) {
         show_message(s.screen, 29);
         return 0;
     }
-    for (int i = n; i < f13::LINES - 1; ++i) lines[static_cast<size_t>(i)] = lines[static_cast<size_t>(i + 1)];
+    for (int i = n; i < f13::LINES - 1; ++i)
+        lines[static_cast<size_t>(i)] = lines[static_cast<size_t>(i + 1)];
     lines[f13::LINES - 1] = Line{std::string(30, ' '), 0, 0, -1};
     write_all_lines(s, index, lines);
     return 1;

@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "calc/recalc.h"
+#include "entry/form_entry.h"
 #include "forms/attachment_links.h"
 #include "forms/field_values.h"
 #include "forms/form_deletion.h"
-#include "entry/form_entry.h"
 #include "forms/formhdlr.h"
 #include "forms/residency.h"
 #include "forms/xref_table.h"
@@ -173,7 +173,8 @@ void refresh_description(Session& s, int index) {
         return;
     }
     text.resize(DESCRIPTION_LENGTH, ' ');
-    for (int i = 0; i < DESCRIPTION_LENGTH; ++i) f.description[static_cast<size_t>(i)] = text[static_cast<size_t>(i)];
+    for (int i = 0; i < DESCRIPTION_LENGTH; ++i)
+        f.description[static_cast<size_t>(i)] = text[static_cast<size_t>(i)];
     f.description[DESCRIPTION_LENGTH] = '\0';
 }
 
@@ -215,7 +216,8 @@ int pick_copy(Session& s, int type, int instance, int field) {
             (f.parent_field_1 == field || f.parent_field_2 == field))
             copies.push_back(i);
     }
-    std::sort(copies.begin(), copies.end(), [&](int a, int b) { return forms.instances[a].copy < forms.instances[b].copy; });
+    std::sort(copies.begin(), copies.end(),
+              [&](int a, int b) { return forms.instances[a].copy < forms.instances[b].copy; });
     const int room = forms.entry(type).max_copies - forms.entry(type).instance_count;
     int r = pick_from(s, type, copies, room > 0 ? room : 0);
     if (r < 0) return -1;
@@ -265,7 +267,8 @@ int forms_list(Session& s, int current_type) {
         add_types(false);
         add_header(WORKSHEETS_HEADER);
         add_types(true);
-        if (l.cursor >= static_cast<int>(l.rows.size()) || row_type[static_cast<size_t>(l.cursor)] == 0) l.cursor = 1, l.top = 0;
+        if (l.cursor >= static_cast<int>(l.rows.size()) || row_type[static_cast<size_t>(l.cursor)] == 0)
+            l.cursor = 1, l.top = 0;
 
         int r = run_list(s, l);
         if (r < 0 || r >= static_cast<int>(row_type.size())) {
@@ -311,10 +314,8 @@ void review_list(Session& s) {
     if (r < 0 || r >= static_cast<int>(order.size())) return;
     keep_cursor(s.entry.instance_list, l);
     int index = order[static_cast<size_t>(r)];
-    if (index == 0)
-        s.entry.return_to_main = REQUEST_MAIN_FORM;
-    else
-        form_entry(s, index);
+    if (index == 0) s.entry.return_to_main = REQUEST_MAIN_FORM;
+    else form_entry(s, index);
 }
 
 bool delete_forms(Session& s, int user_instance) {

@@ -99,7 +99,8 @@ std::string load_catalogue(Session& s) {
     }
     // Form screens are read from where their header was found.
     if (on_b) store.program_disk_in_b = true;
-    for (int type = 0; type < FORM_TYPES; ++type) s.forms.entry(type).data_size = DATA_SIZES[static_cast<size_t>(type)];
+    for (int type = 0; type < FORM_TYPES; ++type)
+        s.forms.entry(type).data_size = DATA_SIZES[static_cast<size_t>(type)];
     return {};
 }
 

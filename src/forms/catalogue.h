@@ -16,20 +16,20 @@ constexpr int STATEMENT_TYPE = 13;
 constexpr int CONTRIBUTIONS_TYPE = 5;
 
 // Bytes of each form type's data block (type 0 has none).
-inline constexpr std::array<uint16_t, FORM_TYPES> DATA_SIZES{
-    0, 1152, 1152, 1610, 120, 446, 254, 40, 572, 440, 614, 50, 16, 1662, 2556};
+inline constexpr std::array<uint16_t, FORM_TYPES> DATA_SIZES{0,   1152, 1152, 1610, 120, 446,  254, 40,
+                                                             572, 440,  614,  50,   16,  1662, 2556};
 
 struct CatalogueEntry {
     std::string short_name;
     std::string title;
     std::string list_note;
-    char worksheet = ' ';        // "Y" marks a worksheet
+    char worksheet = ' ';  // "Y" marks a worksheet
     uint8_t max_copies = 0;
     // Instances of the type; for types 1 and 2 the main-form-present flag.
     uint8_t instance_count = 0;
-    uint8_t first_copy = 0;      // instance index of copy 1, 0 none
+    uint8_t first_copy = 0;  // instance index of copy 1, 0 none
     uint8_t last_copy = 0;
-    uint8_t resident_copy = 0;   // instance whose data are in memory, 0 none
+    uint8_t resident_copy = 0;  // instance whose data are in memory, 0 none
     uint16_t data_size = 0;
 
     bool multi_copy() const { return max_copies >= 2; }

@@ -28,8 +28,8 @@ bool bind_fixed(const FixedLayout& layout, ScreenField* fields, int count, uint8
     size_t free_offset = layout.free_start;
     for (int i = 0; i < count; ++i) {
         ScreenField& f = fields[i];
-        const LayoutField* row = static_cast<size_t>(i) < layout.fields.size() ? &layout.fields[static_cast<size_t>(i)]
-                                                                              : nullptr;
+        const LayoutField* row =
+            static_cast<size_t>(i) < layout.fields.size() ? &layout.fields[static_cast<size_t>(i)] : nullptr;
         if (row != nullptr && row->kind != FREE_KIND) {
             ValueClass c = value_class(row->kind);
             if (field_class(f) != c || (c == ValueClass::Text && f.length != row->length)) return false;

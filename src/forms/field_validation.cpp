@@ -27,8 +27,8 @@ constexpr size_t SSN_WIDTH = 11;
 constexpr size_t APPLIED_PREFIX = 7;
 // Words a preparer may enter in place of a social security number.
 constexpr std::array<std::string_view, 11> SSN_SPECIAL_ENTRIES = {
-    "APPLIED", "NRA",    "DECEDENT", "REFUSED",   "TAXEXEMPT", "EXEMPT",
-    "UNABLE",  "AMISH",  "MENNONITE", "SSA205(c)", "See Stmt",
+    "APPLIED", "NRA",   "DECEDENT",  "REFUSED",   "TAXEXEMPT", "EXEMPT",
+    "UNABLE",  "AMISH", "MENNONITE", "SSA205(c)", "See Stmt",
 };
 constexpr std::string_view SEE_STATEMENT = "See Stmt";
 
@@ -130,7 +130,8 @@ bool is_ssn_special_entry(const std::string& text) {
         std::string padded(word);
         padded.resize(SSN_WIDTH, ' ');
         const size_t compared = word == "APPLIED" ? APPLIED_PREFIX : SSN_WIDTH;
-        if (same_ignoring_case(std::string_view(field).substr(0, compared), std::string_view(padded).substr(0, compared)))
+        if (same_ignoring_case(std::string_view(field).substr(0, compared),
+                               std::string_view(padded).substr(0, compared)))
             return true;
     }
     return false;
@@ -230,12 +231,18 @@ struct TagRule {
 };
 
 constexpr TagRule TAG_RULES[] = {
-    {"EE", check_exemption},      {"YSJ", check_ysj},
-    {"mm", check_month},          {"dd", check_day},
-    {"MDY", check_month_day_year}, {"MY", check_month_year},
-    {"X", check_box},             {"SDX", check_sdx},
-    {"SSN", check_ssn},           {"DT1", check_from_tax_year},
-    {"DT2", check_after_tax_year}, {"UP", check_upper_case},
+    {"EE", check_exemption},
+    {"YSJ", check_ysj},
+    {"mm", check_month},
+    {"dd", check_day},
+    {"MDY", check_month_day_year},
+    {"MY", check_month_year},
+    {"X", check_box},
+    {"SDX", check_sdx},
+    {"SSN", check_ssn},
+    {"DT1", check_from_tax_year},
+    {"DT2", check_after_tax_year},
+    {"UP", check_upper_case},
 };
 
 // "1-2" to "1-7": a digit from 1 to the tag's last digit.

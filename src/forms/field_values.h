@@ -29,7 +29,9 @@ inline int16_t read_value(const uint8_t* block, CountRef r) { return read_int16(
 inline void write_value(uint8_t* block, CountRef r, int16_t v) { write_int16(block + r.offset, v); }
 inline char read_value(const uint8_t* block, CharRef r) { return static_cast<char>(block[r.offset]); }
 inline void write_value(uint8_t* block, CharRef r, char c) { block[r.offset] = static_cast<uint8_t>(c); }
-inline std::string read_value(const uint8_t* block, TextRef r) { return read_text(block + r.offset, r.length); }
+inline std::string read_value(const uint8_t* block, TextRef r) {
+    return read_text(block + r.offset, r.length);
+}
 inline void write_value(uint8_t* block, TextRef r, std::string_view text) {
     write_text(block + r.offset, r.length, text);
 }

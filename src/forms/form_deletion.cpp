@@ -56,7 +56,8 @@ void delete_instance(Session& s, int x, bool clear_parent_lines) {
             delete_instance(s, i, true);
     }
     const FormInstance removed = table[x];
-    int parent_index = is_main_type(removed.parent_type) ? 0 : copy_index(s, removed.parent_type, removed.parent_copy);
+    int parent_index =
+        is_main_type(removed.parent_type) ? 0 : copy_index(s, removed.parent_type, removed.parent_copy);
     bool has_parent = is_main_type(removed.parent_type) || parent_index != 0;
 
     // A copy that cannot be made resident (work file error, already shown)

@@ -15,15 +15,15 @@ constexpr size_t FORM_INSTANCE_SIZE = 38;
 constexpr int DESCRIPTION_LENGTH = 20;
 
 struct FormInstance {
-    uint8_t type = 0;            // 0 marks an entry being deleted
-    uint8_t copy = 0;            // 1-based among the instances of its type
-    uint8_t parent_type = 0;     // 0 for the main form
+    uint8_t type = 0;         // 0 marks an entry being deleted
+    uint8_t copy = 0;         // 1-based among the instances of its type
+    uint8_t parent_type = 0;  // 0 for the main form
     uint8_t parent_copy = 0;
-    uint8_t parent_field_1 = 0;  // the (first) parent line it feeds
-    uint8_t parent_field_2 = 0;  // the second line, or parent_field_1
+    uint8_t parent_field_1 = 0;          // the (first) parent line it feeds
+    uint8_t parent_field_2 = 0;          // the second line, or parent_field_1
     std::array<char, 4> parent_label{};  // the parent line's tag, NUL ended
-    uint8_t next_copy = 0;       // next copy of its type; the last copy names itself
-    uint8_t depth = 0;           // 0 for the main form, parent's depth + 1
+    uint8_t next_copy = 0;               // next copy of its type; the last copy names itself
+    uint8_t depth = 0;                   // 0 for the main form, parent's depth + 1
     std::array<char, DESCRIPTION_LENGTH + 1> description{};
     uint8_t spare = 0;
     int32_t work_file_position = -1;  // its slot in the work file, -1 none yet

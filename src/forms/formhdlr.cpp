@@ -23,7 +23,8 @@ constexpr int MSG_CANNOT_ATTACH = 27;
 // The tag of a field of the screen in the work screen, when it is the type's.
 const char* field_tag(const Session& s, int type, int field) {
     const ScreenStore& st = s.screen.store;
-    if (st.work_type != type || field < 0 || field > st.info[static_cast<size_t>(type)].highest_field) return nullptr;
+    if (st.work_type != type || field < 0 || field > st.info[static_cast<size_t>(type)].highest_field)
+        return nullptr;
     return st.work.fields[static_cast<size_t>(field)].tag;
 }
 
@@ -145,7 +146,8 @@ int add_form(Session& s, int type) {
 
 int attach_supporting_form(Session& s, int type, int parent, int field) {
     Forms& f = s.forms;
-    if (!is_supporting_type(type) || !f.instances.valid(parent) || field < 0 || field >= LINK_TABLE_SIZE) return -2;
+    if (!is_supporting_type(type) || !f.instances.valid(parent) || field < 0 || field >= LINK_TABLE_SIZE)
+        return -2;
     int message = 0;
     if (f.entry(type).multi_copy() && temp_drive_free(s) < TEMP_FREE_MIN) message = MSG_TEMP_SPACE;
     if (f.instances.full()) message = MSG_TABLE_FULL;

@@ -12,7 +12,7 @@ class Session;
 // An internal error of the program: the report names the check, the source
 // unit and the line. The program ends when it is raised.
 class InternalError : public std::logic_error {
-public:
+  public:
     InternalError(const std::string& text, const char* source, int line);
 };
 

@@ -35,8 +35,8 @@ struct SlotImage {
 };
 
 struct WorkFile {
-    std::unique_ptr<DosFile> file;  // open between accesses in mode 2
-    bool used = false;              // opened since the last preparation
+    std::unique_ptr<DosFile> file;               // open between accesses in mode 2
+    bool used = false;                           // opened since the last preparation
     std::array<SlotImage, FORM_TYPES> images{};  // one slot known per type
     // A file created anew holds none of the slots known before.
     void forget_slots() {

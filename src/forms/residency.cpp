@@ -77,8 +77,7 @@ int reserve_form_data_region(Session& s) {
             st.cache.assign(paragraphs * PARAGRAPH - homes_end, 0);
             st.cache_free = 0;
             return 1;
-        } catch (const std::bad_alloc&) {
-        }
+        } catch (const std::bad_alloc&) {}
     }
     return 0;
 }

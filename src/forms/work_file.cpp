@@ -63,8 +63,8 @@ struct Slot {
 std::optional<Slot> copy_slot(Session& s, int type) {
     if (!is_supporting_type(type) || load_form_screen(s, type) != 1) return std::nullopt;
     int fields = s.screen.store.info[static_cast<size_t>(type)].highest_field + 1;
-    return Slot{s.forms.data_block(type), DATA_SIZES[static_cast<size_t>(type)], s.forms.link_table(type).data(),
-                static_cast<size_t>(fields)};
+    return Slot{s.forms.data_block(type), DATA_SIZES[static_cast<size_t>(type)],
+                s.forms.link_table(type).data(), static_cast<size_t>(fields)};
 }
 
 }  // namespace
@@ -72,8 +72,9 @@ std::optional<Slot> copy_slot(Session& s, int type) {
 uint64_t temp_drive_free(Session& s) {
     const std::string& path = s.shell.work_file_path;
     Dos& dos = s.machine.dos;
-    char drive = path.size() >= 2 && path[1] == ':' ? static_cast<char>(std::toupper(static_cast<unsigned char>(path[0])))
-                                                    : static_cast<char>('A' + dos.current_drive());
+    char drive = path.size() >= 2 && path[1] == ':'
+                     ? static_cast<char>(std::toupper(static_cast<unsigned char>(path[0])))
+                     : static_cast<char>('A' + dos.current_drive());
     auto space = dos.disk_space(drive);
     return space ? space->free : 0;
 }
@@ -90,12 +91,14 @@ int write_copy(Session& s, int index) {
     if (!slot) return temp_error(s);
     SlotImage& image = s.forms.work_file.images[inst.type];
     // A slot that already holds these bytes is left as it is.
-    if (inst.work_file_position < 0 || image.position != inst.work_file_position || !slot->holds(image.bytes)) {
+    if (inst.work_file_position < 0 || image.position != inst.work_file_position ||
+        !slot->holds(image.bytes)) {
         long position = inst.work_file_position >= 0 ? inst.work_file_position : file->size();
         image.position = -1;
         if (position < 0 || !file->seek(position)) return temp_error(s);
         if (file->write(slot->data, slot->data_size) != slot->data_size ||
-            file->write(slot->links, slot->link_count) != slot->link_count || std::fflush(file->stream()) != 0)
+            file->write(slot->links, slot->link_count) != slot->link_count ||
+            std::fflush(file->stream()) != 0)
             return temp_error(s);
         inst.work_file_position = static_cast<int32_t>(position);
         image.bytes.assign(slot->data, slot->data + slot->data_size);
@@ -139,7 +142,8 @@ int prepare_work_file(Session& s, bool for_new_return) {
     dos.last_critical_error = CRIT_NONE;
     wf.file = create_for_update(s);
     if (!wf.file) {
-        show_message(s.screen, dos.last_critical_error == CRIT_NOT_READY ? MSG_TEMP_NOT_READY : MSG_INVALID_TEMP_DRIVE);
+        show_message(s.screen,
+                     dos.last_critical_error == CRIT_NOT_READY ? MSG_TEMP_NOT_READY : MSG_INVALID_TEMP_DRIVE);
         return 0;
     }
     wf.used = true;

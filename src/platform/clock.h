@@ -12,12 +12,12 @@ struct DateTime {
 };
 
 class Clock {
-public:
+  public:
     DateTime now() const;
     void fix(const DateTime& t) { fixed_ = t; }
     bool is_fixed() const { return fixed_.has_value(); }
 
-private:
+  private:
     std::optional<DateTime> fixed_;
 };
 

@@ -7,6 +7,10 @@
 #include <curses.h>
 #endif
 
+#include <langinfo.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
 #include <algorithm>
 #include <array>
 #include <atomic>
@@ -17,10 +21,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <langinfo.h>
-#include <poll.h>
-#include <sys/ioctl.h>
-#include <unistd.h>
 
 #include "platform/key_decoder.h"
 #include "platform/machine.h"
@@ -50,8 +50,7 @@ using SignalActions = std::array<struct sigaction, WATCHED_SIGNALS.size()>;
 // The actions of the watched signals before the curses library set its own.
 SignalActions current_signal_actions() {
     SignalActions actions{};
-    for (size_t i = 0; i < WATCHED_SIGNALS.size(); ++i)
-        sigaction(WATCHED_SIGNALS[i], nullptr, &actions[i]);
+    for (size_t i = 0; i < WATCHED_SIGNALS.size(); ++i) sigaction(WATCHED_SIGNALS[i], nullptr, &actions[i]);
     return actions;
 }
 
@@ -87,7 +86,7 @@ const char* capability(const char* name) {
 }
 
 class CursesTerminal final : public Terminal, public KeySource {
-public:
+  public:
     CursesTerminal(SCREEN* screen, KeyDecoder::Family family, const SignalActions& before);
     ~CursesTerminal() override;
     CursesTerminal(const CursesTerminal&) = delete;
@@ -100,7 +99,7 @@ public:
     KeySource* keys() override { return this; }
     std::optional<KeyCode> next_key(int timeout_ms) override;
 
-private:
+  private:
     enum class Input { bytes, quiet, interrupted };
 
     void choose_palette();
@@ -144,8 +143,7 @@ CursesTerminal::CursesTerminal(SCREEN* screen, KeyDecoder::Family family, const 
         action.sa_handler = note_signal;
         action.sa_flags = SA_RESTART;
         sigemptyset(&action.sa_mask);
-        if (old_actions_[i].sa_handler == SIG_IGN)
-            continue;
+        if (old_actions_[i].sa_handler == SIG_IGN) continue;
         sigaction(WATCHED_SIGNALS[i], &action, nullptr);
         watching_[i] = true;
     }
@@ -154,20 +152,15 @@ CursesTerminal::CursesTerminal(SCREEN* screen, KeyDecoder::Family family, const 
 CursesTerminal::~CursesTerminal() {
     suspend();
     for (size_t i = 0; i < WATCHED_SIGNALS.size(); ++i)
-        if (watching_[i])
-            sigaction(WATCHED_SIGNALS[i], &old_actions_[i], nullptr);
+        if (watching_[i]) sigaction(WATCHED_SIGNALS[i], &old_actions_[i], nullptr);
     delscreen(screen_);
 }
 
 void CursesTerminal::choose_palette() {
-    if (!has_colors() || start_color() == ERR)
-        return;
-    if (COLORS >= 16 && COLOR_PAIRS >= 128)
-        palette_ = Palette::sixteen;
-    else if (COLORS >= 8 && COLOR_PAIRS >= 64)
-        palette_ = Palette::eight;
-    else
-        return;
+    if (!has_colors() || start_color() == ERR) return;
+    if (COLORS >= 16 && COLOR_PAIRS >= 128) palette_ = Palette::sixteen;
+    else if (COLORS >= 8 && COLOR_PAIRS >= 64) palette_ = Palette::eight;
+    else return;
     // Pair 0 is black on black: attribute 0x00, and the area outside the screen.
     assume_default_colors(COLOR_BLACK, COLOR_BLACK);
     const int foregrounds = palette_ == Palette::sixteen ? 16 : 8;
@@ -186,9 +179,7 @@ void CursesTerminal::put_cell(int row, int col, Cell cell) {
     attr_t attrs = (cell.attr & 0x80) ? A_BLINK : A_NORMAL;
     short pair = 0;
     switch (palette_) {
-        case Palette::sixteen:
-            pair = static_cast<short>(bg * 16 + fg);
-            break;
+        case Palette::sixteen: pair = static_cast<short>(bg * 16 + fg); break;
         case Palette::eight:
             pair = static_cast<short>(bg * 8 + (fg & 7));
             if (fg & 8) attrs |= A_BOLD;
@@ -221,8 +212,7 @@ void CursesTerminal::show_enlarge_request() {
 
 void CursesTerminal::draw() {
     if (LINES < SCREEN_ROWS || COLS < SCREEN_COLS) {
-        if (!showing_request_)
-            show_enlarge_request();
+        if (!showing_request_) show_enlarge_request();
         return;
     }
     if (!drawn_) {
@@ -236,23 +226,21 @@ void CursesTerminal::draw() {
     shown_ = wanted_;
     drawn_ = true;
 
-    const int visibility = wanted_.cursor_hidden() || !VideoBuffer::inside(wanted_.cursor_row, wanted_.cursor_col) ? 0 : 1;
-    if (visibility != 0)
-        move(wanted_.cursor_row - 1, wanted_.cursor_col - 1);
+    const int visibility =
+        wanted_.cursor_hidden() || !VideoBuffer::inside(wanted_.cursor_row, wanted_.cursor_col) ? 0 : 1;
+    if (visibility != 0) move(wanted_.cursor_row - 1, wanted_.cursor_col - 1);
     if (visibility != cursor_visibility_) {
         curs_set(visibility);
         cursor_visibility_ = visibility;
     }
     refresh();
-    if (visibility != 0)
-        set_cursor_shape(cursor_shape_of(wanted_));
+    if (visibility != 0) set_cursor_shape(cursor_shape_of(wanted_));
 }
 
 // putp writes through standard output, not through the library's screen
 // buffer: it goes after a refresh and is flushed at once.
 void CursesTerminal::set_cursor_shape(int shape) {
-    if (shape == cursor_shape_)
-        return;
+    if (shape == cursor_shape_) return;
     cursor_shape_ = shape;
     if (const char* ss = capability("Ss")) {
         putp(tiparm(ss, shape));
@@ -262,18 +250,15 @@ void CursesTerminal::set_cursor_shape(int shape) {
 
 void CursesTerminal::present(const VideoBuffer& video) {
     wanted_ = video;
-    if (active_)
-        draw();
+    if (active_) draw();
 }
 
 void CursesTerminal::bell() {
-    if (active_)
-        beep();
+    if (active_) beep();
 }
 
 void CursesTerminal::suspend() {
-    if (!active_)
-        return;
+    if (!active_) return;
     if (cursor_shape_ != 0)
         if (const char* se = capability("Se")) {
             putp(se);
@@ -284,8 +269,7 @@ void CursesTerminal::suspend() {
 }
 
 void CursesTerminal::resume() {
-    if (active_)
-        return;
+    if (active_) return;
     active_ = true;
     clearok(curscr, TRUE);  // the other program may have drawn anything
     follow_window_size();
@@ -308,8 +292,7 @@ void CursesTerminal::follow_window_size() {
     // would have without us (the exit status tells the parent which signal).
     suspend();
     for (size_t i = 0; i < WATCHED_SIGNALS.size(); ++i)
-        if (watching_[i])
-            sigaction(WATCHED_SIGNALS[i], &old_actions_[i], nullptr);
+        if (watching_[i]) sigaction(WATCHED_SIGNALS[i], &old_actions_[i], nullptr);
     std::signal(sig, SIG_DFL);
     sigset_t only;
     sigemptyset(&only);
@@ -320,10 +303,8 @@ void CursesTerminal::follow_window_size() {
 }
 
 void CursesTerminal::handle_signals(int signalled) {
-    if (signalled & SIGNALLED_TERMINATE)
-        end_for_signal(SIGTERM);
-    if (signalled & SIGNALLED_HANGUP)
-        end_for_signal(SIGHUP);
+    if (signalled & SIGNALLED_TERMINATE) end_for_signal(SIGTERM);
+    if (signalled & SIGNALLED_HANGUP) end_for_signal(SIGHUP);
     if ((signalled & SIGNALLED_RESIZE) && active_) {
         follow_window_size();
         drawn_ = false;
@@ -339,8 +320,7 @@ void CursesTerminal::handle_signals(int signalled) {
 CursesTerminal::Input CursesTerminal::wait_for_input(int wait_ms) {
     sigset_t watched, before;
     sigemptyset(&watched);
-    for (int sig : WATCHED_SIGNALS)
-        sigaddset(&watched, sig);
+    for (int sig : WATCHED_SIGNALS) sigaddset(&watched, sig);
     sigprocmask(SIG_BLOCK, &watched, &before);
     if (const int signalled = pending_signals.exchange(0)) {
         sigprocmask(SIG_SETMASK, &before, nullptr);
@@ -352,18 +332,15 @@ CursesTerminal::Input CursesTerminal::wait_for_input(int wait_ms) {
     const int ready = ppoll(&pfd, 1, wait_ms < 0 ? nullptr : &ts, &before);
     const int poll_errno = errno;
     sigprocmask(SIG_SETMASK, &before, nullptr);
-    if (ready < 0)
-        return poll_errno == EINTR ? Input::interrupted : Input::quiet;
-    if (ready == 0)
-        return Input::quiet;
+    if (ready < 0) return poll_errno == EINTR ? Input::interrupted : Input::quiet;
+    if (ready == 0) return Input::quiet;
     char buf[256];
     const ssize_t n = read(STDIN_FILENO, buf, sizeof buf);
     if (n > 0) {
         decoder_.feed(std::string_view(buf, static_cast<size_t>(n)));
         return Input::bytes;
     }
-    if (n < 0 && (errno == EINTR || errno == EAGAIN))
-        return Input::interrupted;
+    if (n < 0 && (errno == EINTR || errno == EAGAIN)) return Input::interrupted;
     end_for_signal(SIGHUP);  // end of input: the terminal has gone away
 }
 
@@ -372,8 +349,7 @@ std::optional<KeyCode> CursesTerminal::next_key(int timeout_ms) {
     const auto deadline = Clock::now() + std::chrono::milliseconds(std::max(timeout_ms, 0));
     bool looked = false;
     for (;;) {
-        if (auto k = decoder_.next())
-            return k;
+        if (auto k = decoder_.next()) return k;
         const bool held = decoder_.holding() == KeyDecoder::Hold::sequence;
         int wait_ms = -1;
         if (held) {
@@ -381,12 +357,10 @@ std::optional<KeyCode> CursesTerminal::next_key(int timeout_ms) {
         } else if (timeout_ms >= 0) {
             const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
             wait_ms = static_cast<int>(std::max<decltype(left)>(left, 0));
-            if (wait_ms == 0 && looked)
-                return std::nullopt;
+            if (wait_ms == 0 && looked) return std::nullopt;
         }
         looked = true;
-        if (wait_for_input(wait_ms) == Input::quiet && held)
-            decoder_.no_more_input();
+        if (wait_for_input(wait_ms) == Input::quiet && held) decoder_.no_more_input();
     }
 }
 
@@ -394,20 +368,17 @@ std::optional<KeyCode> CursesTerminal::next_key(int timeout_ms) {
 // collation) stays "C" so that formatting elsewhere does not change.
 void choose_utf8_ctype() {
     std::setlocale(LC_CTYPE, "");
-    if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0)
-        std::setlocale(LC_CTYPE, "C.UTF-8");
+    if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
 }
 
 }  // namespace
 
 std::unique_ptr<Terminal> open_curses_terminal() {
-    if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO))
-        return nullptr;
+    if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) return nullptr;
     choose_utf8_ctype();
     const SignalActions before = current_signal_actions();
     SCREEN* screen = newterm(nullptr, stdout, stdin);
-    if (screen == nullptr)
-        return nullptr;
+    if (screen == nullptr) return nullptr;
     const char* term = std::getenv("TERM");
     return std::make_unique<CursesTerminal>(screen, KeyDecoder::family_for_term(term ? term : ""), before);
 }

@@ -82,7 +82,8 @@ FindData find_data_for(const std::string& dos_name, const struct stat& st) {
     FindData f;
     f.name = dos_name;
     f.directory = S_ISDIR(st.st_mode);
-    if (!f.directory) f.size = static_cast<uint32_t>(std::min<uint64_t>(static_cast<uint64_t>(st.st_size), UINT32_MAX));
+    if (!f.directory)
+        f.size = static_cast<uint32_t>(std::min<uint64_t>(static_cast<uint64_t>(st.st_size), UINT32_MAX));
     std::tm tm{};
     const time_t t = st.st_mtime;
     if (::localtime_r(&t, &tm) != nullptr) {
@@ -290,8 +291,8 @@ bool Dos::remove(std::string_view dos_path) {
     return true;
 }
 
-std::optional<std::pair<std::filesystem::path, std::filesystem::path>> Dos::rename_paths(std::string_view from,
-                                                                                          std::string_view to) {
+std::optional<std::pair<std::filesystem::path, std::filesystem::path>> Dos::rename_paths(
+    std::string_view from, std::string_view to) {
     const auto sf = split(from);
     const auto st = split(to);
     if (!sf || !st || sf->drive != st->drive) return std::nullopt;
@@ -439,7 +440,8 @@ std::optional<std::string> env(const char* name) {
 
 fs::path default_working_area() {
     if (auto home = env("KESTRA_HOME")) return *home;
-    if (auto xdg = env("XDG_DATA_HOME"); xdg && fs::path(*xdg).is_absolute()) return fs::path(*xdg) / "kestra";
+    if (auto xdg = env("XDG_DATA_HOME"); xdg && fs::path(*xdg).is_absolute())
+        return fs::path(*xdg) / "kestra";
     if (auto home = env("HOME")) return fs::path(*home) / ".local" / "share" / "kestra";
     return fs::path("kestra");
 }

@@ -25,7 +25,7 @@ enum class OpenMode { Read, Write, Update, Append };
 
 // An open file. Closing happens on destruction; close() reports failure.
 class DosFile {
-public:
+  public:
     explicit DosFile(std::FILE* f) : f_(f) {}
     ~DosFile();
     DosFile(const DosFile&) = delete;
@@ -45,7 +45,7 @@ public:
     bool close();
     std::FILE* stream() { return f_; }
 
-private:
+  private:
     std::FILE* f_;
 };
 
@@ -74,7 +74,7 @@ bool is_dos_file_name(std::string_view name);
 bool dos_name_matches(std::string_view pattern, std::string_view name);
 
 class Dos {
-public:
+  public:
     Dos();
 
     // Drive map: letter to host directory (A..Z).
@@ -129,7 +129,7 @@ public:
 
     uint8_t last_critical_error = CRIT_NONE;
 
-private:
+  private:
     struct Split {
         int drive;
         std::vector<std::string> parts;

@@ -13,7 +13,7 @@
 namespace kestra {
 
 class KeyDecoder {
-public:
+  public:
     // Terminals that give the same sequence different meanings.
     enum class Family { xterm, linux_console };
     static Family family_for_term(std::string_view term);
@@ -39,7 +39,7 @@ public:
     std::optional<KeyCode> next();
     Hold holding() const;
 
-private:
+  private:
     void decode(bool final);
 
     Family family_;

@@ -12,7 +12,7 @@
 namespace kestra {
 
 class Machine {
-public:
+  public:
     // A machine on a headless terminal with no key source yet.
     Machine();
     ~Machine();
@@ -20,7 +20,7 @@ public:
     VideoBuffer video;
     Dos dos;
     Clock clock;
-    uint16_t shift_state = 0;  // SHIFT_CAPS_LOCK, SHIFT_NUM_LOCK, owned by the program
+    uint16_t shift_state = 0;     // SHIFT_CAPS_LOCK, SHIFT_NUM_LOCK, owned by the program
     int equipment_word = 0x0020;  // 80x25 colour adapter
 
     // A null terminal is a headless one.
@@ -42,7 +42,7 @@ public:
     std::string dump_path;
     void dump_screen();
 
-private:
+  private:
     std::unique_ptr<Terminal> terminal_;
     std::unique_ptr<KeySource> own_keys_;
     KeySource* keys_ = nullptr;

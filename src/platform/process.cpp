@@ -48,7 +48,8 @@ int run_host_program(const std::filesystem::path& program, const std::vector<std
 
     // As system() does: the terminal's interrupt keys are for the child while
     // it runs, not for us.
-    struct sigaction ignore {}, old_int {}, old_quit {};
+    struct sigaction ignore {
+    }, old_int{}, old_quit{};
     ignore.sa_handler = SIG_IGN;
     sigemptyset(&ignore.sa_mask);
     ::sigaction(SIGINT, &ignore, &old_int);

@@ -41,7 +41,7 @@ KeyCode key_code_for_name(std::string_view name);
 std::string_view name_of_key(KeyCode code);
 
 class ScriptedKeys : public KeySource {
-public:
+  public:
     // Throws ScriptError naming the position of an unknown key name, an
     // unclosed brace, bad UTF-8 or a character CP437 does not have.
     explicit ScriptedKeys(std::string_view script);
@@ -54,7 +54,7 @@ public:
     std::function<void()> on_dump;
     bool empty() const { return items_.empty(); }
 
-private:
+  private:
     static constexpr KeyCode DUMP_MARK = 0xFFFF;
     std::deque<KeyCode> items_;
 };

@@ -11,14 +11,14 @@
 namespace kestra {
 
 class KeySource {
-public:
+  public:
     virtual ~KeySource() = default;
     // Waits at most timeout_ms milliseconds (negative: no limit) for a key.
     virtual std::optional<KeyCode> next_key(int timeout_ms) = 0;
 };
 
 class Terminal {
-public:
+  public:
     virtual ~Terminal() = default;
     // Shows the cells and the cursor (position and shape).
     virtual void present(const VideoBuffer& video) = 0;
@@ -31,7 +31,7 @@ public:
 };
 
 class HeadlessTerminal : public Terminal {
-public:
+  public:
     void present(const VideoBuffer&) override { ++presents; }
     void bell() override { ++bells; }
     int presents = 0;

@@ -18,7 +18,7 @@ struct Cell {
 
 struct VideoBuffer {
     std::array<Cell, SCREEN_ROWS * SCREEN_COLS> cells{};
-    int cursor_row = 1;        // 1-based
+    int cursor_row = 1;  // 1-based
     int cursor_col = 1;
     uint8_t cursor_start = 6;  // cursor shape scan lines; start 0x20 hides it
     uint8_t cursor_end = 7;
@@ -26,8 +26,12 @@ struct VideoBuffer {
 
     // Cell at a 1-based position; callers keep rows 1..25 and columns 1..80.
     Cell& at(int row, int col) { return cells[static_cast<size_t>((row - 1) * SCREEN_COLS + (col - 1))]; }
-    const Cell& at(int row, int col) const { return cells[static_cast<size_t>((row - 1) * SCREEN_COLS + (col - 1))]; }
-    static bool inside(int row, int col) { return row >= 1 && row <= SCREEN_ROWS && col >= 1 && col <= SCREEN_COLS; }
+    const Cell& at(int row, int col) const {
+        return cells[static_cast<size_t>((row - 1) * SCREEN_COLS + (col - 1))];
+    }
+    static bool inside(int row, int col) {
+        return row >= 1 && row <= SCREEN_ROWS && col >= 1 && col <= SCREEN_COLS;
+    }
     bool cursor_hidden() const { return (cursor_start & 0x20) != 0; }
 };
 

@@ -21,7 +21,8 @@ DialogValues::DialogValues(Session& s, int page, const std::vector<std::string>&
 }
 
 DialogValues::~DialogValues() {
-    for (int i = 0; i < count_; ++i) s_.screen.store.menu.fields[static_cast<size_t>(first_ + i)].value = nullptr;
+    for (int i = 0; i < count_; ++i)
+        s_.screen.store.menu.fields[static_cast<size_t>(first_ + i)].value = nullptr;
 }
 
 std::string DialogValues::text(int i) const {

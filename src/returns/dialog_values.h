@@ -13,7 +13,7 @@ namespace kestra {
 class Session;
 
 class DialogValues {
-public:
+  public:
     // Binds the page's fields (at most as many as there are texts) and fills
     // them with the texts.
     DialogValues(Session& s, int page, const std::vector<std::string>& texts);
@@ -26,7 +26,7 @@ public:
     std::string text(int i) const;
     void set(int i, std::string_view text);
 
-private:
+  private:
     Session& s_;
     int first_;
     int count_;

@@ -13,12 +13,12 @@
 #include "returns/return_directory.h"
 #include "returns/return_name.h"
 #include "returns/screen_keep.h"
-#include "text/conversions.h"
 #include "screen/keyboard.h"
 #include "screen/menu.h"
 #include "screen/message_line.h"
 #include "screen/video.h"
 #include "session.h"
+#include "text/conversions.h"
 
 namespace kestra {
 
@@ -138,7 +138,8 @@ void delete_returns(Session& s) {
         ScreenKeep keep(s.screen);
         if (confirm(s.screen, "Are you sure you want to delete?") != 1) return;
     }
-    for (const std::string& name : names) s.machine.dos.remove(join_path(s.options.data_path, name, RETURN_EXTENSION));
+    for (const std::string& name : names)
+        s.machine.dos.remove(join_path(s.options.data_path, name, RETURN_EXTENSION));
 }
 
 void restore_backups(Session& s) {

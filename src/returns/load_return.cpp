@@ -6,9 +6,9 @@
 #include "returns/return_directory.h"
 #include "returns/return_file.h"
 #include "returns/return_name.h"
-#include "text/conversions.h"
 #include "screen/message_line.h"
 #include "session.h"
+#include "text/conversions.h"
 
 namespace kestra {
 

@@ -9,12 +9,12 @@
 #include "returns/dialog_values.h"
 #include "returns/return_name.h"
 #include "returns/screen_keep.h"
-#include "text/conversions.h"
 #include "screen/keyboard.h"
 #include "screen/message_line.h"
 #include "screen/pick_list.h"
 #include "screen/video.h"
 #include "session.h"
+#include "text/conversions.h"
 
 namespace kestra {
 
@@ -104,8 +104,8 @@ int read_directory(Session& s, std::string_view path, std::string_view extension
     for (const FindData& found : dos.find_all(pattern)) {
         if (d.entries.size() >= MAX_DIRECTORY_ENTRIES) break;
         const std::string_view name = found.name;
-        d.entries.push_back({std::string(name.substr(0, std::min(name.find('.'), BASE_NAME_WIDTH))), found.date,
-                             found.time});
+        d.entries.push_back(
+            {std::string(name.substr(0, std::min(name.find('.'), BASE_NAME_WIDTH))), found.date, found.time});
     }
     const char order = sort_order(s);
     if (order != '1') {
@@ -142,7 +142,8 @@ RowNote read_row_note(Session& s, std::string_view path, std::string_view name, 
     std::array<uint8_t, HEADER_SIZE> h{};
     // Only a header record of its full length carries a client name; the
     // bytes after a shorter one belong to the next record.
-    if (file->read(h.data(), h.size()) != h.size() || h[0] != HEADER_SIZE || h[1] != 0 || h[2] != 'H') return note;
+    if (file->read(h.data(), h.size()) != h.size() || h[0] != HEADER_SIZE || h[1] != 0 || h[2] != 'H')
+        return note;
     note.client = shown_text(&h[16], CLIENT_WIDTH);
     if (mode == 'E' && h[3] == 'D' && h[4] == '=')
         note.filed = std::any_of(&h[5], &h[10], [](uint8_t c) { return c != ' '; });
@@ -174,7 +175,8 @@ int list_returns(Session& s, int count, std::string& path, char mode) {
     list.top = std::clamp(d.top_row, 0, std::max(count - 1, 0));
     list.cursor = std::clamp(d.cursor_row, list.top, std::max(count - 1, 0));
     list.rows.resize(static_cast<size_t>(count));
-    for (int i = 0; i < count; ++i) list.rows[static_cast<size_t>(i)].texts[0] = d.entries[static_cast<size_t>(i)].name;
+    for (int i = 0; i < count; ++i)
+        list.rows[static_cast<size_t>(i)].texts[0] = d.entries[static_cast<size_t>(i)].name;
 
     reset_keys(scr);
     set_key_label(scr, 3, label::CHGDIR);

@@ -95,7 +95,7 @@ bool text_kind(char k) { return k == 'A' || k == 'B' || k == 'Y' || k == 'I'; }
 
 // Reads the return record by record.
 class ReturnReader {
-public:
+  public:
     ReturnReader(Session& s, const ByteSource& source) : s_(s), f_(s.forms), source_(source) {}
 
     ReadOutcome run() {
@@ -119,7 +119,7 @@ public:
         return out_;
     }
 
-private:
+  private:
     void reset() {
         f_.saved = true;
         f_.instruction_letter = 'N';
@@ -187,11 +187,13 @@ private:
             return MSG_BAD_RETURN;
         // The parent lines index the parent's fields; no screen has a field
         // 255.
-        if (inst.parent_field_1 >= MAX_SCREEN_ITEMS || inst.parent_field_2 >= MAX_SCREEN_ITEMS) return MSG_BAD_RETURN;
+        if (inst.parent_field_1 >= MAX_SCREEN_ITEMS || inst.parent_field_2 >= MAX_SCREEN_ITEMS)
+            return MSG_BAD_RETURN;
         CatalogueEntry& e = f_.entry(type);
         // Beyond the copies its type allows an instance would have no place
         // of its own for its values.
-        if (is_supporting_type(type) && e.instance_count >= std::max<int>(1, e.max_copies)) return MSG_BAD_RETURN;
+        if (is_supporting_type(type) && e.instance_count >= std::max<int>(1, e.max_copies))
+            return MSG_BAD_RETURN;
         const int index = count_;
         inst.work_file_position = -1;
         inst.parent_label.back() = '\0';
@@ -223,7 +225,8 @@ private:
         const int type = f_.instances[count_ - 1].type;
         ScreenStore& st = s_.screen.store;
         const int index = body[1] | body[2] << 8;
-        if (st.work_type != type || index > st.info[static_cast<size_t>(type)].highest_field) return MSG_BAD_RETURN;
+        if (st.work_type != type || index > st.info[static_cast<size_t>(type)].highest_field)
+            return MSG_BAD_RETURN;
         ScreenField& sf = st.work.fields[static_cast<size_t>(index)];
         const char stored = field_kind_letter(body[3]);
         const char kind = field_kind_letter(sf.kind);
@@ -274,7 +277,8 @@ int encode_return(Session& s, std::vector<uint8_t>& out) {
     put_trailer(out, 'A', fee.data(), fee.size());
     const auto links = encode_calc_links(s.calc_links.kept);
     put_trailer(out, 'S', links.data(), links.size());
-    if (f.instruction_letter == 'Y') put_trailer(out, 'I', s.returns.instruction_text.data(), LETTER_TEXT_SIZE);
+    if (f.instruction_letter == 'Y')
+        put_trailer(out, 'I', s.returns.instruction_text.data(), LETTER_TEXT_SIZE);
     if (f.client_statement == 'Y') put_trailer(out, 'B', s.returns.statement_text.data(), LETTER_TEXT_SIZE);
     return 0;
 }

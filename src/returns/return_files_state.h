@@ -29,7 +29,7 @@ struct ReturnDirectory {
     std::string pattern;                  // the files the cached table lists
     // One byte per entry: CHOSEN_MARK for a chosen one, a space otherwise.
     std::array<uint8_t, MAX_DIRECTORY_ENTRIES> selection{};
-    int top_row = 0;     // the listing reopens where it was left
+    int top_row = 0;  // the listing reopens where it was left
     int cursor_row = 0;
 };
 

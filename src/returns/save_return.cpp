@@ -4,20 +4,20 @@
 #include <string>
 #include <system_error>
 
-#include "forms/attachment_links.h"
 #include "entry/dialog.h"
+#include "forms/attachment_links.h"
 #include "forms/residency.h"
 #include "returns/dialog_values.h"
 #include "returns/file_copy.h"
 #include "returns/return_file.h"
 #include "returns/return_name.h"
 #include "returns/screen_keep.h"
-#include "text/conversions.h"
 #include "screen/keyboard.h"
 #include "screen/menu.h"
 #include "screen/message_line.h"
 #include "screen/video.h"
 #include "session.h"
+#include "text/conversions.h"
 
 namespace kestra {
 
@@ -42,9 +42,7 @@ int fail(Session& s, int message) {
     return 0;
 }
 
-int backup_message(CopyResult r) {
-    return r == CopyResult::SourceFailed ? MSG_DRIVE_ERROR : MSG_DISK_FULL;
-}
+int backup_message(CopyResult r) { return r == CopyResult::SourceFailed ? MSG_DRIVE_ERROR : MSG_DISK_FULL; }
 
 // The backup is the previous return as it was saved: the restore list shows
 // the date and time of that save, not those of the backup copy.

@@ -9,13 +9,13 @@
 namespace kestra {
 
 class ScreenKeep {
-public:
+  public:
     explicit ScreenKeep(Screen& scr);
     ScreenKeep(const ScreenKeep&) = delete;
     ScreenKeep& operator=(const ScreenKeep&) = delete;
     ~ScreenKeep();
 
-private:
+  private:
     Screen& scr_;
     KeyContext keys_;
     std::array<uint8_t, 3200> cells_{};

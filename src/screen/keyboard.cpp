@@ -5,11 +5,10 @@
 namespace kestra {
 
 const std::array<std::string_view, 33> KEY_LABELS = {
-    "      ", " Help ", "  Go  ", "ChgDir", "Return", " Save ", "Forms ", " Supp ",
-    "Recalc", " Menu ", "Ovride", "  Yes ", "  No  ", "  ALL ", "C Mem ", "Color ",
-    "Mono  ", "Mem - ", "R Mem ", "Save R", "NoSave", "Print ", "Prime ", " View ",
-    "Print ", " Save ", "DEL Ln", "INS Ln", "Codes ", "Lettrs", " Sort ", "Abort ",
-    " ",
+    "      ", " Help ", "  Go  ", "ChgDir", "Return", " Save ", "Forms ", " Supp ", "Recalc",
+    " Menu ", "Ovride", "  Yes ", "  No  ", "  ALL ", "C Mem ", "Color ", "Mono  ", "Mem - ",
+    "R Mem ", "Save R", "NoSave", "Print ", "Prime ", " View ", "Print ", " Save ", "DEL Ln",
+    "INS Ln", "Codes ", "Lettrs", " Sort ", "Abort ", " ",
 };
 
 namespace {
@@ -56,7 +55,8 @@ void reset_keys(Screen& s) {
 }
 
 void set_key_label(Screen& s, int fkey, uint8_t label_index) {
-    if (fkey >= 1 && fkey <= 10 && label_index < KEY_LABELS.size()) s.keys.key_labels[static_cast<size_t>(fkey)] = label_index;
+    if (fkey >= 1 && fkey <= 10 && label_index < KEY_LABELS.size())
+        s.keys.key_labels[static_cast<size_t>(fkey)] = label_index;
 }
 
 void add_exit_key(Screen& s, KeyCode k) {

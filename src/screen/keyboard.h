@@ -10,12 +10,11 @@ namespace kestra {
 extern const std::array<std::string_view, 33> KEY_LABELS;
 
 namespace label {
-constexpr uint8_t BLANK = 0, HELP = 1, GO = 2, CHGDIR = 3, RETURN = 4, SAVE = 5,
-                  FORMS = 6, SUPP = 7, RECALC = 8, MENU = 9, OVRIDE = 10, YES = 11,
-                  NO = 12, ALL = 13, CMEM = 14, COLOR = 15, MONO = 16, MEM_MINUS = 17,
-                  RMEM = 18, SAVE_R = 19, NOSAVE = 20, PRINT = 21, PRIME = 22,
-                  VIEW = 23, PRINT2 = 24, SAVE2 = 25, DEL_LN = 26, INS_LN = 27,
-                  CODES = 28, LETTRS = 29, SORT = 30, ABORT = 31, SPACE = 32;
+constexpr uint8_t BLANK = 0, HELP = 1, GO = 2, CHGDIR = 3, RETURN = 4, SAVE = 5, FORMS = 6, SUPP = 7,
+                  RECALC = 8, MENU = 9, OVRIDE = 10, YES = 11, NO = 12, ALL = 13, CMEM = 14, COLOR = 15,
+                  MONO = 16, MEM_MINUS = 17, RMEM = 18, SAVE_R = 19, NOSAVE = 20, PRINT = 21, PRIME = 22,
+                  VIEW = 23, PRINT2 = 24, SAVE2 = 25, DEL_LN = 26, INS_LN = 27, CODES = 28, LETTRS = 29,
+                  SORT = 30, ABORT = 31, SPACE = 32;
 }
 
 // Returns once a key is ready, keeping the clock and lock indicators; clears a

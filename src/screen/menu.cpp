@@ -128,30 +128,19 @@ KeyCode read_menu_choice(Screen& s, int page) {
         switch (k) {
             case key::TAB:
             case key::RIGHT:
-            case key::DOWN:
-                current = next_item(s, page, current);
-                continue;
+            case key::DOWN: current = next_item(s, page, current); continue;
             case key::SHIFT_TAB:
             case key::UP:
-            case key::LEFT:
-                current = previous_item(s, page, current);
-                continue;
-            case key::HOME:
-                current = first_item(s, page);
-                continue;
-            case key::END:
-                current = last_item(s, page);
-                continue;
+            case key::LEFT: current = previous_item(s, page, current); continue;
+            case key::HOME: current = first_item(s, page); continue;
+            case key::END: current = last_item(s, page); continue;
             case key::ENTER:
                 if (current < 0) continue;
                 s.keys.menu_selection = current;
                 return choice_char(s, current);
             case key::ESC:
-            case key::F10:
-                s.keys.menu_selection = current;
-                return k;
-            default:
-                break;
+            case key::F10: s.keys.menu_selection = current; return k;
+            default: break;
         }
         if (k < 128 && std::islower(k)) k = static_cast<KeyCode>(std::toupper(k));
         int b = s.store.page_text_begin(0, page), e = s.store.page_text_end(0, page);

@@ -5,11 +5,11 @@
 #include <string>
 #include <string_view>
 
-#include "text/word_table.h"
-#include "text/conversions.h"
 #include "screen/screen.h"
 #include "screen/screen_file.h"
 #include "screen/video.h"
+#include "text/conversions.h"
+#include "text/word_table.h"
 
 namespace kestra {
 
@@ -29,7 +29,7 @@ struct Separators {
 };
 
 constexpr Separators TEMPLATES[] = {
-    {"SSN", '-', 3, 6}, {"MDY", '/', 2, 5}, {"DT1", '/', 2, 5}, {"DT2", '/', 2, 5},
+    {"SSN", '-', 3, 6}, {"MDY", '/', 2, 5}, {"DT1", '/', 2, 5},  {"DT2", '/', 2, 5},
     {"MY", '/', 2, -1}, {"PH", '-', 3, 7},  {"EID", '-', 2, -1},
 };
 
@@ -164,7 +164,8 @@ std::string format_field_value(const Screen& s, int slot, int page, const Screen
             int32_t v = read_int32(f.value);
             if (v != 0) return format_amount(v, width, 2);
             // A field too short for "0.00" shows what fits of it.
-            if (static_cast<size_t>(width) < ZERO_TEXT.size()) return std::string(ZERO_TEXT.substr(0, static_cast<size_t>(width)));
+            if (static_cast<size_t>(width) < ZERO_TEXT.size())
+                return std::string(ZERO_TEXT.substr(0, static_cast<size_t>(width)));
             return std::string(static_cast<size_t>(width) - ZERO_TEXT.size(), ' ') + std::string(ZERO_TEXT);
         }
         case FK_X: {
@@ -173,7 +174,8 @@ std::string format_field_value(const Screen& s, int slot, int page, const Screen
         }
         default: {
             std::string text = stored_text(f);
-            if (!text.empty() && text[0] == ' ' && !template_suppressed(s, slot, page)) apply_template(text, f);
+            if (!text.empty() && text[0] == ' ' && !template_suppressed(s, slot, page))
+                apply_template(text, f);
             return text;
         }
     }
@@ -204,7 +206,8 @@ void show_page(Screen& s, int slot, int page, int texts) {
         if (link != 0) {
             s.current_attr = s.roles.title;
             put_char(s, f.row, f.col - 3, link < 128 ? '*' : 'O');
-            if (link < 128 && st.hooks.attached_label) st.hooks.attached_label(link, f.tag != nullptr ? f.tag : "");
+            if (link < 128 && st.hooks.attached_label)
+                st.hooks.attached_label(link, f.tag != nullptr ? f.tag : "");
         }
         s.current_attr = (f.kind & KIND_EMPHASISED) != 0 ? s.roles.menu_key : s.roles.field;
         put_text(s, f.row, f.col, format_field_value(s, slot, page, f));

@@ -38,7 +38,7 @@ bool is_search_char(KeyCode k) { return k >= ' ' && k < 127; }
 // One run of a list: the working top and cursor, stored back only when the
 // list ends in a way that keeps them.
 class PickRun {
-public:
+  public:
     PickRun(Screen& s, PickList& l) : s_(s), l_(l), count_(static_cast<int>(l.rows.size())) {
         visible_ = std::max(l_.visible_rows, 1);
         width_ = std::clamp(l_.search_width, 1, SEARCH_WIDTH_MAX);
@@ -64,7 +64,7 @@ public:
         }
     }
 
-private:
+  private:
     const PickRow& row(int i) const { return l_.rows[static_cast<size_t>(i)]; }
     PickRow& row(int i) { return l_.rows[static_cast<size_t>(i)]; }
     bool selectable(int i) const { return i >= 0 && i < count_ && !row(i).separator; }
@@ -121,7 +121,8 @@ private:
                     bell();
                     return std::nullopt;
                 }
-                if (l_.multiple && std::none_of(l_.rows.begin(), l_.rows.end(), [](const PickRow& r) { return r.mark != ' '; }))
+                if (l_.multiple && std::none_of(l_.rows.begin(), l_.rows.end(),
+                                                [](const PickRow& r) { return r.mark != ' '; }))
                     row(cursor_).mark = l_.mark;
                 keep();
                 return cursor_;
@@ -151,7 +152,10 @@ private:
             default:
                 if (l_.multiple && (key == ' ' || key == '+' || key == '-')) {
                     const uint8_t current = selectable(cursor_) ? row(cursor_).mark : ' ';
-                    const uint8_t mark = key == '+' ? l_.mark : key == '-' ? ' ' : current == ' ' ? l_.mark : ' ';
+                    const uint8_t mark = key == '+'       ? l_.mark
+                                         : key == '-'     ? ' '
+                                         : current == ' ' ? l_.mark
+                                                          : ' ';
                     return mark_and_advance(mark, key);
                 }
                 if (l_.digit_marks && key >= '1' && key <= '9' && selectable(cursor_)) {
@@ -167,7 +171,9 @@ private:
     std::optional<int> page_to(int target, KeyCode key, bool forward) {
         if (!selectable(target)) {
             const int other = forward ? next_selectable(target) : previous_selectable(target);
-            target = selectable(other) ? other : forward ? previous_selectable(target) : next_selectable(target);
+            target = selectable(other) ? other
+                     : forward         ? previous_selectable(target)
+                                       : next_selectable(target);
         }
         if (!selectable(target)) {
             bell();
@@ -204,7 +210,8 @@ private:
         for (int i = 0; i < count_; ++i) {
             if (!selectable(i)) continue;
             const std::string& t = row(i).texts[0];
-            if (t.size() >= wanted.size() && to_upper(std::string_view(t).substr(0, wanted.size())) == wanted) return i;
+            if (t.size() >= wanted.size() && to_upper(std::string_view(t).substr(0, wanted.size())) == wanted)
+                return i;
         }
         for (int i = 0; i < count_; ++i)
             if (selectable(i) && to_upper(row(i).texts[0]) > wanted) return i;
@@ -227,7 +234,8 @@ private:
         if (l_.mark_col > 0) put_char(s_, screen_row, l_.mark_col, r.mark);
         for (int c = 0; c < PICK_COLUMNS; ++c)
             if (l_.text_cols[static_cast<size_t>(c)] > 0 && !r.texts[static_cast<size_t>(c)].empty())
-                put_text(s_, screen_row, l_.text_cols[static_cast<size_t>(c)], r.texts[static_cast<size_t>(c)]);
+                put_text(s_, screen_row, l_.text_cols[static_cast<size_t>(c)],
+                         r.texts[static_cast<size_t>(c)]);
     }
 
     void draw_cursor_bar() {
@@ -294,8 +302,6 @@ private:
 
 }  // namespace
 
-int run_pick_list(Screen& s, PickList& list) {
-    return PickRun(s, list).run();
-}
+int run_pick_list(Screen& s, PickList& list) { return PickRun(s, list).run(); }
 
 }  // namespace kestra

@@ -17,14 +17,14 @@ constexpr int PICK_CANCELLED = -1;      // Esc or F10
 constexpr int PICK_F3 = 183;            // F3 with the cursor line on
 constexpr int PICK_WINDOW_MOVED = 203;  // the visible window moved, when asked
 
-constexpr uint8_t PICK_MARK = 0xFB;     // the usual mark: a check sign
+constexpr uint8_t PICK_MARK = 0xFB;  // the usual mark: a check sign
 constexpr int PICK_COLUMNS = 4;
 constexpr int SEARCH_WIDTH_MAX = 18;
 
 struct PickRow {
-    uint8_t mark = ' ';       // blank when unmarked
-    bool highlight = false;   // drawn in the highlight colour (forms present in the return)
-    bool separator = false;   // a header row the cursor never rests on
+    uint8_t mark = ' ';      // blank when unmarked
+    bool highlight = false;  // drawn in the highlight colour (forms present in the return)
+    bool separator = false;  // a header row the cursor never rests on
     std::array<std::string, PICK_COLUMNS> texts;  // an empty text draws nothing
 };
 
@@ -40,19 +40,19 @@ struct PickList {
     bool cursor_line = false;          // " (Cursor on #nnn of nnn) " and F3
     int page = 0;                      // menu screen page drawn over the frame, 0 none
     int frame_top = 0, frame_left = 0, frame_bottom = 0, frame_right = 0;
-    int first_row = 0;                 // screen row of the first visible list row
+    int first_row = 0;  // screen row of the first visible list row
     int visible_rows = 1;
-    int mark_col = 0;                  // 0: no marks shown
+    int mark_col = 0;                           // 0: no marks shown
     std::array<int, PICK_COLUMNS> text_cols{};  // 0: column not shown
     int search_row = 0, search_col = 0;
-    int search_width = 8;              // at most SEARCH_WIDTH_MAX
-    bool search_reset = true;          // the search text starts empty on entry
+    int search_width = 8;      // at most SEARCH_WIDTH_MAX
+    bool search_reset = true;  // the search text starts empty on entry
     SearchColour search_colour = SearchColour::Menu;
-    uint8_t mark = PICK_MARK;          // written by Enter, "+" and Space
+    uint8_t mark = PICK_MARK;  // written by Enter, "+" and Space
     std::vector<PickRow> rows;
     int top = 0;
     int cursor = 0;
-    std::string search_text;           // kept between calls unless reset
+    std::string search_text;  // kept between calls unless reset
     int search_pos = 0;
 };
 

@@ -43,7 +43,7 @@ struct KeyContext {
 };
 
 class Screen {
-public:
+  public:
     explicit Screen(Machine& m) : machine(m), video(m.video) {}
     Machine& machine;
     VideoBuffer& video;
@@ -53,7 +53,7 @@ public:
     uint8_t saved_cursor_start = 6;
     uint8_t saved_cursor_end = 7;
     uint16_t last_lock_state = 0;  // LOCK_STATE_UNSHOWN after a clear of row 24
-    std::string last_time_shown;  // empty after a reset
+    std::string last_time_shown;   // empty after a reset
 
     KeyContext keys;
     std::optional<KeyCode> pending_key;  // a key that wait_key saw arrive

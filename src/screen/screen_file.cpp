@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "text/conversions.h"
 #include "screen/screen.h"
+#include "text/conversions.h"
 
 namespace kestra {
 
@@ -84,8 +84,9 @@ int load_screen(Screen& s, int type) {
         st.work_type = type;
         return 1;
     }
-    int result = read_from(s, type, st.program_disk_in_b ? std::string_view("B:") : std::string_view(st.program_dir),
-                           FORM_SCREEN_FILE);
+    int result =
+        read_from(s, type, st.program_disk_in_b ? std::string_view("B:") : std::string_view(st.program_dir),
+                  FORM_SCREEN_FILE);
     if (result == 0) {
         result = read_from(s, type, "A:", FORM_SCREEN_FILE);
         st.program_disk_in_b = true;

@@ -12,13 +12,13 @@ namespace kestra {
 
 class Screen;
 
-constexpr int SCREEN_SLOTS = 15;        // slot 0 menus, 1..14 form types
-constexpr int MAX_SCREEN_ITEMS = 255;   // text items and fields per screen
+constexpr int SCREEN_SLOTS = 15;       // slot 0 menus, 1..14 form types
+constexpr int MAX_SCREEN_ITEMS = 255;  // text items and fields per screen
 constexpr int PAGE_TABLE_SIZE = 1000;
 constexpr int FIRST_FORM_PAGE_BASE = 50;
-constexpr size_t WORK_TEXT_SIZE = 7000;  // work screen text buffer
-constexpr size_t TAG_POOL_SIZE = 6000;   // tag texts of form screens
-constexpr size_t MENU_TEXT_SIZE = 16000; // slot 0 text buffer (menus, help, audit report)
+constexpr size_t WORK_TEXT_SIZE = 7000;   // work screen text buffer
+constexpr size_t TAG_POOL_SIZE = 6000;    // tag texts of form screens
+constexpr size_t MENU_TEXT_SIZE = 16000;  // slot 0 text buffer (menus, help, audit report)
 constexpr size_t MENU_TAG_SIZE = 2000;
 
 // FieldType numbers (low four bits of the kind code).
@@ -30,20 +30,20 @@ char field_kind_letter(uint8_t kind_code);
 struct ScreenField {
     uint8_t row = 0;
     uint8_t col = 0;
-    uint8_t kind = 0;          // FieldKind | KIND_EMPHASISED | KIND_PROTECTED
-    uint8_t length = 0;        // 0..127
-    uint8_t support_type = 0;  // form type attachable with F6, 0 none
-    const char* tag = nullptr; // NUL-terminated, or null
-    uint8_t* value = nullptr;  // bound after loading
+    uint8_t kind = 0;           // FieldKind | KIND_EMPHASISED | KIND_PROTECTED
+    uint8_t length = 0;         // 0..127
+    uint8_t support_type = 0;   // form type attachable with F6, 0 none
+    const char* tag = nullptr;  // NUL-terminated, or null
+    uint8_t* value = nullptr;   // bound after loading
     uint8_t type() const { return kind & 0x0F; }
     bool is_protected() const { return (kind & KIND_PROTECTED) != 0; }
     bool has_tag(const char* t) const;
 };
 
 struct ScreenText {
-    uint8_t pos = 0;           // bits 0-4 row, bit 5 menu choice, bits 6-7 class
+    uint8_t pos = 0;  // bits 0-4 row, bit 5 menu choice, bits 6-7 class
     uint8_t col = 0;
-    char* text = nullptr;      // NUL-terminated, in the slot's text buffer
+    char* text = nullptr;  // NUL-terminated, in the slot's text buffer
     int row() const { return pos & 0x1F; }
     bool is_menu() const { return (pos & 0x20) != 0; }
     int cls() const { return pos >> 6; }
@@ -52,17 +52,17 @@ struct ScreenText {
 // Per-type screen data (kept with the catalogue entry of each form type).
 struct ScreenInfo {
     uint32_t screen_offset = 0;
-    int page_count = 0;            // highest page number read
-    int page_base = -1;            // -1 until the first read
+    int page_count = 0;  // highest page number read
+    int page_base = -1;  // -1 until the first read
     int highest_field = -1;
     int highest_text = -1;
-    size_t text_size = 0;          // bytes of screen text in the cache block
-    long cache_block = -1;         // byte offset in the screen cache, -1 none
-    size_t cache_size = 0;         // bytes of the cache block
-    long strings = -1;             // position of the tag texts in the tag pool
-    size_t tag_size = 0;           // bytes of the tag pool the type holds
+    size_t text_size = 0;   // bytes of screen text in the cache block
+    long cache_block = -1;  // byte offset in the screen cache, -1 none
+    size_t cache_size = 0;  // bytes of the cache block
+    long strings = -1;      // position of the tag texts in the tag pool
+    size_t tag_size = 0;    // bytes of the tag pool the type holds
     bool present = false;
-    int reads = 0;                 // times the screen was read from its file
+    int reads = 0;  // times the screen was read from its file
 };
 
 struct ScreenArrays {
@@ -84,8 +84,8 @@ struct ScreenHooks {
 
 struct ScreenStore {
     ScreenStore();
-    ScreenArrays menu;          // slot 0
-    ScreenArrays work;          // slots 1..14 share it
+    ScreenArrays menu;  // slot 0
+    ScreenArrays work;  // slots 1..14 share it
     std::vector<char> menu_tags;
     std::vector<char> tag_pool;
     size_t tag_pool_free = 0;
@@ -93,9 +93,9 @@ struct ScreenStore {
     std::array<uint8_t, PAGE_TABLE_SIZE + 1> page_text_start{};
     std::array<uint8_t, PAGE_TABLE_SIZE + 1> page_field_start{};
     int page_counter = FIRST_FORM_PAGE_BASE;
-    int work_type = 0;          // form type in the work screen, 0 none
-    int current_slot = 0;       // selected by select_screen
-    bool menu_loaded = false;   // slot 0 loaded mark
+    int work_type = 0;         // form type in the work screen, 0 none
+    int current_slot = 0;      // selected by select_screen
+    bool menu_loaded = false;  // slot 0 loaded mark
     std::string menu_file = "NJSCRN1.S94";
     std::string program_dir = "C:\\KESTRA94";
     bool program_disk_in_b = false;

@@ -29,7 +29,7 @@ struct TextArea {
 };
 
 class RecordReader {
-public:
+  public:
     RecordReader(Screen& s, int type, DosFile& f) : st_(s.store), f_(f), a_(st_.arrays(type)) {}
 
     bool read_all(int base, int page_limit, TextArea text, TextArea& tags) {
@@ -52,7 +52,7 @@ public:
     int fields = 0;
     int highest_page = 0;
 
-private:
+  private:
     bool page_mark() {
         int p = f_.get_byte();
         if (p < 0 || p > page_limit_ || base_ + p + 1 >= PAGE_TABLE_SIZE) return false;
@@ -113,7 +113,8 @@ private:
         uint8_t number = low <= FK_X ? low : static_cast<uint8_t>(FK_A);
         f.row = static_cast<uint8_t>(row);
         f.col = static_cast<uint8_t>(col);
-        f.kind = static_cast<uint8_t>(number | (cls == 1 ? KIND_EMPHASISED : 0) | (length & 0x80 ? KIND_PROTECTED : 0));
+        f.kind = static_cast<uint8_t>(number | (cls == 1 ? KIND_EMPHASISED : 0) |
+                                      (length & 0x80 ? KIND_PROTECTED : 0));
         f.length = static_cast<uint8_t>(length & 0x7F);
         f.support_type = static_cast<uint8_t>(support);
         f.tag = tag;

@@ -195,7 +195,8 @@ void show_clock(Screen& s) {
     if (s.last_time_shown == time_text) return;
     with_cursor_kept(s, [&] {
         char date_text[12];
-        std::snprintf(date_text, sizeof date_text, "%02d/%02d/%02d", now.month % 100, now.day % 100, now.year % 100);
+        std::snprintf(date_text, sizeof date_text, "%02d/%02d/%02d", now.month % 100, now.day % 100,
+                      now.year % 100);
         uint8_t keep = s.current_attr;
         s.current_attr = s.roles.title;
         put_text(s, 1, 66, date_text);

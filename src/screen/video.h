@@ -18,7 +18,11 @@ void put_text(Screen& s, int row, int col, std::string_view text);
 // Scrolls the rectangle up by lines (0 clears it) with blanks in current_attr.
 void clear_window(Screen& s, int lines, int top, int left, int bottom, int right);
 void hide_cursor(Screen& s, bool hide);
-struct CursorState { int row; int col; uint8_t start; };
+struct CursorState {
+    int row;
+    int col;
+    uint8_t start;
+};
 CursorState get_cursor(const Screen& s);
 uint8_t read_char_at(Screen& s, int row, int col);
 void save_cursor_shape(Screen& s);

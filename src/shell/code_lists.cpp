@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
-#include "text/conversions.h"
 #include "session.h"
+#include "text/conversions.h"
 
 namespace kestra {
 
@@ -12,8 +12,7 @@ namespace {
 
 // The entry width of a header line: the decimal number in columns 7 and 8,
 // which may stand right-aligned after a blank.
-int16_t header_width(std::string_view line)
-{
+int16_t header_width(std::string_view line) {
     std::string_view digits = line.size() > 6 ? line.substr(6, 2) : std::string_view{};
     if (!digits.empty() && digits[0] == ' ') {
         digits.remove_prefix(1);
@@ -29,8 +28,7 @@ int16_t header_width(std::string_view line)
 }
 
 // The list name: the non-blank characters among columns 2 to 5.
-std::string header_name(std::string_view line)
-{
+std::string header_name(std::string_view line) {
     std::string name;
     for (const char c : line.substr(1, std::min<size_t>(line.size() - 1, 4))) {
         if (c != ' ') {
@@ -42,8 +40,7 @@ std::string header_name(std::string_view line)
 
 }  // namespace
 
-const CodeList* CodeLists::find(std::string_view name) const
-{
+const CodeList* CodeLists::find(std::string_view name) const {
     const int filled = std::min(count, CODE_LIST_RECORDS);
     for (int i = 0; i < filled; ++i) {
         const CodeList& list = lists[static_cast<size_t>(i)];
@@ -54,8 +51,7 @@ const CodeList* CodeLists::find(std::string_view name) const
     return nullptr;
 }
 
-std::string_view CodeLists::entry(const CodeList& list, int i) const
-{
+std::string_view CodeLists::entry(const CodeList& list, int i) const {
     const size_t start = list.first + static_cast<size_t>(i) * (static_cast<size_t>(list.width) + 1);
     if (i < 0 || i >= list.count || start + static_cast<size_t>(list.width) > pool.size()) {
         return {};
@@ -63,8 +59,7 @@ std::string_view CodeLists::entry(const CodeList& list, int i) const
     return std::string_view(pool.data() + start, static_cast<size_t>(list.width));
 }
 
-void read_code_lists(Session& s)
-{
+void read_code_lists(Session& s) {
     CodeLists& codes = s.code_lists;
     codes = CodeLists{};
     auto file = s.machine.dos.open("RI94.KEY", OpenMode::Read);

@@ -18,10 +18,10 @@ constexpr size_t CODE_POOL_WIDTHS = 2000;
 constexpr size_t CODE_POOL_AREA = 2 * CODE_POOL_WIDTHS;
 
 struct CodeList {
-    std::string name;     // at most 4 characters
-    int16_t width = 0;    // characters per entry
-    int16_t count = 0;    // entries read
-    size_t first = 0;     // position of the first entry in the pool
+    std::string name;   // at most 4 characters
+    int16_t width = 0;  // characters per entry
+    int16_t count = 0;  // entries read
+    size_t first = 0;   // position of the first entry in the pool
 };
 
 struct CodeLists {

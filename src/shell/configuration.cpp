@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "entry/dialog.h"
-#include "text/conversions.h"
 #include "screen/keyboard.h"
 #include "screen/menu.h"
 #include "screen/message_line.h"
@@ -18,6 +17,7 @@
 #include "session.h"
 #include "shell/options_fields.h"
 #include "shell/options_file.h"
+#include "text/conversions.h"
 
 namespace kestra {
 
@@ -38,21 +38,19 @@ constexpr int SAVE_TOP = 3, SAVE_LEFT = 1, SAVE_BOTTOM = 22, SAVE_RIGHT = 80;
 // the "E" line (the frame comes before the menu background here).
 constexpr std::array<size_t, 10> COLOURS_PAGE_ORDER = {0, 1, 2, 3, 4, 5, 9, 6, 7, 8};
 
-std::string upper(std::string t)
-{
-    std::transform(t.begin(), t.end(), t.begin(), [](char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); });
+std::string upper(std::string t) {
+    std::transform(t.begin(), t.end(), t.begin(),
+                   [](char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); });
     return t;
 }
 
-std::string trimmed(const std::string& t)
-{
+std::string trimmed(const std::string& t) {
     const size_t a = t.find_first_not_of(' ');
     return a == std::string::npos ? std::string{} : t.substr(a, t.find_last_not_of(' ') - a + 1);
 }
 
 // "9 ", " 9" or "_9" as typed on the colours page become "09".
-std::string two_digit_colour(const std::string& text)
-{
+std::string two_digit_colour(const std::string& text) {
     int value = 0;
     for (const char c : text) {
         if (c >= '0' && c <= '9') {
@@ -62,15 +60,13 @@ std::string two_digit_colour(const std::string& text)
     return std::string{static_cast<char>('0' + value / 10), static_cast<char>('0' + value % 10)};
 }
 
-void page_key_context(Session& s)
-{
+void page_key_context(Session& s) {
     reset_keys(s.screen);
     set_key_label(s.screen, 10, label::RETURN);
     add_exit_key(s.screen, key::ESC);
 }
 
-void show_settings_page(Session& s, int page)
-{
+void show_settings_page(Session& s, int page) {
     s.screen.current_attr = s.screen.roles.line_clear;
     clear_window(s.screen, 0, 3, 1, 22, 80);
     draw_key_bar(s.screen);
@@ -79,8 +75,7 @@ void show_settings_page(Session& s, int page)
 }
 
 // Runs the dialog of a settings page until Esc or F10.
-void edit_settings_page(Session& s, int page)
-{
+void edit_settings_page(Session& s, int page) {
     show_settings_page(s, page);
     for (;;) {
         const int key = input_screen(s, 0, page);
@@ -90,8 +85,7 @@ void edit_settings_page(Session& s, int page)
     }
 }
 
-void after_paths_page(Session& s, const std::string& old_temp)
-{
+void after_paths_page(Session& s, const std::string& old_temp) {
     Options& o = s.options;
     o.data_path = upper(o.data_path);
     o.federal_dir = upper(o.federal_dir);
@@ -111,23 +105,26 @@ void after_paths_page(Session& s, const std::string& old_temp)
     }
 }
 
-void paths_page(Session& s)
-{
+void paths_page(Session& s) {
     Options& o = s.options;
     const std::string old_temp = o.temp_path;
     page_key_context(s);
     {
         OptionFields fields(s, PATHS_PAGE,
-                            {{&o.data_path, -1, true}, {&o.federal_dir, -1, true}, {&o.temp_path, -1, true},
-                             {&o.flags, 0}, {&o.flags, 3}, {&o.flags, 2}, {&o.flags, 1}});
+                            {{&o.data_path, -1, true},
+                             {&o.federal_dir, -1, true},
+                             {&o.temp_path, -1, true},
+                             {&o.flags, 0},
+                             {&o.flags, 3},
+                             {&o.flags, 2},
+                             {&o.flags, 1}});
         edit_settings_page(s, PATHS_PAGE);
         fields.store();
     }
     after_paths_page(s, old_temp);
 }
 
-void colours_page(Session& s)
-{
+void colours_page(Session& s) {
     Options& o = s.options;
     std::vector<SettingRef> refs;
     for (const size_t i : COLOURS_PAGE_ORDER) {
@@ -156,20 +153,25 @@ void colours_page(Session& s)
     apply_colours(s);
 }
 
-void preparer_page(Session& s)
-{
+void preparer_page(Session& s) {
     Options& o = s.options;
     page_key_context(s);
     OptionFields fields(s, PREPARER_PAGE,
-                        {{&o.preparer_flags, 0}, {&o.preparer_name}, {&o.firm_name}, {&o.preparer_address},
-                         {&o.preparer_city}, {&o.preparer_state}, {&o.preparer_zip}, {&o.preparer_ein},
-                         {&o.preparer_ssn}, {&o.preparer_phone}});
+                        {{&o.preparer_flags, 0},
+                         {&o.preparer_name},
+                         {&o.firm_name},
+                         {&o.preparer_address},
+                         {&o.preparer_city},
+                         {&o.preparer_state},
+                         {&o.preparer_zip},
+                         {&o.preparer_ein},
+                         {&o.preparer_ssn},
+                         {&o.preparer_phone}});
     edit_settings_page(s, PREPARER_PAGE);
     fields.store();
 }
 
-void identification_page(Session& s)
-{
+void identification_page(Session& s) {
     page_key_context(s);
     OptionFields fields(s, IDENTIFICATION_PAGE, {{&s.options.identification}});
     edit_settings_page(s, IDENTIFICATION_PAGE);
@@ -179,16 +181,14 @@ void identification_page(Session& s)
 
 // Two names of one file ("C:\\KESTRA94\\" and "c:\\kestra94" both name the
 // same directory): creating the new name would empty the old file.
-bool same_file(Dos& dos, const std::string& a, const std::string& b)
-{
+bool same_file(Dos& dos, const std::string& a, const std::string& b) {
     const auto host_a = dos.host_path(a);
     const auto host_b = dos.host_path(b);
     std::error_code ec;
     return host_a && host_b && std::filesystem::equivalent(*host_a, *host_b, ec);
 }
 
-bool copy_file(DosFile& from, DosFile& to)
-{
+bool copy_file(DosFile& from, DosFile& to) {
     if (!from.seek(0)) {
         return false;
     }
@@ -206,15 +206,13 @@ bool copy_file(DosFile& from, DosFile& to)
 
 }  // namespace
 
-int use_menu_file(Session& s, const char* name)
-{
+int use_menu_file(Session& s, const char* name) {
     s.screen.store.menu_file = name;
     s.screen.store.menu_loaded = false;
     return load_screen(s.screen, 0);
 }
 
-void move_work_file(Session& s, const std::string& new_path)
-{
+void move_work_file(Session& s, const std::string& new_path) {
     Dos& dos = s.machine.dos;
     WorkFile& wf = s.forms.work_file;
     const std::string old_path = s.shell.work_file_path;
@@ -241,8 +239,7 @@ void move_work_file(Session& s, const std::string& new_path)
     s.shell.work_file_path = new_path;
 }
 
-void configuration_menu(Session& s)
-{
+void configuration_menu(Session& s) {
     Screen& scr = s.screen;
     page_key_context(s);
     if (!use_menu_file(s, CONFIG_FILE)) {
@@ -259,25 +256,25 @@ void configuration_menu(Session& s)
         s.configuration.menu_item = next_item(scr, MENU_PAGE, scr.keys.menu_selection);
         bool redraw_all = false;
         switch (choice) {
-        case '1': paths_page(s); break;
-        case '2':
-            colours_page(s);
-            redraw_all = true;
-            break;
-        case '3': preparer_page(s); break;
-        case '4':
-            identification_page(s);
-            // The header shows the identification value.
-            show_page(scr, 0, 1, 1);
-            break;
-        case key::ESC:
-        case key::F10:
-        case 'Q':
-        case 'q':
-            s.configuration.menu_item = 0;
-            use_menu_file(s, MAIN_FILE);
-            return;
-        default: show_message(scr, 2); continue;
+            case '1': paths_page(s); break;
+            case '2':
+                colours_page(s);
+                redraw_all = true;
+                break;
+            case '3': preparer_page(s); break;
+            case '4':
+                identification_page(s);
+                // The header shows the identification value.
+                show_page(scr, 0, 1, 1);
+                break;
+            case key::ESC:
+            case key::F10:
+            case 'Q':
+            case 'q':
+                s.configuration.menu_item = 0;
+                use_menu_file(s, MAIN_FILE);
+                return;
+            default: show_message(scr, 2); continue;
         }
         if (redraw_all) {
             // New colours: everything is drawn again instead of put back,

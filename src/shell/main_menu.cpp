@@ -3,8 +3,8 @@
 #include "entry/form_entry.h"
 #include "forms/formhdlr.h"
 #include "forms/work_file.h"
-#include "returns/load_return.h"
 #include "returns/file_operations.h"
+#include "returns/load_return.h"
 #include "screen/keyboard.h"
 #include "screen/menu.h"
 #include "screen/message_line.h"
@@ -177,9 +177,7 @@ void file_utilities_menu(Session& s) {
             case '2': delete_returns(s); break;
             case '3': restore_backups(s); break;
             case '4': move_returns(s); break;
-            default:
-                show_message(scr, 2);
-                break;
+            default: show_message(scr, 2); break;
         }
         restore_rect(scr, 3, 1, 22, 80, scr.save_buffer.data(), scr.save_buffer.size());
     }

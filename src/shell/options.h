@@ -9,29 +9,30 @@
 namespace kestra {
 
 struct OtherProgram {
-    std::string code = "  ";                      // 2 characters
+    std::string code = "  ";                       // 2 characters
     std::string directory = std::string(25, ' ');  // up to 25 characters
     std::string text = std::string(25, ' ');       // 25 characters
 };
 
 struct Options {
     // Paths, each at most 25 characters.
-    std::string federal_dir;   // A
-    std::string data_path;     // B
-    std::string print_dir;     // b
-    std::string temp_path;     // C
-    std::string qa_dir;        // t
+    std::string federal_dir;               // A
+    std::string data_path;                 // B
+    std::string print_dir;                 // b
+    std::string temp_path;                 // C
+    std::string qa_dir;                    // t
     std::string identification = "00000";  // c, 5 characters
 
     std::string print_flags = std::string(22, ' ');  // D, 22 characters
     std::array<std::string, 10> colours{"01", "07", "15", "07", "11", "11", "03", "00", "15", "15"};  // E
-    std::string flags = "N2YYDA";                    // F: rounding, sort order, client names, auto-advance, sort key, sort order
+    std::string flags =
+        "N2YYDA";  // F: rounding, sort order, client names, auto-advance, sort key, sort order
     std::string setup_string = std::string(40, ' ');  // G
-    std::string h_adjust = "   ";                    // H
-    std::string v_adjust = "   ";                    // I
+    std::string h_adjust = "   ";                     // H
+    std::string v_adjust = "   ";                     // I
     int16_t h_adjust_value = 0;
     int16_t v_adjust_value = 0;
-    std::string preparer_flags = " X ";              // J
+    std::string preparer_flags = " X ";                   // J
     std::string preparer_ssn = std::string(11, ' ');      // K (item 8)
     std::string preparer_name = std::string(30, ' ');     // L (item 3)
     std::string preparer_address = std::string(30, ' ');  // M (item 4)

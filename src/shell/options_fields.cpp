@@ -9,8 +9,10 @@
 namespace kestra {
 
 OptionFields::OptionFields(Session& s, int page, std::vector<SettingRef> settings)
-    : s_(s), first_(s.screen.store.page_field_begin(0, page)), settings_(std::move(settings)), values_(settings_.size())
-{
+    : s_(s),
+      first_(s.screen.store.page_field_begin(0, page)),
+      settings_(std::move(settings)),
+      values_(settings_.size()) {
     const int end = s.screen.store.page_field_end(0, page);
     // A page with fewer fields than settings binds only the fields it has.
     settings_.resize(static_cast<size_t>(std::clamp(end - first_, 0, static_cast<int>(settings_.size()))));
@@ -20,15 +22,13 @@ OptionFields::OptionFields(Session& s, int page, std::vector<SettingRef> setting
     load();
 }
 
-OptionFields::~OptionFields()
-{
+OptionFields::~OptionFields() {
     for (size_t i = 0; i < settings_.size(); ++i) {
         s_.screen.store.menu.fields[static_cast<size_t>(first_) + i].value = nullptr;
     }
 }
 
-void OptionFields::load()
-{
+void OptionFields::load() {
     for (size_t i = 0; i < settings_.size(); ++i) {
         const SettingRef& r = settings_[i];
         ScreenField& f = s_.screen.store.menu.fields[static_cast<size_t>(first_) + i];
@@ -41,8 +41,7 @@ void OptionFields::load()
     }
 }
 
-void OptionFields::store()
-{
+void OptionFields::store() {
     for (size_t i = 0; i < settings_.size(); ++i) {
         const SettingRef& r = settings_[i];
         std::string text = dialog_field_text(s_.screen.store.menu.fields[static_cast<size_t>(first_) + i]);

@@ -19,7 +19,7 @@ struct SettingRef {
 };
 
 class OptionFields {
-public:
+  public:
     // Binds the fields of the menu screen's page, in field order, to the settings.
     OptionFields(Session& s, int page, std::vector<SettingRef> settings);
     OptionFields(const OptionFields&) = delete;
@@ -31,7 +31,7 @@ public:
     // Stores the fields' texts into the settings.
     void store();
 
-private:
+  private:
     Session& s_;
     int first_;
     std::vector<SettingRef> settings_;

@@ -9,10 +9,10 @@
 #include <optional>
 #include <string_view>
 
-#include "text/conversions.h"
 #include "screen/message_line.h"
 #include "screen/video.h"
 #include "session.h"
+#include "text/conversions.h"
 
 namespace kestra {
 
@@ -28,34 +28,44 @@ constexpr uint64_t LARGE_DRIVE = 2'000'000;
 constexpr int32_t FEE_MAX = 99'999;
 constexpr int32_t FEE_MIN = -9'999;
 
-constexpr std::array<std::string_view, 10> COLOUR_SET = {"01", "07", "15", "07", "11", "11", "03", "00", "15", "15"};
-constexpr std::array<std::string_view, 10> MONO_SET = {"00", "07", "15", "07", "07", "15", "00", "07", "15", "15"};
+constexpr std::array<std::string_view, 10> COLOUR_SET = {"01", "07", "15", "07", "11",
+                                                         "11", "03", "00", "15", "15"};
+constexpr std::array<std::string_view, 10> MONO_SET = {"00", "07", "15", "07", "07",
+                                                       "15", "00", "07", "15", "15"};
 
 // Positions of the colour numbers in the "E" line.
 enum Colour : size_t {
-    SCREEN_BG = 0, NORMAL, TITLE, FIELD, MESSAGE, KEY_NAME, MENU_BG, MENU, MENU_KEY, FRAME
+    SCREEN_BG = 0,
+    NORMAL,
+    TITLE,
+    FIELD,
+    MESSAGE,
+    KEY_NAME,
+    MENU_BG,
+    MENU,
+    MENU_KEY,
+    FRAME
 };
 
 // Fixed-width value: cut to the width or padded with blanks to it.
-std::string fixed(std::string_view value, size_t width)
-{
+std::string fixed(std::string_view value, size_t width) {
     std::string text(value.substr(0, std::min(value.size(), width)));
     text.resize(width, ' ');
     return text;
 }
 
 // Paths keep at most their width; the rest of a longer value is dropped.
-std::string path_value(std::string_view value) { return std::string(value.substr(0, std::min<size_t>(value.size(), PATH_WIDTH))); }
+std::string path_value(std::string_view value) {
+    return std::string(value.substr(0, std::min<size_t>(value.size(), PATH_WIDTH)));
+}
 
 // A part of a line, empty when the line is shorter.
-std::string_view part(std::string_view line, size_t pos, size_t count)
-{
+std::string_view part(std::string_view line, size_t pos, size_t count) {
     return pos < line.size() ? line.substr(pos, count) : std::string_view{};
 }
 
 // Settings taken character by character; positions beyond the value keep theirs.
-void set_chars(std::string& setting, std::string_view value, size_t width)
-{
+void set_chars(std::string& setting, std::string_view value, size_t width) {
     setting.resize(width, ' ');
     for (size_t i = 0; i < std::min(value.size(), width); ++i) {
         setting[i] = value[i];
@@ -64,8 +74,7 @@ void set_chars(std::string& setting, std::string_view value, size_t width)
 
 // Where the digits of a signed number text begin: after leading blanks and
 // an optional sign, which sets negative.
-size_t digits_start(std::string_view text, bool& negative)
-{
+size_t digits_start(std::string_view text, bool& negative) {
     size_t i = 0;
     while (i < text.size() && text[i] == ' ') {
         ++i;
@@ -80,8 +89,7 @@ size_t digits_start(std::string_view text, bool& negative)
 
 // The decimal value of an adjustment text: blanks count as 0, a sign may
 // lead, reading stops at the first other character.
-int16_t adjustment_value(std::string_view text)
-{
+int16_t adjustment_value(std::string_view text) {
     bool negative = false;
     size_t i = digits_start(text, negative);
     int value = 0;
@@ -94,8 +102,7 @@ int16_t adjustment_value(std::string_view text)
 // A control-code value of three characters: blanks, an optional sign and
 // digits. Values from 128 to 255 stand for the bytes that a signed byte
 // holds as -128 to -1. Anything else gives nothing.
-std::optional<int8_t> control_value(std::string_view text)
-{
+std::optional<int8_t> control_value(std::string_view text) {
     bool negative = false;
     size_t i = digits_start(text, negative);
     if (i == text.size()) {
@@ -119,8 +126,7 @@ std::optional<int8_t> control_value(std::string_view text)
 
 // Three characters that read back to the same byte: values below -99 are
 // written as their unsigned byte value so that the line keeps its width.
-std::string control_text(int8_t code)
-{
+std::string control_text(int8_t code) {
     int value = code;
     if (value < -99) {
         value += 256;
@@ -131,8 +137,7 @@ std::string control_text(int8_t code)
 }
 
 // The number of a colour text: its digits, "_" and blanks counting as nothing.
-int colour_number(std::string_view text)
-{
+int colour_number(std::string_view text) {
     int value = 0;
     for (const char c : text) {
         if (std::isdigit(static_cast<unsigned char>(c))) {
@@ -142,20 +147,17 @@ int colour_number(std::string_view text)
     return value;
 }
 
-bool bad_number(std::string_view text)
-{
+bool bad_number(std::string_view text) {
     const std::string two = fixed(text, 2);
     return two < "00" || two > "15";
 }
 
-bool bad_pair(const Options& o, Colour background, Colour text)
-{
-    return bad_number(o.colours[background]) || bad_number(o.colours[text])
-        || fixed(o.colours[background], 2) == fixed(o.colours[text], 2);
+bool bad_pair(const Options& o, Colour background, Colour text) {
+    return bad_number(o.colours[background]) || bad_number(o.colours[text]) ||
+           fixed(o.colours[background], 2) == fixed(o.colours[text], 2);
 }
 
-bool colours_pass_check(const Options& o)
-{
+bool colours_pass_check(const Options& o) {
     for (const Colour c : {NORMAL, TITLE, FIELD, MESSAGE, KEY_NAME}) {
         if (bad_pair(o, SCREEN_BG, c)) {
             return false;
@@ -169,8 +171,7 @@ bool colours_pass_check(const Options& o)
     return true;
 }
 
-uint8_t background_value(std::string_view text)
-{
+uint8_t background_value(std::string_view text) {
     int n = colour_number(text);
     if (n > 7) {
         n -= 8;
@@ -178,13 +179,14 @@ uint8_t background_value(std::string_view text)
     return static_cast<uint8_t>((n & 0x0F) * 16);
 }
 
-void compute_roles(Session& s)
-{
+void compute_roles(Session& s) {
     const Options& o = s.options;
     AttributeRoles& r = s.screen.roles;
     const uint8_t screen_bg = background_value(o.colours[SCREEN_BG]);
     const uint8_t menu_bg = background_value(o.colours[MENU_BG]);
-    auto on = [&](uint8_t bg, Colour c) { return static_cast<uint8_t>(bg + (colour_number(o.colours[c]) & 0x0F)); };
+    auto on = [&](uint8_t bg, Colour c) {
+        return static_cast<uint8_t>(bg + (colour_number(o.colours[c]) & 0x0F));
+    };
     r.normal = on(screen_bg, NORMAL);
     r.title = on(screen_bg, TITLE);
     r.field = on(screen_bg, FIELD);
@@ -198,30 +200,26 @@ void compute_roles(Session& s)
     r.menu_bar = menu_bg == 0 ? 0x70 : static_cast<uint8_t>(r.menu_key - menu_bg);
 }
 
-char drive_letter_of(const Session& s, std::string_view path)
-{
+char drive_letter_of(const Session& s, std::string_view path) {
     if (path.empty()) {
         return static_cast<char>('A' + s.machine.dos.current_drive());
     }
     return static_cast<char>(std::toupper(static_cast<unsigned char>(path[0])));
 }
 
-bool large_drive(Session& s, char letter)
-{
+bool large_drive(Session& s, char letter) {
     const auto space = s.machine.dos.disk_space(letter);
     return space && space->total >= LARGE_DRIVE;
 }
 
-bool same_text_ignoring_case(std::string_view a, std::string_view b)
-{
-    return a.size() == b.size()
-        && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::toupper(static_cast<unsigned char>(x)) == std::toupper(static_cast<unsigned char>(y));
+bool same_text_ignoring_case(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::toupper(static_cast<unsigned char>(x)) ==
+                      std::toupper(static_cast<unsigned char>(y));
            });
 }
 
-void apply_line(Session& s, std::string_view line)
-{
+void apply_line(Session& s, std::string_view line) {
     if (line.empty()) {
         return;
     }
@@ -229,78 +227,78 @@ void apply_line(Session& s, std::string_view line)
     const char key = line[0];
     const std::string_view v = line.substr(1);
     switch (key) {
-    case 'A': o.federal_dir = path_value(v); break;
-    case 'B': o.data_path = path_value(v); break;
-    case 'b': o.print_dir = path_value(v); break;
-    case 'C': o.temp_path = path_value(v); break;
-    case 't': o.qa_dir = path_value(v); break;
-    case 'c':
-        o.identification = fixed(v, 5);
-        s.screen.identification = o.identification;
-        break;
-    case 'G': o.setup_string = fixed(v, 40); break;
-    case 'K': o.preparer_ssn = fixed(v, 11); break;
-    case 'L': o.preparer_name = fixed(v, 30); break;
-    case 'M': o.preparer_address = fixed(v, 30); break;
-    case 'N': o.preparer_city = fixed(v, 20); break;
-    case 'O': o.preparer_zip = fixed(v, 10); break;
-    case 'P': o.preparer_ein = fixed(v, 11); break;
-    case 'Q': o.text_q_upper = fixed(v, 6); break;
-    case 'R': o.preparer_phone = fixed(v, 12); break;
-    case 'T': o.preparer_state = fixed(v, 2); break;
-    case 'U': o.firm_name = fixed(v, 30); break;
-    case 'q': o.text_q = fixed(v, 30); break;
-    case 'r': o.text_r = fixed(v, 9); break;
-    case 's': o.text_s = fixed(v, 8); break;
-    case 'H':
-        o.h_adjust = fixed(v, 3);
-        o.h_adjust_value = adjustment_value(o.h_adjust);
-        break;
-    case 'I':
-        o.v_adjust = fixed(v, 3);
-        o.v_adjust_value = adjustment_value(o.v_adjust);
-        break;
-    case 'D': set_chars(o.print_flags, v, 22); break;
-    case 'F': set_chars(o.flags, v, 6); break;
-    case 'J': set_chars(o.preparer_flags, v, 3); break;
-    case 'S': set_chars(o.printer, v, 2); break;
-    case 'E':
-        for (size_t i = 0; i < o.colours.size() && 2 * i + 2 <= v.size(); ++i) {
-            o.colours[i] = std::string(v.substr(2 * i, 2));
-        }
-        apply_colours(s);
-        break;
-    case 'V':
-        o.control_mode = v.empty() ? o.control_mode : v[0];
-        for (size_t i = 0; i < o.control_codes.size(); ++i) {
-            if (const auto code = control_value(part(v, 1 + i * CONTROL_VALUE_WIDTH, CONTROL_VALUE_WIDTH))) {
-                o.control_codes[i] = *code;
+        case 'A': o.federal_dir = path_value(v); break;
+        case 'B': o.data_path = path_value(v); break;
+        case 'b': o.print_dir = path_value(v); break;
+        case 'C': o.temp_path = path_value(v); break;
+        case 't': o.qa_dir = path_value(v); break;
+        case 'c':
+            o.identification = fixed(v, 5);
+            s.screen.identification = o.identification;
+            break;
+        case 'G': o.setup_string = fixed(v, 40); break;
+        case 'K': o.preparer_ssn = fixed(v, 11); break;
+        case 'L': o.preparer_name = fixed(v, 30); break;
+        case 'M': o.preparer_address = fixed(v, 30); break;
+        case 'N': o.preparer_city = fixed(v, 20); break;
+        case 'O': o.preparer_zip = fixed(v, 10); break;
+        case 'P': o.preparer_ein = fixed(v, 11); break;
+        case 'Q': o.text_q_upper = fixed(v, 6); break;
+        case 'R': o.preparer_phone = fixed(v, 12); break;
+        case 'T': o.preparer_state = fixed(v, 2); break;
+        case 'U': o.firm_name = fixed(v, 30); break;
+        case 'q': o.text_q = fixed(v, 30); break;
+        case 'r': o.text_r = fixed(v, 9); break;
+        case 's': o.text_s = fixed(v, 8); break;
+        case 'H':
+            o.h_adjust = fixed(v, 3);
+            o.h_adjust_value = adjustment_value(o.h_adjust);
+            break;
+        case 'I':
+            o.v_adjust = fixed(v, 3);
+            o.v_adjust_value = adjustment_value(o.v_adjust);
+            break;
+        case 'D': set_chars(o.print_flags, v, 22); break;
+        case 'F': set_chars(o.flags, v, 6); break;
+        case 'J': set_chars(o.preparer_flags, v, 3); break;
+        case 'S': set_chars(o.printer, v, 2); break;
+        case 'E':
+            for (size_t i = 0; i < o.colours.size() && 2 * i + 2 <= v.size(); ++i) {
+                o.colours[i] = std::string(v.substr(2 * i, 2));
             }
-        }
-        break;
-    case 'X':
-    case 'Y':
-    case 'Z': {
-        OtherProgram& p = o.programs[static_cast<size_t>(key - 'X')];
-        p.code = fixed(part(v, 0, 2), 2);
-        p.directory = fixed(part(v, 2, PATH_WIDTH), PATH_WIDTH);
-        p.text = fixed(part(v, 2 + PATH_WIDTH, PATH_WIDTH), PATH_WIDTH);
-        break;
-    }
-    case '5':
-        for (size_t i = 0; i < o.fees.size(); ++i) {
-            const std::string_view fee = part(v, i * FEE_WIDTH, FEE_WIDTH);
-            if (!fee.empty()) {
-                o.fees[i] = parse_amount(fee, '$');
+            apply_colours(s);
+            break;
+        case 'V':
+            o.control_mode = v.empty() ? o.control_mode : v[0];
+            for (size_t i = 0; i < o.control_codes.size(); ++i) {
+                if (const auto code =
+                        control_value(part(v, 1 + i * CONTROL_VALUE_WIDTH, CONTROL_VALUE_WIDTH))) {
+                    o.control_codes[i] = *code;
+                }
             }
+            break;
+        case 'X':
+        case 'Y':
+        case 'Z': {
+            OtherProgram& p = o.programs[static_cast<size_t>(key - 'X')];
+            p.code = fixed(part(v, 0, 2), 2);
+            p.directory = fixed(part(v, 2, PATH_WIDTH), PATH_WIDTH);
+            p.text = fixed(part(v, 2 + PATH_WIDTH, PATH_WIDTH), PATH_WIDTH);
+            break;
         }
-        break;
-    default: break;
+        case '5':
+            for (size_t i = 0; i < o.fees.size(); ++i) {
+                const std::string_view fee = part(v, i * FEE_WIDTH, FEE_WIDTH);
+                if (!fee.empty()) {
+                    o.fees[i] = parse_amount(fee, '$');
+                }
+            }
+            break;
+        default: break;
     }
 }
 
-void set_path_defaults(Session& s)
-{
+void set_path_defaults(Session& s) {
     Options& o = s.options;
     const char program_letter = static_cast<char>('A' + std::clamp(s.shell.program_drive, 0, 25));
     const std::string standard_dir = std::string(1, program_letter) + ":\\KESTRA94";
@@ -338,8 +336,7 @@ void set_path_defaults(Session& s)
 
 }  // namespace
 
-void set_default_colours(Session& s, bool monochrome)
-{
+void set_default_colours(Session& s, bool monochrome) {
     const auto& set = monochrome ? MONO_SET : COLOUR_SET;
     for (size_t i = 0; i < set.size(); ++i) {
         s.options.colours[i] = std::string(set[i]);
@@ -350,24 +347,21 @@ void set_default_colours(Session& s, bool monochrome)
     }
 }
 
-void apply_colours(Session& s)
-{
+void apply_colours(Session& s) {
     compute_roles(s);
     if (!colours_pass_check(s.options)) {
         set_default_colours(s, s.shell.display_type == 'M');
     }
 }
 
-void set_temp_file_mode(Session& s)
-{
+void set_temp_file_mode(Session& s) {
     const Options& o = s.options;
     const char data_drive = drive_letter_of(s, o.data_path);
     const char temp_drive = drive_letter_of(s, o.temp_path);
     s.options.temp_file_mode = (data_drive != temp_drive || large_drive(s, data_drive)) ? 2 : 1;
 }
 
-void read_options(Session& s, DosFile& file)
-{
+void read_options(Session& s, DosFile& file) {
     std::string line;
     while (read_line(line, file.stream())) {
         // Settings are texts that end at a NUL.
@@ -380,8 +374,7 @@ void read_options(Session& s, DosFile& file)
     set_temp_file_mode(s);
 }
 
-std::string format_options(const Options& o)
-{
+std::string format_options(const Options& o) {
     std::string out;
     auto line = [&out](char key, std::string_view value) {
         out += key;
@@ -426,7 +419,8 @@ std::string format_options(const Options& o)
     line('V', codes);
     for (size_t i = 0; i < o.programs.size(); ++i) {
         const OtherProgram& p = o.programs[i];
-        line(static_cast<char>('X' + i), fixed(p.code, 2) + fixed(p.directory, PATH_WIDTH) + fixed(p.text, PATH_WIDTH));
+        line(static_cast<char>('X' + i),
+             fixed(p.code, 2) + fixed(p.directory, PATH_WIDTH) + fixed(p.text, PATH_WIDTH));
     }
     line('t', path_value(o.qa_dir));
     std::string fees;
@@ -437,8 +431,7 @@ std::string format_options(const Options& o)
     return out;
 }
 
-void write_options(Session& s)
-{
+void write_options(Session& s) {
     hide_cursor(s.screen, false);
     // Written under another name first: a disk that fills up half way keeps
     // the settings of the last run instead of leaving half a file.
@@ -453,8 +446,7 @@ void write_options(Session& s)
     }
 }
 
-void set_default_options(Session& s)
-{
+void set_default_options(Session& s) {
     Options& o = s.options;
     o.flags = std::string(DEFAULT_FLAGS);
     o.identification = "00000";

@@ -7,7 +7,6 @@
 
 #include "entry/dialog.h"
 #include "platform/process.h"
-#include "text/conversions.h"
 #include "screen/keyboard.h"
 #include "screen/menu.h"
 #include "screen/message_line.h"
@@ -17,6 +16,7 @@
 #include "shell/options_fields.h"
 #include "shell/options_file.h"
 #include "shell/shut_down.h"
+#include "text/conversions.h"
 
 namespace kestra {
 
@@ -31,22 +31,20 @@ constexpr int MSG_NOT_FOUND = 17;
 // runs; both clear these rows across the whole width.
 constexpr int SAVE_TOP = 3, SAVE_LEFT = 1, SAVE_BOTTOM = 22, SAVE_RIGHT = 80;
 
-std::string upper(std::string t)
-{
-    std::transform(t.begin(), t.end(), t.begin(), [](char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); });
+std::string upper(std::string t) {
+    std::transform(t.begin(), t.end(), t.begin(),
+                   [](char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); });
     return t;
 }
 
-void menu_key_context(Session& s)
-{
+void menu_key_context(Session& s) {
     reset_keys(s.screen);
     set_key_label(s.screen, 10, label::RETURN);
     add_exit_key(s.screen, key::ESC);
 }
 
 // Runs one DOS path; false when it could not be started.
-bool start(Session& s, const std::string& dos_path)
-{
+bool start(Session& s, const std::string& dos_path) {
     const auto host = s.machine.dos.host_path(dos_path);
     if (!host) {
         return false;
@@ -61,8 +59,7 @@ bool start(Session& s, const std::string& dos_path)
 // program runs. The work file holds the swapped-out copies of the return in
 // memory, which the preparer continues afterwards, so it is deleted only
 // when no return is in memory.
-void leave_for_program(Session& s)
-{
+void leave_for_program(Session& s) {
     s.forms.work_file.file.reset();
     if (!is_main_type(s.forms.instances[0].type)) {
         shut_down(s);
@@ -75,8 +72,7 @@ void leave_for_program(Session& s)
 
 }  // namespace
 
-std::string program_file_name(const std::string& code)
-{
+std::string program_file_name(const std::string& code) {
     std::string name = code;
     squeeze_blanks(name);
     if (upper(name) == "QA") {
@@ -85,8 +81,7 @@ std::string program_file_name(const std::string& code)
     return name + "94.EXE";
 }
 
-void run_program(Session& s, const std::string& directory, const std::string& code)
-{
+void run_program(Session& s, const std::string& directory, const std::string& code) {
     leave_for_program(s);
     hide_cursor(s.screen, false);
     std::string trimmed_code = code;
@@ -105,8 +100,7 @@ void run_program(Session& s, const std::string& directory, const std::string& co
     }
 }
 
-void edit_program_slots(Session& s)
-{
+void edit_program_slots(Session& s) {
     Options& o = s.options;
     select_screen(s.screen, 0);
     std::vector<SettingRef> refs = {{&o.qa_dir, -1, true}};
@@ -131,8 +125,7 @@ void edit_program_slots(Session& s)
     fields.store();
 }
 
-void other_programs_menu(Session& s)
-{
+void other_programs_menu(Session& s) {
     Screen& scr = s.screen;
     Options& o = s.options;
     menu_key_context(s);
@@ -143,7 +136,8 @@ void other_programs_menu(Session& s)
     for (;;) {
         menu_key_context(s);
         // The first three fields of the page show the slot codes.
-        OptionFields codes(s, MENU_PAGE, {{&o.programs[0].code}, {&o.programs[1].code}, {&o.programs[2].code}});
+        OptionFields codes(s, MENU_PAGE,
+                           {{&o.programs[0].code}, {&o.programs[1].code}, {&o.programs[2].code}});
         draw_key_bar(scr);
         show_page(scr, 0, 1, 1);
         show_page(scr, 0, MENU_PAGE, 1);
@@ -152,23 +146,23 @@ void other_programs_menu(Session& s)
         const KeyCode choice = read_menu_choice(scr, MENU_PAGE);
         s.configuration.programs_item = scr.keys.menu_selection;
         switch (choice) {
-        case '1':
-        case '2':
-        case '3': {
-            const OtherProgram& p = o.programs[static_cast<size_t>(choice - '1')];
-            run_program(s, p.directory, p.code);
-            break;
-        }
-        case 'F': run_program(s, o.qa_dir, "QA"); break;
-        case 'I': edit_program_slots(s); break;
-        case key::ESC:
-        case key::F10:
-        case 'Q':
-        case 'q':
-            s.configuration.programs_item = 0;
-            use_menu_file(s, MAIN_FILE);
-            return;
-        default: show_message(scr, 2); break;
+            case '1':
+            case '2':
+            case '3': {
+                const OtherProgram& p = o.programs[static_cast<size_t>(choice - '1')];
+                run_program(s, p.directory, p.code);
+                break;
+            }
+            case 'F': run_program(s, o.qa_dir, "QA"); break;
+            case 'I': edit_program_slots(s); break;
+            case key::ESC:
+            case key::F10:
+            case 'Q':
+            case 'q':
+                s.configuration.programs_item = 0;
+                use_menu_file(s, MAIN_FILE);
+                return;
+            default: show_message(scr, 2); break;
         }
         restore_rect(scr, SAVE_TOP, SAVE_LEFT, SAVE_BOTTOM, SAVE_RIGHT, saved.data(), saved.size());
     }

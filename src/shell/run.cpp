@@ -49,8 +49,7 @@ bool set_up_machine(Session& s, std::string& why) {
         return false;
     }
     if (const char* c = env("KESTRA_CLOCK")) {
-        if (auto t = parse_clock_setting(c))
-            m.clock.fix(*t);
+        if (auto t = parse_clock_setting(c)) m.clock.fix(*t);
         else {
             why = "KESTRA_CLOCK must read YYYY-MM-DD HH:MM[:SS]";
             return false;
@@ -91,7 +90,8 @@ int run_program_session(Session& s, const std::vector<std::string>& args, std::s
         main_menu(s, cmd.initial_key);
         shut_down(s);
         show_closing_screen(s);
-        final_text = std::string("\n\n") + std::string(CLOSING_THANKS) + "\n\n" + std::string(CLOSING_BACKUP) + "\n";
+        final_text =
+            std::string("\n\n") + std::string(CLOSING_THANKS) + "\n\n" + std::string(CLOSING_BACKUP) + "\n";
     } catch (const FatalExit& e) {
         final_text = std::string(message_text(e.message)) + "\n";
         if (!e.detail.empty()) final_text += e.detail + "\n";

@@ -3,17 +3,17 @@
 #include <cctype>
 #include <cstring>
 
-#include "text/conversions.h"
-#include "screen/message_line.h"
-#include "screen/video.h"
 #include "forms/catalogue.h"
 #include "forms/residency.h"
 #include "returns/save_return.h"
+#include "screen/message_line.h"
+#include "screen/video.h"
 #include "shell/code_lists.h"
-#include "shell/main_menu.h"
 #include "shell/configuration.h"
-#include "shell/summary.h"
+#include "shell/main_menu.h"
 #include "shell/options_file.h"
+#include "shell/summary.h"
+#include "text/conversions.h"
 
 namespace kestra {
 
@@ -53,8 +53,7 @@ CommandLine parse_command_line(const std::vector<std::string>& args) {
     const std::string& a = args[1];
     if (a.size() == 2 && a[0] == '-' && std::toupper(static_cast<unsigned char>(a[1])) == 'I')
         cmd.defaults = true;
-    else
-        cmd.initial_key = static_cast<uint8_t>(a[0]);
+    else cmd.initial_key = static_cast<uint8_t>(a[0]);
     return cmd;
 }
 

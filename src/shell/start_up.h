@@ -12,13 +12,14 @@ namespace kestra {
 
 // Ends the run with exit code 8 after a message; main turns it into the exit.
 struct FatalExit : std::runtime_error {
-    FatalExit(int msg, std::string why) : std::runtime_error("fatal start-up error"), message(msg), detail(std::move(why)) {}
+    FatalExit(int msg, std::string why)
+        : std::runtime_error("fatal start-up error"), message(msg), detail(std::move(why)) {}
     int message;
     std::string detail;  // what was wrong, for the terminal after the end
 };
 
 struct CommandLine {
-    bool defaults = false;   // "-I" in any case
+    bool defaults = false;  // "-I" in any case
     KeyCode initial_key = ' ';
 };
 

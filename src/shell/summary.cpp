@@ -23,13 +23,19 @@ void switch_menu_file(Session& s, const char* name) {
 // Byte offsets in the main form area of the ten amounts, -1 for a zero.
 std::array<int, SUMMARY_FIELDS> summary_offsets(bool resident) {
     if (resident)
-        return {f1::gross_income.offset, f1::total_exemptions.offset, f1::taxable_income.offset,
+        return {f1::gross_income.offset, f1::total_exemptions.offset,  f1::taxable_income.offset,
                 f1::tax.offset,          f1::schedule_a_credit.offset, f1::added_tax.offset,
-                f1::total_tax.offset,    f1::total_payments.offset,   f1::overpayment.offset,
+                f1::total_tax.offset,    f1::total_payments.offset,    f1::overpayment.offset,
                 f1::balance_due.offset};
-    return {f2::nr_gross_b.offset, f2::total_exemptions.offset, f2::taxable_income.offset,
-            f2::nr_full_tax.offset, -1, -1,
-            f2::total_tax.offset,  f2::total_payments.offset,   f2::overpayment.offset,
+    return {f2::nr_gross_b.offset,
+            f2::total_exemptions.offset,
+            f2::taxable_income.offset,
+            f2::nr_full_tax.offset,
+            -1,
+            -1,
+            f2::total_tax.offset,
+            f2::total_payments.offset,
+            f2::overpayment.offset,
             f2::balance_due.offset};
 }
 
@@ -48,8 +54,9 @@ void show_summary(Session& s) {
     const int end = st.page_field_end(0, SUMMARY_PAGE);
     for (int i = 0; i < SUMMARY_FIELDS && first + i < end; ++i) {
         ScreenField& f = st.menu.fields[static_cast<size_t>(first + i)];
-        f.value = offsets[static_cast<size_t>(i)] < 0 ? s.shell.zero_amount.data()
-                                                       : s.forms.main_area.data() + offsets[static_cast<size_t>(i)];
+        f.value = offsets[static_cast<size_t>(i)] < 0
+                      ? s.shell.zero_amount.data()
+                      : s.forms.main_area.data() + offsets[static_cast<size_t>(i)];
     }
     select_screen(scr, 0);
     draw_key_bar(scr);

@@ -10,13 +10,13 @@ namespace kestra {
 
 namespace {
 
-constexpr std::array<uint16_t, 12> DAYS_BEFORE_MONTH = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
+constexpr std::array<uint16_t, 12> DAYS_BEFORE_MONTH = {0,   31,  59,  90,  120, 151,
+                                                        181, 212, 243, 273, 304, 334};
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 // Blanks on the left up to width; a longer text is kept whole.
-std::string pad_left(std::string text, int width)
-{
+std::string pad_left(std::string text, int width) {
     if (width > 0 && text.size() < static_cast<size_t>(width)) {
         text.insert(0, static_cast<size_t>(width) - text.size(), ' ');
     }
@@ -26,8 +26,7 @@ std::string pad_left(std::string text, int width)
 std::string blanks(int width) { return std::string(width > 0 ? static_cast<size_t>(width) : 0, ' '); }
 
 // Decimal digits of magnitude, with "-" in front when negative.
-std::string signed_digits(uint64_t magnitude, bool negative)
-{
+std::string signed_digits(uint64_t magnitude, bool negative) {
     std::string text = std::to_string(magnitude);
     if (negative) {
         text.insert(0, 1, '-');
@@ -36,8 +35,7 @@ std::string signed_digits(uint64_t magnitude, bool negative)
 }
 
 // Two-character number of a date text: 0 unless it starts with a digit.
-int date_part(std::string_view text, size_t pos)
-{
+int date_part(std::string_view text, size_t pos) {
     if (pos >= text.size() || !is_digit(text[pos])) {
         return 0;
     }
@@ -50,15 +48,13 @@ int date_part(std::string_view text, size_t pos)
 
 }  // namespace
 
-void fill_chars(char* buf, char c, int count)
-{
+void fill_chars(char* buf, char c, int count) {
     const int n = std::max(count, 0);
     std::memset(buf, c, static_cast<size_t>(n));
     buf[n] = '\0';
 }
 
-void squeeze_blanks(char* text)
-{
+void squeeze_blanks(char* text) {
     char* out = text;
     for (const char* in = text; *in != '\0'; ++in) {
         if (*in != ' ') {
@@ -70,8 +66,7 @@ void squeeze_blanks(char* text)
 
 void squeeze_blanks(std::string& text) { std::erase(text, ' '); }
 
-void trim_right(char* text)
-{
+void trim_right(char* text) {
     size_t len = std::strlen(text);
     while (len > 0 && text[len - 1] == ' ') {
         --len;
@@ -79,14 +74,12 @@ void trim_right(char* text)
     text[len] = '\0';
 }
 
-void trim_right(std::string& text)
-{
+void trim_right(std::string& text) {
     const size_t last = text.find_last_not_of(' ');
     text.erase(last == std::string::npos ? 0 : last + 1);
 }
 
-void right_justify(char* text)
-{
+void right_justify(char* text) {
     const size_t len = std::strlen(text);
     size_t used = len;
     while (used > 0 && text[used - 1] == ' ') {
@@ -100,8 +93,7 @@ void right_justify(char* text)
     std::memset(text, ' ', gap);
 }
 
-int shift_left(char* text, int n)
-{
+int shift_left(char* text, int n) {
     if (n < 0) {
         return -1;
     }
@@ -120,8 +112,7 @@ int shift_left(char* text, int n)
     return 0;
 }
 
-int shift_right(char* text, int n)
-{
+int shift_right(char* text, int n) {
     const size_t len = std::strlen(text);
     if (n < 0 || static_cast<size_t>(n) >= len) {
         return -1;
@@ -132,8 +123,7 @@ int shift_right(char* text, int n)
     return 0;
 }
 
-int find_char(const char* text, int start, char c)
-{
+int find_char(const char* text, int start, char c) {
     if (start < 0 || c == '\0') {
         return -1;
     }
@@ -146,8 +136,7 @@ int find_char(const char* text, int start, char c)
     return -1;
 }
 
-int first_nonblank(const char* text, int start)
-{
+int first_nonblank(const char* text, int start) {
     if (start < 0) {
         return -1;
     }
@@ -160,8 +149,7 @@ int first_nonblank(const char* text, int start)
     return -1;
 }
 
-void copy_bounded(char* dst, const char* src, int count)
-{
+void copy_bounded(char* dst, const char* src, int count) {
     int i = 0;
     for (; i < count && src[i] != '\0'; ++i) {
         dst[i] = src[i];
@@ -169,8 +157,7 @@ void copy_bounded(char* dst, const char* src, int count)
     dst[i] = '\0';
 }
 
-std::string join_path(std::string_view directory, std::string_view name, std::string_view extension)
-{
+std::string join_path(std::string_view directory, std::string_view name, std::string_view extension) {
     std::string path(directory);
     squeeze_blanks(path);
     if (path.size() > 3) {
@@ -182,8 +169,7 @@ std::string join_path(std::string_view directory, std::string_view name, std::st
     return path;
 }
 
-int read_line(std::string& line, std::FILE* f, size_t max_len)
-{
+int read_line(std::string& line, std::FILE* f, size_t max_len) {
     line.clear();
     if (f == nullptr) {
         return 0;
@@ -204,13 +190,13 @@ int read_line(std::string& line, std::FILE* f, size_t max_len)
     }
 }
 
-std::string format_amount(int32_t value, int width, int decimals)
-{
+std::string format_amount(int32_t value, int width, int decimals) {
     if (value == 0) {
         return blanks(width);
     }
     const bool negative = value < 0;
-    uint64_t magnitude = negative ? static_cast<uint64_t>(-static_cast<int64_t>(value)) : static_cast<uint64_t>(value);
+    uint64_t magnitude =
+        negative ? static_cast<uint64_t>(-static_cast<int64_t>(value)) : static_cast<uint64_t>(value);
     const size_t point_after = decimals > 0 ? static_cast<size_t>(decimals) : 0;
 
     // Built from the lowest digit and reversed at the end.
@@ -236,8 +222,7 @@ std::string format_amount(int32_t value, int width, int decimals)
     return pad_left(std::move(text), width);
 }
 
-std::string format_int(int16_t value, int width)
-{
+std::string format_int(int16_t value, int width) {
     if (value == 0) {
         return blanks(width);
     }
@@ -246,8 +231,7 @@ std::string format_int(int16_t value, int width)
     return pad_left(signed_digits(magnitude, wide < 0), width);
 }
 
-std::string format_whole_units(int32_t value, int width)
-{
+std::string format_whole_units(int32_t value, int width) {
     if (value == 0) {
         return blanks(width);
     }
@@ -256,8 +240,7 @@ std::string format_whole_units(int32_t value, int width)
     return pad_left(signed_digits(magnitude / 100, wide < 0) + '.', width);
 }
 
-int32_t parse_amount(std::string_view text, char kind)
-{
+int32_t parse_amount(std::string_view text, char kind) {
     // The value is kept as 32-bit unsigned so that long digit runs wrap
     // instead of overflowing. The scale records the digits after the point
     // (0: no point, 1: point, 10: one decimal, 100 and up: more); it is
@@ -282,7 +265,8 @@ int32_t parse_amount(std::string_view text, char kind)
         if (scale <= 1) {
             value *= 100U;
         } else if (scale >= 100) {
-            const int64_t divided = static_cast<int64_t>(static_cast<int32_t>(value)) / static_cast<int64_t>(scale / 100);
+            const int64_t divided =
+                static_cast<int64_t>(static_cast<int32_t>(value)) / static_cast<int64_t>(scale / 100);
             value = static_cast<uint32_t>(divided);
         } else {
             value *= 10U;
@@ -294,8 +278,7 @@ int32_t parse_amount(std::string_view text, char kind)
     return static_cast<int32_t>(value);
 }
 
-uint16_t day_number(std::string_view text)
-{
+uint16_t day_number(std::string_view text) {
     const int month = date_part(text, 0);
     const int day = date_part(text, 3);
     const int year = date_part(text, 6);

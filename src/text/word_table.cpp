@@ -78,8 +78,12 @@ constexpr std::array<WordEntry, 93> WORD_TABLE = {{
     {141, "ln"},
     {142, "th"},
     {143, "\xCD\xCD\x10"},
-    {144, "\xCD\xCD\x10" "*"},
-    {145, "\xCD\xCD\x10" "C"},
+    {144,
+     "\xCD\xCD\x10"
+     "*"},
+    {145,
+     "\xCD\xCD\x10"
+     "C"},
     {146, "line"},
     {147, "the"},
     {148, "and"},
@@ -115,8 +119,7 @@ constexpr uint8_t LONG_WORD_LAST = 45;
 constexpr size_t SHORT_WORDS_AT = LONG_WORD_LAST;
 
 // The table is read by position: codes 1-45, then WORD_FIRST to WORD_LAST.
-constexpr bool codes_in_order()
-{
+constexpr bool codes_in_order() {
     for (size_t i = 0; i < WORD_TABLE.size(); ++i) {
         const size_t expected = i < SHORT_WORDS_AT ? i + 1 : WORD_FIRST + (i - SHORT_WORDS_AT);
         if (WORD_TABLE[i].code != expected) {
@@ -129,8 +132,7 @@ static_assert(codes_in_order());
 
 // Every byte value once, so that a code without a word can be given as the
 // one character of its value.
-constexpr std::array<char, 256> make_byte_values()
-{
+constexpr std::array<char, 256> make_byte_values() {
     std::array<char, 256> bytes{};
     for (size_t i = 0; i < bytes.size(); ++i) {
         bytes[i] = static_cast<char>(static_cast<uint8_t>(i));
@@ -141,8 +143,7 @@ constexpr std::array<char, 256> BYTE_VALUES = make_byte_values();
 
 }  // namespace
 
-std::string_view expand_word_code(uint8_t code)
-{
+std::string_view expand_word_code(uint8_t code) {
     if (code >= 1 && code <= LONG_WORD_LAST) {
         return WORD_TABLE[code - 1U].text;
     }
@@ -155,8 +156,7 @@ std::string_view expand_word_code(uint8_t code)
     return std::string_view(&BYTE_VALUES[code], 1);
 }
 
-std::string expand_stored_text(std::string_view stored)
-{
+std::string expand_stored_text(std::string_view stored) {
     std::string text;
     for (size_t i = 0; i < stored.size(); ++i) {
         const auto b = static_cast<uint8_t>(stored[i]);

@@ -11,8 +11,7 @@ namespace {
 
 #ifdef KESTRA_BATCH
 // The printed value of one field, or "?" when the line is missing.
-std::string printed(const std::string& out, const std::string& key)
-{
+std::string printed(const std::string& out, const std::string& key) {
     std::istringstream in(out);
     std::string line;
     while (std::getline(in, line)) {
@@ -23,16 +22,14 @@ std::string printed(const std::string& out, const std::string& key)
     return "?";
 }
 
-test::ProgramResult calc(const std::vector<std::string>& args)
-{
+test::ProgramResult calc(const std::vector<std::string>& args) {
     test::TempDir home;
     std::vector<std::string> all{"calc"};
     all.insert(all.end(), args.begin(), args.end());
     return test::run_program(KESTRA_BATCH, all, {{"KESTRA_HOME", home.path().string()}});
 }
 
-TEST(CalcCommand, ResidentReturnWithASupportingForm)
-{
+TEST(CalcCommand, ResidentReturnWithASupportingForm) {
     const auto r = calc({"22=2", "50=50000.00", "85=500", "5.1:0=1", "5.1:5=30000", "5.1:6=60", "5.1:13=60"});
     ASSERT_EQ(r.exit_code, 0) << r.err;
     EXPECT_EQ(printed(r.out, "1.1:79"), "48000.00");
@@ -45,8 +42,7 @@ TEST(CalcCommand, ResidentReturnWithASupportingForm)
     EXPECT_NE(r.out.find("1.1:22\tfiling_status\t2\n"), std::string::npos);
 }
 
-TEST(CalcCommand, NonresidentAndAStatementOnALine)
-{
+TEST(CalcCommand, NonresidentAndAStatementOnALine) {
     const auto r = calc({"-n", "85=40000", "86=10000", "13.1@109:4=1234.56"});
     ASSERT_EQ(r.exit_code, 0) << r.err;
     EXPECT_EQ(printed(r.out, "2.1:109"), "1234.56");
@@ -55,9 +51,11 @@ TEST(CalcCommand, NonresidentAndAStatementOnALine)
     EXPECT_EQ(printed(r.out, "13.1:1"), "1234.56");
 }
 
-TEST(CalcCommand, BadAssignmentsAreErrors)
-{
-    struct Case { const char* arg; int code; };
+TEST(CalcCommand, BadAssignmentsAreErrors) {
+    struct Case {
+        const char* arg;
+        int code;
+    };
     const Case cases[] = {{"50", 2}, {"x=1", 2}, {"99.1:0=1", 2}, {"500=1", 1}, {"13.1:4=1", 1}};
     for (const Case& c : cases) {
         const auto r = calc({c.arg});

@@ -6,8 +6,7 @@
 namespace kestra {
 namespace {
 
-TEST(CalcLinks, KeptGroupIsThirtyLittleEndianBytesInFieldOrder)
-{
+TEST(CalcLinks, KeptGroupIsThirtyLittleEndianBytesInFieldOrder) {
     CalcLinksKept links;
     links.other_retirement_exclusion = 0x01020304;
     links.excess_disability = {5, -1};
@@ -17,8 +16,8 @@ TEST(CalcLinks, KeptGroupIsThirtyLittleEndianBytesInFieldOrder)
     links.pension_exclusion = 1000000;
     const auto bytes = encode_calc_links(links);
     const std::array<uint8_t, CALC_LINKS_RECORD_SIZE> expected{
-        0x04, 0x03, 0x02, 0x01, 5, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x01, 0, 0, 7, 0, 0, 0,
-        '1', '2', 0x60, 0xE3, 0x16, 0x00, 0x40, 0x42, 0x0F, 0x00};
+        0x04, 0x03, 0x02, 0x01, 5, 0,   0,   0,    0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x01, 0,
+        0,    7,    0,    0,    0, '1', '2', 0x60, 0xE3, 0x16, 0x00, 0x40, 0x42, 0x0F, 0x00};
     EXPECT_EQ(bytes, expected);
 
     const CalcLinksKept back = decode_calc_links(bytes);
@@ -30,8 +29,7 @@ TEST(CalcLinks, KeptGroupIsThirtyLittleEndianBytesInFieldOrder)
     EXPECT_EQ(back.pension_exclusion, links.pension_exclusion);
 }
 
-TEST(CalcLinks, ANewReturnHasZeroesAndBlankPersons)
-{
+TEST(CalcLinks, ANewReturnHasZeroesAndBlankPersons) {
     const auto bytes = encode_calc_links(CalcLinksKept{});
     for (size_t i = 0; i < bytes.size(); ++i) {
         EXPECT_EQ(bytes[i], (i == 20 || i == 21) ? ' ' : 0) << i;

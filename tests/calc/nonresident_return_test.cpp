@@ -12,8 +12,7 @@ namespace {
 
 using Nonresident = test::WorkedReturn<2>;
 
-TEST_F(Nonresident, TaxIsTheColumnBShareOfTheFullTax)
-{
+TEST_F(Nonresident, TaxIsTheColumnBShareOfTheFullTax) {
     set(f2::amount(85), 4000000);
     set(f2::amount(86), 1000000);
     recalc_all(s, 0);
@@ -39,8 +38,7 @@ TEST_F(Nonresident, TaxIsTheColumnBShareOfTheFullTax)
     EXPECT_EQ(get(f2::total_tax), 2 * get(f2::nr_full_tax));
 }
 
-TEST_F(Nonresident, WagesAllocatedByDaysWorkedInTheState)
-{
+TEST_F(Nonresident, WagesAllocatedByDaysWorkedInTheState) {
     set(f2::nr_wages_to_allocate, 2560000);
     set(f2::nr_days_total, int16_t{400});
     set(f2::nr_days_off, int16_t{110});
@@ -60,8 +58,7 @@ TEST_F(Nonresident, WagesAllocatedByDaysWorkedInTheState)
     EXPECT_EQ(get(f2::nr_wages_allocated), 0);
 }
 
-TEST_F(Nonresident, SeparateReturnMovesTheSpouseAside)
-{
+TEST_F(Nonresident, SeparateReturnMovesTheSpouseAside) {
     set(f2::filing_status, '3');
     set(f2::text(8), "MARGARET ANN BLACKWE");
     set(f2::sp_ssn, "123-45-6789");
@@ -74,8 +71,7 @@ TEST_F(Nonresident, SeparateReturnMovesTheSpouseAside)
     EXPECT_EQ(get(f2::sp_birth_date), std::string(8, ' '));
 }
 
-TEST_F(Nonresident, ScheduleLinesFlowIntoColumnB)
-{
+TEST_F(Nonresident, ScheduleLinesFlowIntoColumnB) {
     ASSERT_GT(add_form(s, 8), 0);
     uint8_t* b = form(8);
     write_value(b, f8::sales_price(1), 100000);

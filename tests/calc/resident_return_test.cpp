@@ -13,15 +13,21 @@ namespace {
 
 using Resident = test::WorkedReturn<1>;
 
-TEST_F(Resident, WagesOnlyAtBracketEdges)
-{
+TEST_F(Resident, WagesOnlyAtBracketEdges) {
     // One exemption ($1,000) single, two joint.
-    struct Case { char status; int32_t wages; int32_t taxable; int32_t tax; };
+    struct Case {
+        char status;
+        int32_t wages;
+        int32_t taxable;
+        int32_t tax;
+    };
     const Case cases[] = {
-        {'1', 2100000, 2000000, 38000}, {'1', 2100001, 2000001, 38100}, {'1', 3600000, 3500000, 73700},
-        {'1', 7600001, 7500001, 313700}, {'1', 10100000, 10000000, 479900}, {'1', 10100001, 10000001, 479750},
-        {'2', 5200000, 5000000, 109300}, {'2', 5200001, 5000001, 109300}, {'2', 8200000, 8000000, 223400},
-        {'2', 15200000, 15000000, 655500}, {'4', 7100001, 7000001, 175900},
+        {'1', 2100000, 2000000, 38000},    {'1', 2100001, 2000001, 38100},
+        {'1', 3600000, 3500000, 73700},    {'1', 7600001, 7500001, 313700},
+        {'1', 10100000, 10000000, 479900}, {'1', 10100001, 10000001, 479750},
+        {'2', 5200000, 5000000, 109300},   {'2', 5200001, 5000001, 109300},
+        {'2', 8200000, 8000000, 223400},   {'2', 15200000, 15000000, 655500},
+        {'4', 7100001, 7000001, 175900},
     };
     for (const Case& c : cases) {
         set(f1::filing_status, c.status);
@@ -35,12 +41,15 @@ TEST_F(Resident, WagesOnlyAtBracketEdges)
 }
 
 // A full-year resident owes nothing at or below the 1994 minimum income.
-TEST_F(Resident, MinimumIncomeOfNineteenNinetyFour)
-{
-    struct Case { char status; int32_t wages; int32_t tax; };
+TEST_F(Resident, MinimumIncomeOfNineteenNinetyFour) {
+    struct Case {
+        char status;
+        int32_t wages;
+        int32_t tax;
+    };
     const Case cases[] = {
-        {'1', 750000, 0}, {'1', 750001, 12400}, {'2', 750000, 0}, {'2', 750001, 10500},
-        {'5', 750000, 0}, {'3', 375000, 0}, {'3', 375001, 5300}, {'3', 750000, 12400},
+        {'1', 750000, 0}, {'1', 750001, 12400}, {'2', 750000, 0},    {'2', 750001, 10500},
+        {'5', 750000, 0}, {'3', 375000, 0},     {'3', 375001, 5300}, {'3', 750000, 12400},
     };
     for (const Case& c : cases) {
         set(f1::filing_status, c.status);
@@ -51,8 +60,7 @@ TEST_F(Resident, MinimumIncomeOfNineteenNinetyFour)
     }
 }
 
-TEST_F(Resident, PartYearResidentProratesExemptionsAndHasNoMinimum)
-{
+TEST_F(Resident, PartYearResidentProratesExemptionsAndHasNoMinimum) {
     set(f1::residency_from, "01/01/94");
     set(f1::residency_to, "06/30/94");
     set(f1::extra_exemptions, int16_t{1});
@@ -70,8 +78,7 @@ TEST_F(Resident, PartYearResidentProratesExemptionsAndHasNoMinimum)
     EXPECT_EQ(get(f1::residency_months), 6);
 }
 
-TEST_F(Resident, ExemptionsByAgeBlindnessAndDependents)
-{
+TEST_F(Resident, ExemptionsByAgeBlindnessAndDependents) {
     set(f1::filing_status, '2');
     set(f1::tp_birth_date, "05/12/29");
     set(f1::sp_birth_date, "01/01/40");
@@ -109,8 +116,7 @@ TEST_F(Resident, ExemptionsByAgeBlindnessAndDependents)
 
 // The age box is for 62 or older (pensions, other retirement income); the
 // $1,000 age exemption only for 65 or over at the end of 1994.
-TEST_F(Resident, AgeExemptionAtSixtyFiveAndPensionsFromSixtyTwo)
-{
+TEST_F(Resident, AgeExemptionAtSixtyFiveAndPensionsFromSixtyTwo) {
     struct Case {
         char status;
         const char* tp_birth;
@@ -152,8 +158,7 @@ TEST_F(Resident, AgeExemptionAtSixtyFiveAndPensionsFromSixtyTwo)
     }
 }
 
-TEST_F(Resident, PensionCreatesItsWorksheetAndTheOtherRetirementExclusionFollows)
-{
+TEST_F(Resident, PensionCreatesItsWorksheetAndTheOtherRetirementExclusionFollows) {
     set(f1::pensions, 500000);
     set(f1::amount(51), 2000000);
     recalc();
@@ -191,8 +196,7 @@ TEST_F(Resident, PensionCreatesItsWorksheetAndTheOtherRetirementExclusionFollows
     EXPECT_EQ(get(f1::pension_exclusion), 375000);  // the limit prorated over 6 months
 }
 
-TEST_F(Resident, MedicalDeductionAboveTwoPercent)
-{
+TEST_F(Resident, MedicalDeductionAboveTwoPercent) {
     set(f1::wages, 1000000);
     set(f1::medical_expenses, 1);
     recalc();
@@ -207,8 +211,7 @@ TEST_F(Resident, MedicalDeductionAboveTwoPercent)
     EXPECT_EQ(get(f1::medical_threshold), 0);
 }
 
-TEST_F(Resident, OverpaymentIsAllocatedInOrder)
-{
+TEST_F(Resident, OverpaymentIsAllocatedInOrder) {
     set(f1::withholding, 10000);
     set(f1::credit_forward, 6000);
     set(f1::contribution_1, 5000);
@@ -223,8 +226,7 @@ TEST_F(Resident, OverpaymentIsAllocatedInOrder)
     EXPECT_EQ(get(f1::balance_due), 0);
 }
 
-TEST_F(Resident, BalanceDueAddsContributionsAndTheAddition)
-{
+TEST_F(Resident, BalanceDueAddsContributionsAndTheAddition) {
     set(f1::added_tax, 50000);
     set(f1::amount(86), 40000);
     set(f1::contribution_1, 500);
@@ -238,8 +240,7 @@ TEST_F(Resident, BalanceDueAddsContributionsAndTheAddition)
     EXPECT_EQ(get(f1::overpayment), 0);
 }
 
-TEST_F(Resident, ExcessContributionsOfBothPersons)
-{
+TEST_F(Resident, ExcessContributionsOfBothPersons) {
     ASSERT_GT(add_form(s, 5), 0);
     uint8_t* w = form(5);
     write_value(w, f5::person_code, '1');
@@ -255,8 +256,7 @@ TEST_F(Resident, ExcessContributionsOfBothPersons)
     EXPECT_EQ(s.calc_links.kept.contributions_person[0], '1');
 }
 
-TEST_F(Resident, EstimatedTaxInstallmentsTakeTheCreditForward)
-{
+TEST_F(Resident, EstimatedTaxInstallmentsTakeTheCreditForward) {
     set(f1::withholding, 3000);
     set(f1::credit_forward, 3000);
     ASSERT_GT(add_form(s, 4), 0);
@@ -281,8 +281,7 @@ TEST_F(Resident, EstimatedTaxInstallmentsTakeTheCreditForward)
     }
 }
 
-TEST_F(Resident, HomesteadSectionAndItsWorksheet)
-{
+TEST_F(Resident, HomesteadSectionAndItsWorksheet) {
     ASSERT_GT(add_form(s, 10), 0);
     uint8_t* w = form(10);
     write_value(w, f10::homeowner_days(1), int16_t{400});
@@ -319,8 +318,7 @@ TEST_F(Resident, HomesteadSectionAndItsWorksheet)
     EXPECT_EQ(s.forms.instances.highest, 0);
 }
 
-TEST_F(Resident, TheFormOnScreenIsNeverDeleted)
-{
+TEST_F(Resident, TheFormOnScreenIsNeverDeleted) {
     const int worksheet = add_form(s, 10);
     ASSERT_GT(worksheet, 0);
     set(f1::rebate_eligible, 'N');

@@ -16,9 +16,10 @@ using Supporting = test::WorkedReturn<1>;
 // Single, $60,000 of wages: taxable $59,000, tax $2,149.00 (midpoint $59,025
 // in the 6.175% bracket). The credit is limited to the share of that tax
 // which the income taxed elsewhere bears to the whole income.
-TEST_F(Supporting, OtherJurisdictionCreditIsLimitedToTheShareOfTheTax)
-{
-    struct Case { int32_t income_elsewhere, tax_paid, limit, credit, tax_after_credit; };
+TEST_F(Supporting, OtherJurisdictionCreditIsLimitedToTheShareOfTheTax) {
+    struct Case {
+        int32_t income_elsewhere, tax_paid, limit, credit, tax_after_credit;
+    };
     const Case cases[] = {
         {3000000, 200000, 107450, 107450, 107450},  // half the income: half the tax
         {3000000, 50000, 107450, 50000, 164900},    // less paid elsewhere than the limit
@@ -43,8 +44,7 @@ TEST_F(Supporting, OtherJurisdictionCreditIsLimitedToTheShareOfTheTax)
     }
 }
 
-TEST_F(Supporting, OtherJurisdictionCreditWithNoIncomeIsNothing)
-{
+TEST_F(Supporting, OtherJurisdictionCreditWithNoIncomeIsNothing) {
     ASSERT_GT(add_form(s, 7), 0);
     write_value(form(7), f7::income_elsewhere, 100000);
     write_value(form(7), f7::tax_paid_elsewhere, 5000);
@@ -53,12 +53,13 @@ TEST_F(Supporting, OtherJurisdictionCreditWithNoIncomeIsNothing)
     EXPECT_EQ(get(f1::schedule_a_credit), 0);
 }
 
-TEST_F(Supporting, DispositionScheduleGainsAndItsNetNotBelowZero)
-{
-    struct Case { int32_t price_2, basis_2, scratch, net; };
+TEST_F(Supporting, DispositionScheduleGainsAndItsNetNotBelowZero) {
+    struct Case {
+        int32_t price_2, basis_2, scratch, net;
+    };
     const Case cases[] = {
-        {0, 0, -500000, 0},                // a loss of 5,000 beside 2,000 of other gains
-        {1000000, 400000, 100000, 300000}, // a gain of 6,000 in the second row
+        {0, 0, -500000, 0},                 // a loss of 5,000 beside 2,000 of other gains
+        {1000000, 400000, 100000, 300000},  // a gain of 6,000 in the second row
     };
     ASSERT_GT(add_form(s, 8), 0);
     for (const Case& c : cases) {
@@ -78,8 +79,7 @@ TEST_F(Supporting, DispositionScheduleGainsAndItsNetNotBelowZero)
     }
 }
 
-TEST_F(Supporting, IncomeScheduleColumnsCountNegativeAmounts)
-{
+TEST_F(Supporting, IncomeScheduleColumnsCountNegativeAmounts) {
     ASSERT_GT(add_form(s, 9), 0);
     uint8_t* w = form(9);
     const int32_t rows[2][4] = {{10000, -500, 0, 200}, {300, 0, -1000, 0}};
@@ -99,8 +99,7 @@ TEST_F(Supporting, IncomeScheduleColumnsCountNegativeAmounts)
     EXPECT_EQ(get(f1::total_income), 9000);
 }
 
-TEST_F(Supporting, PensionWorksheetLimits)
-{
+TEST_F(Supporting, PensionWorksheetLimits) {
     struct Case {
         char status;
         const char* sp_birth;
@@ -109,9 +108,9 @@ TEST_F(Supporting, PensionWorksheetLimits)
         int32_t tp_pension, sp_pension, exclusion, total;
     };
     const Case cases[] = {
-        {'2', "01/01/50", "", "", 1200000, 300000, 1000000, 1500000},   // spouse of 44 not eligible
-        {'2', "01/01/30", "", "", 600000, 600000, 1000000, 1200000},    // joint limit over both
-        {'1', "", "01/01/94", "06/30/94", 500000, 0, 375000, 500000},   // 6 months: half of 7,500
+        {'2', "01/01/50", "", "", 1200000, 300000, 1000000, 1500000},  // spouse of 44 not eligible
+        {'2', "01/01/30", "", "", 600000, 600000, 1000000, 1200000},   // joint limit over both
+        {'1', "", "01/01/94", "06/30/94", 500000, 0, 375000, 500000},  // 6 months: half of 7,500
         {'3', "", "", "", 600000, 0, 500000, 600000},
         {'5', "", "", "", 800000, 0, 750000, 800000},
     };
@@ -139,8 +138,7 @@ TEST_F(Supporting, PensionWorksheetLimits)
 }
 
 // Other income of $20,000 beside the earned income of the case.
-TEST_F(Supporting, OtherRetirementWorksheetLimits)
-{
+TEST_F(Supporting, OtherRetirementWorksheetLimits) {
     struct Case {
         char status;
         const char* tp_birth;
@@ -182,8 +180,7 @@ TEST_F(Supporting, OtherRetirementWorksheetLimits)
 }
 
 // Single, $10,000 of wages: taxable $9,000, tax $171.00 (midpoint $9,025).
-TEST_F(Supporting, BalanceDueFormCopiesOnceAndKeepsTheAddress)
-{
+TEST_F(Supporting, BalanceDueFormCopiesOnceAndKeepsTheAddress) {
     set(f1::wages, 1000000);
     set(f1::withholding, 5000);
     set(f1::amount(86), 2000);

@@ -9,8 +9,7 @@
 namespace kestra {
 namespace {
 
-TEST(TaxSchedules, EveryBaseIsThePreviousBracketsTax)
-{
+TEST(TaxSchedules, EveryBaseIsThePreviousBracketsTax) {
     for (TaxSchedule s : {TaxSchedule(SCHEDULE_1994_SINGLE), TaxSchedule(SCHEDULE_1994_JOINT),
                           TaxSchedule(SCHEDULE_1995_SINGLE), TaxSchedule(SCHEDULE_1995_JOINT)}) {
         EXPECT_EQ(s[0].limit, 0);
@@ -27,14 +26,16 @@ TEST(TaxSchedules, EveryBaseIsThePreviousBracketsTax)
     }
 }
 
-TEST(TaxSchedules, RatesAreTheNearestSinglePrecisionValues)
-{
+TEST(TaxSchedules, RatesAreTheNearestSinglePrecisionValues) {
     EXPECT_EQ(std::bit_cast<uint32_t>(SCHEDULE_1994_SINGLE[0].rate), 0x3C9BA5E3u);
-    struct Case { float stored; double decimal; };
+    struct Case {
+        float stored;
+        double decimal;
+    };
     const Case cases[] = {
-        {SCHEDULE_1994_JOINT[1].rate, 0.02375}, {SCHEDULE_1994_JOINT[2].rate, 0.03325},
-        {SCHEDULE_1994_JOINT[3].rate, 0.0475},  {SCHEDULE_1994_JOINT[4].rate, 0.06175},
-        {SCHEDULE_1994_JOINT[5].rate, 0.0665},  {SCHEDULE_1995_SINGLE[0].rate, 0.017},
+        {SCHEDULE_1994_JOINT[1].rate, 0.02375},  {SCHEDULE_1994_JOINT[2].rate, 0.03325},
+        {SCHEDULE_1994_JOINT[3].rate, 0.0475},   {SCHEDULE_1994_JOINT[4].rate, 0.06175},
+        {SCHEDULE_1994_JOINT[5].rate, 0.0665},   {SCHEDULE_1995_SINGLE[0].rate, 0.017},
         {SCHEDULE_1995_SINGLE[3].rate, 0.06013}, {SCHEDULE_1995_JOINT[5].rate, 0.0658},
     };
     for (const Case& c : cases) {
@@ -42,9 +43,12 @@ TEST(TaxSchedules, RatesAreTheNearestSinglePrecisionValues)
     }
 }
 
-TEST(TaxSchedules, TheLetterPicksTheYearAndTheStatusTheSchedule)
-{
-    struct Case { char which; char status; const TaxRateRow* expected; };
+TEST(TaxSchedules, TheLetterPicksTheYearAndTheStatusTheSchedule) {
+    struct Case {
+        char which;
+        char status;
+        const TaxRateRow* expected;
+    };
     const Case cases[] = {
         {'T', '1', SCHEDULE_1994_SINGLE.data()}, {'T', '3', SCHEDULE_1994_SINGLE.data()},
         {'T', '2', SCHEDULE_1994_JOINT.data()},  {'T', '4', SCHEDULE_1994_JOINT.data()},

@@ -69,7 +69,10 @@ TEST_F(ProgramRunTest, MissingDefinitionFilesEndWithMessageZeroAndCodeEight) {
 }
 
 TEST_F(ProgramRunTest, MalformedOrMissingFormFilesEndWithMessageZero) {
-    struct Case { const char* file; const char* bytes; };
+    struct Case {
+        const char* file;
+        const char* bytes;
+    };
     for (Case c : {Case{"NJFORMS.S94", "only one line,\n"}, Case{"RI94.S94", "\x3c"}}) {
         TempDir b;
         std::filesystem::copy(KESTRA_DATA_DIR, b.path(), std::filesystem::copy_options::recursive);

@@ -47,10 +47,8 @@ std::string utf8(uint32_t cp) {
 }
 
 int colour_index(const VTermColor& c, bool foreground) {
-    if (foreground ? VTERM_COLOR_IS_DEFAULT_FG(&c) : VTERM_COLOR_IS_DEFAULT_BG(&c))
-        return -1;
-    if (VTERM_COLOR_IS_INDEXED(&c))
-        return c.indexed.idx;
+    if (foreground ? VTERM_COLOR_IS_DEFAULT_FG(&c) : VTERM_COLOR_IS_DEFAULT_BG(&c)) return -1;
+    if (VTERM_COLOR_IS_INDEXED(&c)) return c.indexed.idx;
     return -2;  // a direct RGB colour, which the program never asks for
 }
 
@@ -62,26 +60,20 @@ std::vector<std::string> child_environment(const std::vector<std::string>& overr
     for (char** e = environ; *e != nullptr; ++e) {
         const std::string entry = *e;
         bool replaced = name_of(entry) == "TERM";
-        for (const std::string& o : overrides)
-            replaced = replaced || name_of(o) == name_of(entry);
-        if (!replaced)
-            env.push_back(entry);
+        for (const std::string& o : overrides) replaced = replaced || name_of(o) == name_of(entry);
+        if (!replaced) env.push_back(entry);
     }
     bool term_given = false;
+    for (const std::string& o : overrides) term_given = term_given || name_of(o) == "TERM";
+    if (!term_given) env.push_back("TERM=xterm-256color");
     for (const std::string& o : overrides)
-        term_given = term_given || name_of(o) == "TERM";
-    if (!term_given)
-        env.push_back("TERM=xterm-256color");
-    for (const std::string& o : overrides)
-        if (o.find('=') != std::string::npos)
-            env.push_back(o);
+        if (o.find('=') != std::string::npos) env.push_back(o);
     return env;
 }
 
 std::vector<char*> pointers(std::vector<std::string>& strings) {
     std::vector<char*> out;
-    for (std::string& s : strings)
-        out.push_back(s.data());
+    for (std::string& s : strings) out.push_back(s.data());
     out.push_back(nullptr);
     return out;
 }
@@ -165,18 +157,15 @@ PtyTerminal::~PtyTerminal() {
 void PtyTerminal::send(std::string_view bytes) {
     while (!bytes.empty()) {
         const ssize_t n = write(master_, bytes.data(), bytes.size());
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return;  // the program has gone; what it showed is still here
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return;  // the program has gone; what it showed is still here
         bytes.remove_prefix(static_cast<size_t>(n));
     }
 }
 
 bool PtyTerminal::pump(int wait_ms) {
     pollfd pfd{master_, POLLIN, 0};
-    if (poll(&pfd, 1, wait_ms) <= 0)
-        return false;
+    if (poll(&pfd, 1, wait_ms) <= 0) return false;
     char buf[4096];
     const ssize_t n = read(master_, buf, sizeof buf);
     if (n <= 0) {
@@ -193,10 +182,8 @@ void PtyTerminal::settle(int quiet_ms, int max_ms) {
     const auto deadline = Clock::now() + std::chrono::milliseconds(max_ms);
     auto quiet_since = Clock::now();
     while (Clock::now() < deadline) {
-        if (pump(std::min(quiet_ms, ms_left(deadline))))
-            quiet_since = Clock::now();
-        else if (Clock::now() - quiet_since >= std::chrono::milliseconds(quiet_ms))
-            return;
+        if (pump(std::min(quiet_ms, ms_left(deadline)))) quiet_since = Clock::now();
+        else if (Clock::now() - quiet_since >= std::chrono::milliseconds(quiet_ms)) return;
     }
 }
 
@@ -204,10 +191,8 @@ bool PtyTerminal::wait_for_text(std::string_view text, int row, int max_ms) {
     const auto deadline = Clock::now() + std::chrono::milliseconds(max_ms);
     for (;;) {
         for (int r = row == 0 ? 1 : row; r <= (row == 0 ? rows_ : row); ++r)
-            if (row_text(r).find(text) != std::string::npos)
-                return true;
-        if (Clock::now() >= deadline)
-            return false;
+            if (row_text(r).find(text) != std::string::npos) return true;
+        if (Clock::now() >= deadline) return false;
         pump(std::min(50, ms_left(deadline)));
     }
 }
@@ -239,8 +224,7 @@ PtyTerminal::Cell PtyTerminal::cell(int row, int col) const {
 
 std::string PtyTerminal::row_text(int row) const {
     std::string out;
-    for (int col = 1; col <= cols_; ++col)
-        out += cell(row, col).text;
+    for (int col = 1; col <= cols_; ++col) out += cell(row, col).text;
     return out;
 }
 
@@ -248,18 +232,15 @@ PtyTerminal::Position PtyTerminal::find(std::string_view text) const {
     for (int row = 1; row <= rows_; ++row)
         for (int col = 1; col <= cols_; ++col) {
             std::string run;
-            for (int c = col; c <= cols_ && run.size() < text.size(); ++c)
-                run += cell(row, c).text;
-            if (run == text)
-                return {row, col};
+            for (int c = col; c <= cols_ && run.size() < text.size(); ++c) run += cell(row, c).text;
+            if (run == text) return {row, col};
         }
     return {};
 }
 
 std::string PtyTerminal::screen_text() const {
     std::string out;
-    for (int row = 1; row <= rows_; ++row)
-        out += row_text(row) + "\n";
+    for (int row = 1; row <= rows_; ++row) out += row_text(row) + "\n";
     return out;
 }
 
@@ -271,12 +252,10 @@ std::optional<int> PtyTerminal::wait_exit(int max_ms) {
             status_ = status;
             break;
         }
-        if (Clock::now() >= deadline)
-            break;
+        if (Clock::now() >= deadline) break;
         pump(std::min(20, ms_left(deadline)));
     }
-    while (status_ && pump(0)) {
-    }
+    while (status_ && pump(0)) {}
     return status_;
 }
 

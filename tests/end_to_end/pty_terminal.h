@@ -15,7 +15,7 @@ struct VTermScreen;
 namespace kestra::test {
 
 class PtyTerminal {
-public:
+  public:
     struct Cell {
         std::string text;  // UTF-8; a blank for an empty cell
         int fg = -1;       // palette index; -1 for the terminal's default colour
@@ -64,7 +64,7 @@ public:
     // Waits at most max_ms for the program to end; its wait status when it did.
     std::optional<int> wait_exit(int max_ms);
 
-private:
+  private:
     // Reads what the program wrote within wait_ms; false when nothing came.
     bool pump(int wait_ms);
     friend struct VTermEvents;

@@ -16,7 +16,7 @@ namespace {
 constexpr int BLACK = 0, BLUE = 4, CYAN = 6, GREY = 7, BRIGHT_CYAN = 14, BRIGHT_WHITE = 15;
 
 class KestraOnTerminal {
-public:
+  public:
     explicit KestraOnTerminal(const std::string& term = "xterm-256color")
         : pty(KESTRA_BINARY, {},
               {"TERM=" + term, "KESTRA_HOME=" + home.path().string(), "KESTRA_CLOCK=1995-03-01 10:00",
@@ -35,8 +35,7 @@ public:
 
 std::string cells_text(const PtyTerminal& pty, int row, int col, int count) {
     std::string out;
-    for (int c = col; c < col + count; ++c)
-        out += pty.cell(row, c).text;
+    for (int c = col; c < col + count; ++c) out += pty.cell(row, c).text;
     return out;
 }
 
@@ -45,7 +44,9 @@ std::string cells_text(const PtyTerminal& pty, int row, int col, int count) {
 struct MainMenuCells {
     PtyTerminal::Position frame, header, first_item, second_item;
     explicit MainMenuCells(const PtyTerminal& t)
-        : frame(t.find("╔═")), header(t.find("Kestra")), first_item(t.find("1  Tax Return Menu")),
+        : frame(t.find("╔═")),
+          header(t.find("Kestra")),
+          first_item(t.find("1  Tax Return Menu")),
           second_item(t.find("2  Print Marked Returns")) {}
     bool found() const { return frame && header && first_item && second_item; }
 };
@@ -149,7 +150,9 @@ TEST(RealTerminal, LeavingKeysOfEveryForm) {
         const char* bytes;
     } cases[] = {
         {"F10 from xterm", "\x1b[21~"},
-        {"F10 by the Ctrl-F fallback", "\x06" "0"},
+        {"F10 by the Ctrl-F fallback",
+         "\x06"
+         "0"},
         {"lone Esc", "\x1b"},
     };
     for (const auto& c : cases) {
@@ -167,7 +170,8 @@ TEST(RealTerminal, SmallTerminalAsksToBeEnlarged) {
     KestraOnTerminal k;
     ASSERT_TRUE(k.main_menu_shows()) << k.pty.screen_text();
     k.pty.resize(20, 70);
-    ASSERT_TRUE(k.pty.wait_for_text("Please enlarge the terminal to 80 x 25", 11, 3000)) << k.pty.screen_text();
+    ASSERT_TRUE(k.pty.wait_for_text("Please enlarge the terminal to 80 x 25", 11, 3000))
+        << k.pty.screen_text();
     EXPECT_EQ(k.pty.row_text(11).find("Please"), 16u);
     EXPECT_EQ(k.pty.row_text(1), std::string(70, ' '));
 

@@ -55,7 +55,8 @@ struct CalculatorTest : ::testing::Test {
     // The text of the calculator page's field i as the screen shows it.
     std::string page_field(int i) const {
         const ScreenStore& st = s.screen.store;
-        const ScreenField& f = st.menu.fields[static_cast<size_t>(st.page_field_begin(0, CALCULATOR_PAGE) + i)];
+        const ScreenField& f =
+            st.menu.fields[static_cast<size_t>(st.page_field_begin(0, CALCULATOR_PAGE) + i)];
         std::string t = cells(f.row, f.col, f.length);
         const size_t start = t.find_first_not_of(' ');
         return start == std::string::npos ? "" : t.substr(start);
@@ -63,8 +64,8 @@ struct CalculatorTest : ::testing::Test {
     Look look() const {
         std::string message = s.screen.message_showing ? cells(24, 3, 50) : "";
         message.erase(message.find_last_not_of(' ') + 1);
-        return {s.machine.shift_state, s.options.flags[0], message,
-                page_field(0), page_field(1), page_field(2), page_field(3), cells(25, 1, 80)};
+        return {s.machine.shift_state, s.options.flags[0], message,       page_field(0),
+                page_field(1),         page_field(2),      page_field(3), cells(25, 1, 80)};
     }
 
     std::optional<int32_t> run(const std::string& script) {
@@ -77,25 +78,28 @@ struct CalculatorTest : ::testing::Test {
 };
 
 TEST_F(CalculatorTest, WorksOutChainedFigures) {
-    struct Case { const char* script; std::optional<int32_t> result; };
+    struct Case {
+        const char* script;
+        std::optional<int32_t> result;
+    };
     const Case cases[] = {
-        {"10/0{Enter}{F9}", 1000},         // dividing by nothing keeps the total
+        {"10/0{Enter}{F9}", 1000},  // dividing by nothing keeps the total
         {"1/3={F9}", 33},
         {"1/3=*3={F9}", 99},
-        {"2+3*4={F9}", 2000},              // operators act in the order typed
+        {"2+3*4={F9}", 2000},  // operators act in the order typed
         {"12.5-0.75{Enter}{F9}", 1175},
-        {"1/8={F9}", 13},                  // halves round away from zero
+        {"1/8={F9}", 13},  // halves round away from zero
         {"0-1=/8={F9}", -13},
-        {".15*4.1={F9}", 62},              // 0.615 and 0.125 are exact halves: a cent up
+        {".15*4.1={F9}", 62},  // 0.615 and 0.125 are exact halves: a cent up
         {".07/.56={F9}", 13},
         {"0-.15=*4.1={F9}", -62},
-        {"0-.56=M.07/{F6}={F9}", -13},     // dividing by a recalled negative memory
-        {"5E={F9}", 0},                    // E clears the entry
-        {"5=C2={F9}", 200},                // C clears the total
-        {"5=M3=M{F6}={F9}", 800},          // M adds the total to the memory; F6 recalls it
-        {"5=M2={F5}{F6}={F9}", 300},       // F5 takes the total from the memory
-        {"5=M{F4}{F6}={F9}", 0},           // F4 clears the memory
-        {"5=Mc{F6}={F9}", 0},              // so does C
+        {"0-.56=M.07/{F6}={F9}", -13},  // dividing by a recalled negative memory
+        {"5E={F9}", 0},                 // E clears the entry
+        {"5=C2={F9}", 200},             // C clears the total
+        {"5=M3=M{F6}={F9}", 800},       // M adds the total to the memory; F6 recalls it
+        {"5=M2={F5}{F6}={F9}", 300},    // F5 takes the total from the memory
+        {"5=M{F4}{F6}={F9}", 0},        // F4 clears the memory
+        {"5=Mc{F6}={F9}", 0},           // so does C
         {"7{Esc}", std::nullopt},
         {"7={F10}", std::nullopt},
     };
@@ -127,7 +131,10 @@ TEST_F(CalculatorTest, OpensOnTheAmountOfTheField) {
 }
 
 TEST_F(CalculatorTest, ATotalBeyondTheLimitsIsRefusedWithMessage42) {
-    struct Case { const char* script; int32_t result; };
+    struct Case {
+        const char* script;
+        int32_t result;
+    };
     const Case cases[] = {
         {"999999.99+.01={Dump}{F9}", 99'999'999},
         {"99999.99-199999.99={Dump}{F9}", 9'999'999},
@@ -145,12 +152,13 @@ TEST_F(CalculatorTest, ATotalBeyondTheLimitsIsRefusedWithMessage42) {
 }
 
 TEST_F(CalculatorTest, NumberLockIsOnWhileOpenAndPutBackOnEveryWayOut) {
-    struct Case { uint16_t before; const char* script; };
+    struct Case {
+        uint16_t before;
+        const char* script;
+    };
     const Case cases[] = {
-        {0, "{Dump}{F9}"},
-        {0, "{Dump}{Esc}"},
-        {0, "{Dump}5{F10}"},
-        {SHIFT_NUM_LOCK | SHIFT_CAPS_LOCK, "{Dump}{Esc}"},
+        {0, "{Dump}{F9}"},           {0, "{Dump}{Esc}"},
+        {0, "{Dump}5{F10}"},         {SHIFT_NUM_LOCK | SHIFT_CAPS_LOCK, "{Dump}{Esc}"},
         {SHIFT_CAPS_LOCK, "{Dump}"},  // the script ends inside the calculator
     };
     for (const Case& c : cases) {
@@ -159,8 +167,7 @@ TEST_F(CalculatorTest, NumberLockIsOnWhileOpenAndPutBackOnEveryWayOut) {
         s.machine.shift_state = c.before;
         try {
             run(c.script);
-        } catch (const ScriptEnded&) {
-        }
+        } catch (const ScriptEnded&) {}
         ASSERT_EQ(looks.size(), 1u);
         EXPECT_EQ(looks[0].shift_state, c.before | SHIFT_NUM_LOCK);
         EXPECT_EQ(s.machine.shift_state, c.before);
@@ -217,7 +224,12 @@ TEST_F(CalculatorTest, WithoutItsPageTheCalculatorDoesNotOpen) {
 }
 
 TEST_F(CalculatorTest, TheResultGoesIntoAmountAndWholeNumberFields) {
-    struct Case { uint8_t kind; int32_t result; bool stored; int32_t value; };
+    struct Case {
+        uint8_t kind;
+        int32_t result;
+        bool stored;
+        int32_t value;
+    };
     const Case cases[] = {
         {FK_DOLLAR, 199, true, 199}, {FK_Z, -250, true, -250}, {FK_X, 1200, true, 1200},
         {FK_N, 199, true, 1},        {FK_N, -199, true, -1},   {FK_PERCENT, 199, false, 7},

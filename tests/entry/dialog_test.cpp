@@ -69,9 +69,21 @@ struct DialogTest : ::testing::Test {
 };
 
 TEST_F(DialogTest, EachTagChecksItsField) {
-    page(3, {{'A', 25, "DIR"}, {'A', 25, "TO"}, {'B', 1, "1-4"}, {'A', 1, "X"}, {'B', 1, "AD"},
-             {'A', 2, "CLR"}, {'B', 1, "1-9"}, {'A', 10, ""}});
-    struct Case { int field; const char* before; const char* from; int message; const char* after; };
+    page(3, {{'A', 25, "DIR"},
+             {'A', 25, "TO"},
+             {'B', 1, "1-4"},
+             {'A', 1, "X"},
+             {'B', 1, "AD"},
+             {'A', 2, "CLR"},
+             {'B', 1, "1-9"},
+             {'A', 10, ""}});
+    struct Case {
+        int field;
+        const char* before;
+        const char* from;
+        int message;
+        const char* after;
+    };
     const Case cases[] = {
         {0, "", "", 0, ""},
         {0, "c", "", 0, "C:\\"},
@@ -118,7 +130,10 @@ TEST_F(DialogTest, EachTagChecksItsField) {
 TEST_F(DialogTest, TabWalksTheEnterableFieldsAndWraps) {
     page(3, {{'A', 25, "DIR"}, {'A', 25, "TO"}, {'B', 1, "1-4"}, {'A', 5, "", true}, {'A', 2, "CLR"}});
     show_page(s.screen, 0, 3, 0);
-    keys("c{Tab}c{Tab}C:\\DATA{Tab}3" "7{Tab}" "C:\\DATA{Esc}");
+    keys(
+        "c{Tab}c{Tab}C:\\DATA{Tab}3"
+        "7{Tab}"
+        "C:\\DATA{Esc}");
     EXPECT_EQ(input_screen(s, 0, 3), key::ESC);
     EXPECT_EQ(text(0), "C:\\DATA" + std::string(18, ' '));  // back on the first field after the wrap
     EXPECT_EQ(text(1), "C:\\DATA" + std::string(18, ' '));
@@ -139,14 +154,19 @@ TEST_F(DialogTest, MovementAndFinishingKeys) {
     page(3, {{'A', 5, ""}, {'A', 5, ""}, {'A', 5, ""}});
     field(1).row = field(0).row;  // two fields on one row
     show_page(s.screen, 0, 3, 0);
-    struct Case { const char* keys; KeyCode finish; KeyCode result; int typed_into; };
+    struct Case {
+        const char* keys;
+        KeyCode finish;
+        KeyCode result;
+        int typed_into;
+    };
     const Case cases[] = {
-        {"{End}{Tab}", '+', '+', -1},          // Tab on the last field gives the finishing key
+        {"{End}{Tab}", '+', '+', -1},            // Tab on the last field gives the finishing key
         {"{End}{Enter}A{Esc}", 0, key::ESC, 0},  // without one it wraps
         {"{S-Tab}B{Esc}", 0, key::ESC, 2},
-        {"{Down}C{Esc}", 0, key::ESC, 2},        // the field below is on another row
+        {"{Down}C{Esc}", 0, key::ESC, 2},  // the field below is on another row
         {"{Tab}{Home}D{Esc}", 0, key::ESC, 0},
-        {"{F1}", 0, key::F1, -1},                // returned without a check
+        {"{F1}", 0, key::F1, -1},  // returned without a check
         {"{F5}", 0, key::F5, -1},
     };
     set_key_label(s.screen, 1, label::HELP);
@@ -164,18 +184,28 @@ TEST_F(DialogTest, MovementAndFinishingKeys) {
 
 TEST_F(DialogTest, AProgramCodeOnTheSlotsPageFindsItsDirectory) {
     s.screen.store.menu_file = "NJSCRN3.S94";
-    page(8, {{'A', 25, "DIR"}, {'A', 2, ""}, {'A', 25, "DIR"}, {'A', 25, ""}, {'A', 2, ""}, {'A', 25, "DIR"},
-             {'A', 25, ""}, {'A', 2, ""}, {'A', 25, "DIR"}, {'A', 25, ""}});
+    page(8, {{'A', 25, "DIR"},
+             {'A', 2, ""},
+             {'A', 25, "DIR"},
+             {'A', 25, ""},
+             {'A', 2, ""},
+             {'A', 25, "DIR"},
+             {'A', 25, ""},
+             {'A', 2, ""},
+             {'A', 25, "DIR"},
+             {'A', 25, ""}});
     test::write_file(tmp / "QB94" / "QB94.EXE", "");
     test::write_file(tmp / "KESTRA94" / "ZZ94.EXE", "");
-    struct Case { int field; const char* code; const char* dir_before; const char* dir_after; };
+    struct Case {
+        int field;
+        const char* code;
+        const char* dir_before;
+        const char* dir_after;
+    };
     const Case cases[] = {
-        {1, "QB", "", "C:\\QB94"},
-        {1, "qb", "", "C:\\QB94"},
-        {4, "ZZ", "", "C:\\KESTRA94"},
-        {7, "NO", "", ""},
-        {1, "QB", "D:\\KEEP", "D:\\KEEP"},  // a directory already given stays
-        {3, "QB", "", ""},                   // not a code field
+        {1, "QB", "", "C:\\QB94"}, {1, "qb", "", "C:\\QB94"},         {4, "ZZ", "", "C:\\KESTRA94"},
+        {7, "NO", "", ""},         {1, "QB", "D:\\KEEP", "D:\\KEEP"},  // a directory already given stays
+        {3, "QB", "", ""},                                             // not a code field
     };
     for (const Case& c : cases) {
         set_dialog_field_text(field(c.field), c.code);

@@ -51,12 +51,25 @@ struct FieldEditorTest : ::testing::Test {
         for (int c = COL; c < COL + length; ++c) t += static_cast<char>(s.machine.video.at(ROW, c).ch);
         return t;
     }
-    int32_t amount() const { int32_t v; std::memcpy(&v, value.data(), 4); return v; }
-    std::string text(int length) const { return std::string(reinterpret_cast<const char*>(value.data()), static_cast<size_t>(length)); }
+    int32_t amount() const {
+        int32_t v;
+        std::memcpy(&v, value.data(), 4);
+        return v;
+    }
+    std::string text(int length) const {
+        return std::string(reinterpret_cast<const char*>(value.data()), static_cast<size_t>(length));
+    }
 };
 
 TEST_F(FieldEditorTest, AmountsAreStoredInHundredths) {
-    struct Case { char kind; const char* before; const char* keys; bool whole; const char* after; int32_t stored; };
+    struct Case {
+        char kind;
+        const char* before;
+        const char* keys;
+        bool whole;
+        const char* after;
+        int32_t stored;
+    };
     const Case cases[] = {
         {'$', "     12.50", "1{Tab}", false, "      1.00", 100},  // typing at 0 clears the field
         {'$', "          ", "12.5{Tab}", false, "     12.50", 1250},
@@ -79,7 +92,12 @@ TEST_F(FieldEditorTest, AmountsAreStoredInHundredths) {
 }
 
 TEST_F(FieldEditorTest, MasksShapeTheTextWhileTyping) {
-    struct Case { const char* tag; int length; const char* keys; const char* stored; };
+    struct Case {
+        const char* tag;
+        int length;
+        const char* keys;
+        const char* stored;
+    };
     const Case cases[] = {
         {"SSN", 11, "123456789", "123-45-6789"},
         {"SSN", 11, "123-45-6789", "123-45-6789"},  // typed hyphens are dropped
@@ -101,7 +119,15 @@ TEST_F(FieldEditorTest, MasksShapeTheTextWhileTyping) {
 }
 
 TEST_F(FieldEditorTest, TextAndCharacterKinds) {
-    struct Case { char kind; int length; const char* tag; const char* before; const char* keys; int result; const char* stored; };
+    struct Case {
+        char kind;
+        int length;
+        const char* tag;
+        const char* before;
+        const char* keys;
+        int result;
+        const char* stored;
+    };
     const Case cases[] = {
         {'Y', 1, "", " ", "y", key::TAB, "Y"},
         {'Y', 1, "", " ", "x{Enter}", key::ENTER, "\xEE"},  // refused and not touched
@@ -197,10 +223,14 @@ TEST_F(FieldEditorTest, InsertModeIsShownAndEndsWhenTypingStartsAtTheFront) {
 }
 
 TEST_F(FieldEditorTest, TheFieldBeingEditedStandsOutFromItsBackground) {
-    struct Case { int slot; uint8_t kind_bits; uint8_t AttributeRoles::*role; };
+    struct Case {
+        int slot;
+        uint8_t kind_bits;
+        uint8_t AttributeRoles::*role;
+    };
     const Case cases[] = {
-        {1, 0, &AttributeRoles::menu},                       // a form on the screen background
-        {0, 0, &AttributeRoles::key_label},                  // a dialog in a box of the menu colours
+        {1, 0, &AttributeRoles::menu},       // a form on the screen background
+        {0, 0, &AttributeRoles::key_label},  // a dialog in a box of the menu colours
         {0, KIND_EMPHASISED, &AttributeRoles::menu_bar},
     };
     for (const Case& c : cases) {
@@ -210,7 +240,8 @@ TEST_F(FieldEditorTest, TheFieldBeingEditedStandsOutFromItsBackground) {
         show("ABCDE");
         EXPECT_THROW(edit("{Right}"), ScriptEnded);
         EXPECT_EQ(s.machine.video.at(ROW, COL).attr, s.screen.roles.*c.role) << c.slot;
-        EXPECT_NE(s.machine.video.at(ROW, COL).attr, c.slot == 0 ? s.screen.roles.menu : s.screen.roles.normal);
+        EXPECT_NE(s.machine.video.at(ROW, COL).attr,
+                  c.slot == 0 ? s.screen.roles.menu : s.screen.roles.normal);
     }
 }
 
@@ -252,7 +283,12 @@ TEST_F(FieldEditorTest, CodeListsCompleteTheTypedText) {
     s.machine.dos.map_drive('C', tmp.path());
     test::write_file(tmp / "RI94.KEY", "#CNTY 04\n01  Atlantic\n07  Essex\n#TOWN 08\nNEWARK\nNEWTON\n");
     read_code_lists(s);
-    struct Case { const char* tag; int length; const char* keys; const char* stored; };
+    struct Case {
+        const char* tag;
+        int length;
+        const char* keys;
+        const char* stored;
+    };
     const Case cases[] = {
         {"CNTY", 4, "0{Enter}", "01  "},
         {"CNTY", 4, "07{Enter}", "07  "},
@@ -270,26 +306,22 @@ TEST_F(FieldEditorTest, CodeListsCompleteTheTypedText) {
 }
 
 TEST(NormaliseAmountText, DecimalsOverflowAndRounding) {
-    struct Case { const char* in; char kind; bool whole; const char* out; };
+    struct Case {
+        const char* in;
+        char kind;
+        bool whole;
+        const char* out;
+    };
     const Case cases[] = {
-        {"12.5    ", '$', false, "   12.50"},
-        {"      12", '%', false, "   12.00"},
-        {"     12.", '@', false, "   12.00"},
-        {"  12.345", '$', false, "   12.34"},
-        {"        ", '$', false, "        "},
-        {"        ", 'X', false, "        "},
-        {"        ", 'Z', false, "    0.00"},
-        {"        ", '@', false, "    0.00"},
-        {"12345678", '$', false, "********"},
-        {"   12345", 'Z', false, "12345.00"},
-        {"  123456", 'Z', false, "********"},
-        {"    12.5", 'X', false, "     12."},
-        {"   12.55", 'X', false, "     12."},
-        {"    1234", 'X', false, "   1234."},
-        {"12345678", 'X', false, "********"},
-        {"  999.99", '$', true, " 1000.00"},
-        {"  -9.50", 'Z', true, " -10.00"},
-        {"   12.49", '$', true, "   12.00"},
+        {"12.5    ", '$', false, "   12.50"}, {"      12", '%', false, "   12.00"},
+        {"     12.", '@', false, "   12.00"}, {"  12.345", '$', false, "   12.34"},
+        {"        ", '$', false, "        "}, {"        ", 'X', false, "        "},
+        {"        ", 'Z', false, "    0.00"}, {"        ", '@', false, "    0.00"},
+        {"12345678", '$', false, "********"}, {"   12345", 'Z', false, "12345.00"},
+        {"  123456", 'Z', false, "********"}, {"    12.5", 'X', false, "     12."},
+        {"   12.55", 'X', false, "     12."}, {"    1234", 'X', false, "   1234."},
+        {"12345678", 'X', false, "********"}, {"  999.99", '$', true, " 1000.00"},
+        {"  -9.50", 'Z', true, " -10.00"},    {"   12.49", '$', true, "   12.00"},
         {"   12.49", '%', true, "   12.49"},  // only $ and Z are rounded
         {"999.99", '$', true, "******"},
     };

@@ -4,16 +4,16 @@
 #include <set>
 #include <string>
 
-#include "forms/attachment_links.h"
 #include "entry/field_navigation.h"
-#include "forms/field_values.h"
 #include "entry/form_entry.h"
+#include "forms/attachment_links.h"
+#include "forms/field_values.h"
 #include "forms/layouts.h"
-#include "platform/scripted_keys.h"
 #include "instance_invariants.h"
+#include "platform/scripted_keys.h"
 #include "return_fixture.h"
-#include "text/conversions.h"
 #include "screen/video.h"
+#include "text/conversions.h"
 
 namespace kestra {
 namespace {
@@ -35,8 +35,7 @@ struct FormEntryTest : ::testing::Test {
         s.machine.set_keys(std::make_unique<ScriptedKeys>(keys));
         try {
             form_entry(s, index);
-        } catch (const ScriptEnded&) {
-        }
+        } catch (const ScriptEnded&) {}
     }
     std::string row(int r, int from, int to) const {
         std::string out;
@@ -48,7 +47,8 @@ struct FormEntryTest : ::testing::Test {
         Screen& scr = s.screen;
         int page = page_of_field(scr, type, field);
         std::string keys = "{Alt-" + std::to_string(page % 10) + "}";
-        for (int f = first_field(scr, type, page); f != field && f >= 0; f = next_field(scr, type, page, f)) keys += "{Enter}";
+        for (int f = first_field(scr, type, page); f != field && f >= 0; f = next_field(scr, type, page, f))
+            keys += "{Enter}";
         return keys;
     }
 };
@@ -106,14 +106,14 @@ TEST_F(FormEntryTest, OverrideToggleOnlyWhereAMarkerStands) {
         n.machine.set_keys(std::make_unique<ScriptedKeys>(keys));
         try {
             form_entry(n, 0);
-        } catch (const ScriptEnded&) {
-        }
+        } catch (const ScriptEnded&) {}
     };
     Screen& scr = n.screen;
     load_form_screen(n, 2);
     int page = page_of_field(scr, 2, line);
     std::string keys = "{Alt-" + std::to_string(page % 10) + "}";
-    for (int f = first_field(scr, 2, page); f != line && f >= 0; f = next_field(scr, 2, page, f)) keys += "{Enter}";
+    for (int f = first_field(scr, 2, page); f != line && f >= 0; f = next_field(scr, 2, page, f))
+        keys += "{Enter}";
     run_nr(keys + "{F9}");
     EXPECT_EQ(n.forms.link_table(2)[line] & LINK_OVERRIDE, LINK_OVERRIDE);
     run_nr(keys + "{F9}");
@@ -156,8 +156,7 @@ struct StatementTest : FormEntryTest {
         n.machine.set_keys(std::make_unique<ScriptedKeys>(keys));
         try {
             form_entry(n, index);
-        } catch (const ScriptEnded&) {
-        }
+        } catch (const ScriptEnded&) {}
     }
     std::string line(int i) {
         std::string d = read_value(n.forms.work_area.data(), f13::line_description(i));
@@ -261,7 +260,9 @@ TEST_F(StatementTest, MainFormCannotBeDeleted) {
 namespace kestra {
 namespace {
 
-std::string dump_row(const std::vector<std::string>& screen, int r) { return r <= static_cast<int>(screen.size()) ? screen[r - 1] : ""; }
+std::string dump_row(const std::vector<std::string>& screen, int r) {
+    return r <= static_cast<int>(screen.size()) ? screen[r - 1] : "";
+}
 
 // The real program: a new resident return with a name, a social security
 // number typed through its mask, wages, a worksheet attached with F6, and
@@ -270,7 +271,8 @@ TEST_F(FormEntryTest, ProgramStartsAReturnTypesThroughMasksAndAttachesAForm) {
     test::TempDir home;
     const int ssn = f1::tp_ssn.index, wages = f1::wages.index, pensions = f1::pensions.index;
     std::string keys = "11Mary{Enter}Smith" + keys_to(1, ssn) + "123456789{Dump}" + keys_to(1, wages) +
-                       "1234.56{Enter}{Dump}" + keys_to(1, pensions) + "{F6}{Dump}{Esc}{Dump}{Esc}{Dump}y{Dump}Q";
+                       "1234.56{Enter}{Dump}" + keys_to(1, pensions) +
+                       "{F6}{Dump}{Esc}{Dump}{Esc}{Dump}y{Dump}Q";
     auto r = test::run_program(KESTRA_BINARY, {},
                                {{"KESTRA_HOME", home.path().string()},
                                 {"KESTRA_KEYS", keys},
@@ -279,10 +281,13 @@ TEST_F(FormEntryTest, ProgramStartsAReturnTypesThroughMasksAndAttachesAForm) {
     const std::string dump = test::read_file(home / "dump.txt");
     Screen& scr = s.screen;
     const ScreenField& ssn_field = scr.store.work.fields[ssn];
-    EXPECT_EQ(dump_row(test::dump_screen_text(dump, 1), ssn_field.row).substr(ssn_field.col - 1, 11), "123-45-6789");
+    EXPECT_EQ(dump_row(test::dump_screen_text(dump, 1), ssn_field.row).substr(ssn_field.col - 1, 11),
+              "123-45-6789");
     const ScreenField& wages_field = scr.store.work.fields[wages];
     auto after_wages = test::dump_screen_text(dump, 2);
-    EXPECT_NE(dump_row(after_wages, wages_field.row).substr(wages_field.col - 1, wages_field.length).find("1234.56"),
+    EXPECT_NE(dump_row(after_wages, wages_field.row)
+                  .substr(wages_field.col - 1, wages_field.length)
+                  .find("1234.56"),
               std::string::npos);
     EXPECT_NE(dump_row(after_wages, 24).find("TAX ="), std::string::npos);
     auto worksheet = test::dump_screen_text(dump, 3);
@@ -290,7 +295,8 @@ TEST_F(FormEntryTest, ProgramStartsAReturnTypesThroughMasksAndAttachesAForm) {
     const ScreenField& pension_field = scr.store.work.fields[pensions];
     auto back = test::dump_screen_text(dump, 4);
     EXPECT_EQ(dump_row(back, pension_field.row)[pension_field.col - 4], '*');
-    EXPECT_NE(test::dump_screen_text(dump, 5)[9].find("OK to quit without saving tax return?"), std::string::npos);
+    EXPECT_NE(test::dump_screen_text(dump, 5)[9].find("OK to quit without saving tax return?"),
+              std::string::npos);
     EXPECT_NE(dump_row(test::dump_screen_text(dump, 6), 5).find("MAIN MENU"), std::string::npos);
 }
 

@@ -59,8 +59,8 @@ struct Case {
     const char* value;
     char filing_status;
     int result;
-    int message;          // 0: none
-    const char* stored;   // the value afterwards
+    int message;         // 0: none
+    const char* stored;  // the value afterwards
 };
 
 void PrintTo(const Case& c, std::ostream* os) {
@@ -69,18 +69,21 @@ void PrintTo(const Case& c, std::ostream* os) {
 
 TEST_F(FieldValidationTest, CharacterTagsCheckAndNormaliseTheirCharacter) {
     const Case cases[] = {
-        {"EE", " ", '1', 1, 0, "1"},   {"EE", "1", '1', 1, 0, "1"},  {"EE", "2", '2', 1, 0, "2"},
-        {"EE", "2", '1', 0, 21, "2"},  {"EE", "3", '2', 0, 2, "3"},  {"EE", "", '1', 1, 0, "1"},
-        {"YSJ", " ", '2', 1, 0, "3"},  {"YSJ", " ", '1', 1, 0, "1"}, {"YSJ", " ", '4', 1, 0, "1"},
-        {"YSJ", "2", '2', 1, 0, "2"},  {"YSJ", "3", '2', 1, 0, "3"}, {"YSJ", "1", '1', 1, 0, "1"},
-        {"YSJ", "2", '1', 0, 21, "2"}, {"YSJ", "3", '3', 0, 21, "3"}, {"YSJ", "4", '2', 0, 2, "4"},
-        {"YSJ", "j", '2', 0, 2, "J"},
-        {"X", "x", '1', 1, 0, "X"},    {"X", " ", '1', 1, 0, " "},   {"X", "_", '1', 1, 0, "_"},
-        {"X", "Y", '1', 0, 2, "Y"},
-        {"1-3", "1", '1', 1, 0, "1"},  {"1-3", "3", '1', 1, 0, "3"}, {"1-3", "4", '1', 0, 2, "4"},
-        {"1-3", " ", '1', 0, 2, " "},  {"1-3", "0", '1', 0, 2, "0"}, {"1-2", "2", '1', 1, 0, "2"},
-        {"1-2", "3", '1', 0, 2, "3"},  {"1-7", "7", '1', 1, 0, "7"}, {"1-7", "8", '1', 0, 2, "8"},
-        {"1-8", "8", '1', 1, 0, "8"},  // not a check tag
+        {"EE", " ", '1', 1, 0, "1"},   {"EE", "1", '1', 1, 0, "1"},
+        {"EE", "2", '2', 1, 0, "2"},   {"EE", "2", '1', 0, 21, "2"},
+        {"EE", "3", '2', 0, 2, "3"},   {"EE", "", '1', 1, 0, "1"},
+        {"YSJ", " ", '2', 1, 0, "3"},  {"YSJ", " ", '1', 1, 0, "1"},
+        {"YSJ", " ", '4', 1, 0, "1"},  {"YSJ", "2", '2', 1, 0, "2"},
+        {"YSJ", "3", '2', 1, 0, "3"},  {"YSJ", "1", '1', 1, 0, "1"},
+        {"YSJ", "2", '1', 0, 21, "2"}, {"YSJ", "3", '3', 0, 21, "3"},
+        {"YSJ", "4", '2', 0, 2, "4"},  {"YSJ", "j", '2', 0, 2, "J"},
+        {"X", "x", '1', 1, 0, "X"},    {"X", " ", '1', 1, 0, " "},
+        {"X", "_", '1', 1, 0, "_"},    {"X", "Y", '1', 0, 2, "Y"},
+        {"1-3", "1", '1', 1, 0, "1"},  {"1-3", "3", '1', 1, 0, "3"},
+        {"1-3", "4", '1', 0, 2, "4"},  {"1-3", " ", '1', 0, 2, " "},
+        {"1-3", "0", '1', 0, 2, "0"},  {"1-2", "2", '1', 1, 0, "2"},
+        {"1-2", "3", '1', 0, 2, "3"},  {"1-7", "7", '1', 1, 0, "7"},
+        {"1-7", "8", '1', 0, 2, "8"},  {"1-8", "8", '1', 1, 0, "8"},  // not a check tag
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c));
@@ -93,7 +96,11 @@ TEST_F(FieldValidationTest, CharacterTagsCheckAndNormaliseTheirCharacter) {
 }
 
 TEST_F(FieldValidationTest, MonthAndDayCountsStayInRange) {
-    struct CountCase { const char* tag; int16_t value; int result; };
+    struct CountCase {
+        const char* tag;
+        int16_t value;
+        int result;
+    };
     const CountCase cases[] = {
         {"mm", 0, 1}, {"mm", 12, 1}, {"mm", 13, 0}, {"dd", 31, 1}, {"dd", 32, 0}, {"dd", 1, 1},
     };
@@ -108,19 +115,26 @@ TEST_F(FieldValidationTest, MonthAndDayCountsStayInRange) {
 
 TEST_F(FieldValidationTest, TextTagsCheckTheWholeText) {
     const Case cases[] = {
-        {"SDX", "s", '1', 1, 0, "S"},        {"SDX", "d extra", '1', 1, 0, "D EXTRA"},
-        {"SDX", " ", '1', 1, 0, ""},         {"SDX", "y", '1', 0, 2, "Y"},
+        {"SDX", "s", '1', 1, 0, "S"},
+        {"SDX", "d extra", '1', 1, 0, "D EXTRA"},
+        {"SDX", " ", '1', 1, 0, ""},
+        {"SDX", "y", '1', 0, 2, "Y"},
         {"UP", "main st", '1', 1, 0, "MAIN ST"},
         {"SSN", "123-45-6789", '1', 1, 0, "123-45-6789"},
         {"SSN", "123 45 6789", '1', 1, 0, "123 45 6789"},
         {"SSN", "12-AB", '1', 0, 2, "12-AB"},
         {"SSN", "applied for", '1', 1, 0, "applied for"},
         {"SSN", "APPLIEDXXXX", '1', 1, 0, "APPLIEDXXXX"},
-        {"SSN", "nra", '1', 1, 0, "nra"},     {"SSN", "Decedent", '1', 1, 0, "Decedent"},
-        {"SSN", "REFUSED", '1', 1, 0, "REFUSED"}, {"SSN", "taxexempt", '1', 1, 0, "taxexempt"},
-        {"SSN", "EXEMPT", '1', 1, 0, "EXEMPT"}, {"SSN", "unable", '1', 1, 0, "unable"},
-        {"SSN", "AMISH", '1', 1, 0, "AMISH"}, {"SSN", "mennonite", '1', 1, 0, "mennonite"},
-        {"SSN", "ssa205(C)", '1', 1, 0, "ssa205(C)"}, {"SSN", "SEE STMT", '1', 1, 0, "SEE STMT"},
+        {"SSN", "nra", '1', 1, 0, "nra"},
+        {"SSN", "Decedent", '1', 1, 0, "Decedent"},
+        {"SSN", "REFUSED", '1', 1, 0, "REFUSED"},
+        {"SSN", "taxexempt", '1', 1, 0, "taxexempt"},
+        {"SSN", "EXEMPT", '1', 1, 0, "EXEMPT"},
+        {"SSN", "unable", '1', 1, 0, "unable"},
+        {"SSN", "AMISH", '1', 1, 0, "AMISH"},
+        {"SSN", "mennonite", '1', 1, 0, "mennonite"},
+        {"SSN", "ssa205(C)", '1', 1, 0, "ssa205(C)"},
+        {"SSN", "SEE STMT", '1', 1, 0, "SEE STMT"},
         {"SSN", "NRA X", '1', 0, 2, "NRA X"},  // a special word must be the whole entry
         {"SSN", "          7", '1', 1, 0, "          7"},
         {"SSN", "", '1', 1, 0, ""},
@@ -137,19 +151,25 @@ TEST_F(FieldValidationTest, TextTagsCheckTheWholeText) {
 }
 
 TEST_F(FieldValidationTest, DatesFollowTheirFormAndTheTaxYear) {
-    struct DateCase { const char* tag; uint8_t length; const char* value; int result; int message; };
+    struct DateCase {
+        const char* tag;
+        uint8_t length;
+        const char* value;
+        int result;
+        int message;
+    };
     const DateCase cases[] = {
-        {"MDY", 8, "04/15/94", 1, 0},   {"MDY", 8, "        ", 1, 0},  {"MDY", 8, "VARIOUS", 1, 0},
-        {"MDY", 8, "See Stmt", 1, 0},   {"MDY", 8, " 4/15/94", 0, 31}, {"MDY", 8, "13/15/94", 0, 31},
-        {"MDY", 8, "00/15/94", 0, 31},  {"MDY", 8, "12/32/94", 0, 31}, {"MDY", 8, "12/00/94", 0, 31},
-        {"MDY", 8, "12/31/00", 0, 31},  {"MDY", 8, "1/1/94", 0, 31},    // the day "/9" reads as 0
-        {"MDY", 8, "12/31", 0, 31},     {"MDY", 8, "12/31/9", 1, 0},
-        {"MY", 5, "03/94", 1, 0},       {"MY", 5, "13/94", 0, 57},     {"MY", 5, " 3/94", 1, 0},
-        {"MY", 5, "03/00", 0, 57},      {"MY", 5, "03", 0, 57},        {"MY", 5, "Var", 1, 0},
-        {"DT1", 8, "12/31/93", 0, 35},  {"DT1", 8, "01/01/01", 0, 35}, {"DT1", 8, "01/01/94", 1, 0},
-        {"DT1", 8, "12/31/00", 1, 0},   {"DT1", 8, "13/01/94", 0, 31}, {"DT1", 8, "VARIOUS", 1, 0},
-        {"DT2", 8, "12/31/94", 0, 36},  {"DT2", 8, "01/01/95", 1, 0},  {"DT2", 8, "06/30/00", 1, 0},
-        {"DT2", 8, "02/30/9x", 0, 36},  {"DT2", 8, "02/30/ 1", 0, 36}, {"DT2", 8, "01/01/99", 1, 0},
+        {"MDY", 8, "04/15/94", 1, 0},  {"MDY", 8, "        ", 1, 0},  {"MDY", 8, "VARIOUS", 1, 0},
+        {"MDY", 8, "See Stmt", 1, 0},  {"MDY", 8, " 4/15/94", 0, 31}, {"MDY", 8, "13/15/94", 0, 31},
+        {"MDY", 8, "00/15/94", 0, 31}, {"MDY", 8, "12/32/94", 0, 31}, {"MDY", 8, "12/00/94", 0, 31},
+        {"MDY", 8, "12/31/00", 0, 31}, {"MDY", 8, "1/1/94", 0, 31},  // the day "/9" reads as 0
+        {"MDY", 8, "12/31", 0, 31},    {"MDY", 8, "12/31/9", 1, 0},   {"MY", 5, "03/94", 1, 0},
+        {"MY", 5, "13/94", 0, 57},     {"MY", 5, " 3/94", 1, 0},      {"MY", 5, "03/00", 0, 57},
+        {"MY", 5, "03", 0, 57},        {"MY", 5, "Var", 1, 0},        {"DT1", 8, "12/31/93", 0, 35},
+        {"DT1", 8, "01/01/01", 0, 35}, {"DT1", 8, "01/01/94", 1, 0},  {"DT1", 8, "12/31/00", 1, 0},
+        {"DT1", 8, "13/01/94", 0, 31}, {"DT1", 8, "VARIOUS", 1, 0},   {"DT2", 8, "12/31/94", 0, 36},
+        {"DT2", 8, "01/01/95", 1, 0},  {"DT2", 8, "06/30/00", 1, 0},  {"DT2", 8, "02/30/9x", 0, 36},
+        {"DT2", 8, "02/30/ 1", 0, 36}, {"DT2", 8, "01/01/99", 1, 0},
     };
     for (const DateCase& c : cases) {
         SCOPED_TRACE(std::string(c.tag) + " \"" + c.value + "\"");

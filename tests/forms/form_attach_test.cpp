@@ -12,7 +12,9 @@ namespace {
 using test::FormsFixture;
 
 // A statement attached to line field of instance parent.
-int attach_statement(Session& s, int parent, int field) { return attach_supporting_form(s, STATEMENT_TYPE, parent, field); }
+int attach_statement(Session& s, int parent, int field) {
+    return attach_supporting_form(s, STATEMENT_TYPE, parent, field);
+}
 
 TEST(FormAttach, NewReturnHoldsOnlyTheBlankMainForm) {
     for (int main_type : {1, 2}) {
@@ -123,7 +125,9 @@ TEST(FormAttach, AddFormOfATypeTheTableCannotPlaceIsAnInternalError) {
             ADD_FAILURE() << type;
         } catch (const InternalError& e) {
             std::string report = e.what();
-            EXPECT_EQ(report.rfind("FORM (" + std::to_string(type) + ") NOT IN XREF TABLE, file formhdlr, line ", 0), 0u)
+            EXPECT_EQ(report.rfind(
+                          "FORM (" + std::to_string(type) + ") NOT IN XREF TABLE, file formhdlr, line ", 0),
+                      0u)
                 << report;
         }
     }
@@ -179,9 +183,9 @@ TEST(FormAttach, RefusalsShowTheLastFailingCheckAndChangeNothing) {
         EXPECT_TRUE(f.link_tables == links);
         fx.s.machine.dos.map_drive('T', fx.dir / "t");
     };
-    refused(8, 0, 55, 16, true);                   // full
-    refused(5, 0, 93, 16, false);                  // temp space, then full
-    refused(8, parent, 4, 20, true);               // full, then depth
+    refused(8, 0, 55, 16, true);                    // full
+    refused(5, 0, 93, 16, false);                   // temp space, then full
+    refused(8, parent, 4, 20, true);                // full, then depth
     refused(STATEMENT_TYPE, parent, 4, 20, false);  // all three: depth is shown
 }
 

@@ -19,7 +19,9 @@
 namespace kestra {
 namespace {
 
-bool shipped_screens_exist() { return std::filesystem::exists(std::filesystem::path(KESTRA_DATA_DIR) / "RI94.S94"); }
+bool shipped_screens_exist() {
+    return std::filesystem::exists(std::filesystem::path(KESTRA_DATA_DIR) / "RI94.S94");
+}
 
 struct ShippedForms : ::testing::Test {
     test::TempDir dir;
@@ -31,7 +33,9 @@ struct ShippedForms : ::testing::Test {
         ASSERT_EQ(load_catalogue(s), "");
         ASSERT_EQ(reserve_form_data_region(s), 1);
     }
-    int field_count(int type) const { return s.screen.store.info[static_cast<size_t>(type)].highest_field + 1; }
+    int field_count(int type) const {
+        return s.screen.store.info[static_cast<size_t>(type)].highest_field + 1;
+    }
     const ScreenField& field(int i) const { return s.screen.store.work.fields[static_cast<size_t>(i)]; }
     long offset_of(int type, int i) const { return field(i).value - s.forms.data_block(type); }
 };
@@ -101,17 +105,22 @@ TEST_F(ShippedForms, PackedTypesBindNamedValuesWhereTheCodeReadsThem) {
         ValueClass cls;
     };
     const Unindexed unindexed[] = {
-        {6, f6::tax.offset, ValueClass::Hundredths},          {6, f6::balance_due.offset, ValueClass::Hundredths},
-        {6, f6::same_address.offset, ValueClass::Char},       {6, f6::city.offset, ValueClass::Text},
-        {6, f6::state.offset, ValueClass::Text},              {6, f6::zip.offset, ValueClass::Text},
-        {7, f7::income_elsewhere.offset, ValueClass::Hundredths}, {7, f7::credit.offset, ValueClass::Hundredths},
+        {6, f6::tax.offset, ValueClass::Hundredths},
+        {6, f6::balance_due.offset, ValueClass::Hundredths},
+        {6, f6::same_address.offset, ValueClass::Char},
+        {6, f6::city.offset, ValueClass::Text},
+        {6, f6::state.offset, ValueClass::Text},
+        {6, f6::zip.offset, ValueClass::Text},
+        {7, f7::income_elsewhere.offset, ValueClass::Hundredths},
+        {7, f7::credit.offset, ValueClass::Hundredths},
     };
     for (const Unindexed& u : unindexed) {
         SCOPED_TRACE("type " + std::to_string(u.type) + " offset " + std::to_string(u.offset));
         ASSERT_EQ(load_form_screen(s, u.type), 1);
         bool found = false;
         for (int i = 0; i < field_count(u.type); ++i)
-            found |= offset_of(u.type, i) == u.offset && value_class(field_kind_letter(field(i).kind)) == u.cls;
+            found |=
+                offset_of(u.type, i) == u.offset && value_class(field_kind_letter(field(i).kind)) == u.cls;
         EXPECT_TRUE(found);
     }
 }
@@ -127,7 +136,8 @@ TEST_F(ShippedForms, EveryEnterableFieldOfABlankFormPassesItsCheck) {
         for (int i = 0; i < field_count(type); ++i) {
             ScreenField& f = s.screen.store.work.fields[static_cast<size_t>(i)];
             if (f.is_protected()) continue;
-            EXPECT_EQ(validate_field(s.screen, f, '1'), 1) << "field " << i << " tag " << (f.tag ? f.tag : "");
+            EXPECT_EQ(validate_field(s.screen, f, '1'), 1)
+                << "field " << i << " tag " << (f.tag ? f.tag : "");
         }
     }
 }
@@ -137,7 +147,8 @@ TEST(BatchFields, ListsTheFieldsOfAFormTypeFromTheShippedFiles) {
     if (!shipped_screens_exist()) GTEST_SKIP() << "RI94.S94 is not built";
     test::TempDir home;
     for (auto [type, count] : {std::pair{1, 142}, std::pair{2, 137}}) {
-        auto r = test::run_program(KESTRA_BATCH, {"fields", std::to_string(type)}, {{"KESTRA_HOME", home.path().string()}});
+        auto r = test::run_program(KESTRA_BATCH, {"fields", std::to_string(type)},
+                                   {{"KESTRA_HOME", home.path().string()}});
         ASSERT_EQ(r.exit_code, 0) << r.err;
         std::istringstream lines(r.out);
         std::string line;

@@ -18,7 +18,8 @@ std::string screens_with(int replaced, const std::vector<FixtureField>& fields) 
     std::string header(60, '\0'), body;
     for (int type = 1; type < FORM_TYPES; ++type) {
         uint32_t offset = static_cast<uint32_t>(60 + body.size());
-        for (int i = 0; i < 4; ++i) header[static_cast<size_t>(4 * (type - 1) + i)] = static_cast<char>(offset >> (8 * i));
+        for (int i = 0; i < 4; ++i)
+            header[static_cast<size_t>(4 * (type - 1) + i)] = static_cast<char>(offset >> (8 * i));
         body += test::screen_bytes(type == replaced ? fields : test::fixture_fields(type));
     }
     return header + body;

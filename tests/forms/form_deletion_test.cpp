@@ -11,8 +11,8 @@
 namespace kestra {
 namespace {
 
-using test::FormsFixture;
 using test::expect_consistent;
+using test::FormsFixture;
 
 int attach_statement(Session& s, int parent, int field) {
     int n = attach_supporting_form(s, STATEMENT_TYPE, parent, field);

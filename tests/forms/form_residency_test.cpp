@@ -86,12 +86,13 @@ TEST(FormResidency, ACopyReadBackAndSwitchedOutAgainKeepsWhatMemoryHolds) {
         Between between;
     };
     const Case cases[] = {
-        {1, Between::Nothing},     {2, Between::Nothing},      {1, Between::EditValue},
-        {2, Between::EditValue},   {1, Between::EditLinkByte}, {2, Between::EditLinkByte},
+        {1, Between::Nothing},         {2, Between::Nothing},      {1, Between::EditValue},
+        {2, Between::EditValue},       {1, Between::EditLinkByte}, {2, Between::EditLinkByte},
         {1, Between::WorkFileDeleted},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE("mode " + std::to_string(c.mode) + ", case " + std::to_string(static_cast<int>(c.between)));
+        SCOPED_TRACE("mode " + std::to_string(c.mode) + ", case " +
+                     std::to_string(static_cast<int>(c.between)));
         TwoCopies r(c.mode);
         Session& s = r.fx.s;
         Forms& f = s.forms;

@@ -35,7 +35,8 @@ std::string shipped_file(const std::string& name) {
 // Entry k (1 to 15) of the offset header.
 uint32_t header_entry(const std::string& file, int k) {
     uint32_t v = 0;
-    for (int b = 3; b >= 0; --b) v = (v << 8) | static_cast<uint8_t>(file.at(static_cast<size_t>(4 * (k - 1) + b)));
+    for (int b = 3; b >= 0; --b)
+        v = (v << 8) | static_cast<uint8_t>(file.at(static_cast<size_t>(4 * (k - 1) + b)));
     return v;
 }
 
@@ -52,7 +53,8 @@ struct FormScreens : ::testing::Test {
 
     FormScreens() {
         machine.dos.map_drive('B', KESTRA_DATA_DIR);
-        for (int t = 1; t <= FORM_TYPES; ++t) s.store.info[static_cast<size_t>(t)].screen_offset = header_entry(file, t);
+        for (int t = 1; t <= FORM_TYPES; ++t)
+            s.store.info[static_cast<size_t>(t)].screen_offset = header_entry(file, t);
     }
 
     bool load(int type) { return read_screen_file(s, type, "B:\\RI94.S94") == 1; }
@@ -139,23 +141,63 @@ NamedPlace place(int t, AmountRef r) { return {t, r.index, r.offset, ValueClass:
 
 std::vector<NamedPlace> named_places() {
     std::vector<NamedPlace> v = {
-        place(4, f4::refresh_mark), place(4, f4::income), place(4, f4::exclusion), place(4, f4::gross_income),
-        place(4, f4::exemptions_1000), place(4, f4::exemptions_1500), place(4, f4::months),
-        place(4, f4::exemption_amount), place(4, f4::medical_expenses), place(4, f4::medical_deduction),
-        place(4, f4::other_deduction), place(4, f4::total_deductions), place(4, f4::taxable_income),
-        place(4, f4::tax), place(4, f4::credit), place(4, f4::tax_after_credit), place(4, f4::preparer_amount),
-        place(4, f4::estimated_tax), place(4, f4::overpayment_credited), place(4, f4::balance),
-        place(6, f6::tax_year), place(6, f6::refresh_mark), place(6, f6::resident_box), place(6, f6::nonresident_box),
-        place(6, f6::tax), place(6, f6::withholding), place(6, f6::excess_contributions), place(6, f6::payments),
-        place(6, f6::total_payments), place(6, f6::balance_due), place(6, f6::same_address),
-        place(6, f6::address_1), place(6, f6::address_2), place(6, f6::city), place(6, f6::state), place(6, f6::zip),
-        place(7, f7::income_elsewhere), place(7, f7::resident_income), place(7, f7::resident_taxable_income),
-        place(7, f7::limit), place(7, f7::tax_paid_elsewhere), place(7, f7::credit),
-        place(11, f11::income_total), place(11, f11::pension_limit), place(11, f11::pension_exclusion_taken),
-        place(11, f11::remaining_limit_1), place(11, f11::remaining_limit_2), place(11, f11::answer),
-        place(11, f11::special_exclusion), place(11, f11::total_available), place(11, f11::joint_limit),
-        place(12, f12::tp_age_box), place(12, f12::tp_blind_box), place(12, f12::sp_age_box),
-        place(12, f12::sp_blind_box), place(12, f12::tp_pension), place(12, f12::sp_pension),
+        place(4, f4::refresh_mark),
+        place(4, f4::income),
+        place(4, f4::exclusion),
+        place(4, f4::gross_income),
+        place(4, f4::exemptions_1000),
+        place(4, f4::exemptions_1500),
+        place(4, f4::months),
+        place(4, f4::exemption_amount),
+        place(4, f4::medical_expenses),
+        place(4, f4::medical_deduction),
+        place(4, f4::other_deduction),
+        place(4, f4::total_deductions),
+        place(4, f4::taxable_income),
+        place(4, f4::tax),
+        place(4, f4::credit),
+        place(4, f4::tax_after_credit),
+        place(4, f4::preparer_amount),
+        place(4, f4::estimated_tax),
+        place(4, f4::overpayment_credited),
+        place(4, f4::balance),
+        place(6, f6::tax_year),
+        place(6, f6::refresh_mark),
+        place(6, f6::resident_box),
+        place(6, f6::nonresident_box),
+        place(6, f6::tax),
+        place(6, f6::withholding),
+        place(6, f6::excess_contributions),
+        place(6, f6::payments),
+        place(6, f6::total_payments),
+        place(6, f6::balance_due),
+        place(6, f6::same_address),
+        place(6, f6::address_1),
+        place(6, f6::address_2),
+        place(6, f6::city),
+        place(6, f6::state),
+        place(6, f6::zip),
+        place(7, f7::income_elsewhere),
+        place(7, f7::resident_income),
+        place(7, f7::resident_taxable_income),
+        place(7, f7::limit),
+        place(7, f7::tax_paid_elsewhere),
+        place(7, f7::credit),
+        place(11, f11::income_total),
+        place(11, f11::pension_limit),
+        place(11, f11::pension_exclusion_taken),
+        place(11, f11::remaining_limit_1),
+        place(11, f11::remaining_limit_2),
+        place(11, f11::answer),
+        place(11, f11::special_exclusion),
+        place(11, f11::total_available),
+        place(11, f11::joint_limit),
+        place(12, f12::tp_age_box),
+        place(12, f12::tp_blind_box),
+        place(12, f12::sp_age_box),
+        place(12, f12::sp_blind_box),
+        place(12, f12::tp_pension),
+        place(12, f12::sp_pension),
         place(12, f12::exclusion),
     };
     for (int q = 1; q <= f4::INSTALLMENTS; ++q) {
@@ -169,7 +211,8 @@ std::vector<NamedPlace> named_places() {
 
 TEST_F(FormScreens, PackedTypesPutEveryNamedValueWhereTheCodeReadsIt) {
     // Data block sizes of the packed types; type 14 only has to fit its block.
-    const std::vector<std::pair<int, int>> sizes = {{4, 120}, {6, 254}, {7, 40}, {11, 50}, {12, 16}, {14, 2556}};
+    const std::vector<std::pair<int, int>> sizes = {{4, 120}, {6, 254}, {7, 40},
+                                                    {11, 50}, {12, 16}, {14, 2556}};
     const std::vector<NamedPlace> places = named_places();
     for (auto [t, size] : sizes) {
         SCOPED_TRACE("type " + std::to_string(t));
@@ -199,18 +242,67 @@ TEST_F(FormScreens, PackedTypesPutEveryNamedValueWhereTheCodeReadsIt) {
 
 TEST_F(FormScreens, ExactlyTheCalculatedLinesAreProtected) {
     const std::vector<std::pair<int, Ranges>> protected_lines = {
-        {1, {{31, 39}, {43, 44}, {47, 47}, {57, 58}, {65, 66}, {68, 73}, {75, 76}, {78, 80}, {82, 82}, {84, 84},
-             {92, 92}, {95, 97}, {102, 103}, {108, 109}, {111, 111}}},
-        {2, {{31, 39}, {43, 44}, {47, 47}, {49, 50}, {53, 59}, {61, 62}, {64, 68}, {73, 75}, {80, 81}, {94, 94},
-             {96, 96}, {100, 101}, {111, 112}, {116, 116}, {118, 118}, {122, 122}, {124, 125}}},
-        {3, {{36, 39}, {60, 61}, {74, 77}, {80, 81}, {88, 91}, {96, 97}, {100, 103}, {114, 115}, {118, 122},
-             {142, 145}}},
+        {1,
+         {{31, 39},
+          {43, 44},
+          {47, 47},
+          {57, 58},
+          {65, 66},
+          {68, 73},
+          {75, 76},
+          {78, 80},
+          {82, 82},
+          {84, 84},
+          {92, 92},
+          {95, 97},
+          {102, 103},
+          {108, 109},
+          {111, 111}}},
+        {2,
+         {{31, 39},
+          {43, 44},
+          {47, 47},
+          {49, 50},
+          {53, 59},
+          {61, 62},
+          {64, 68},
+          {73, 75},
+          {80, 81},
+          {94, 94},
+          {96, 96},
+          {100, 101},
+          {111, 112},
+          {116, 116},
+          {118, 118},
+          {122, 122},
+          {124, 125}}},
+        {3,
+         {{36, 39},
+          {60, 61},
+          {74, 77},
+          {80, 81},
+          {88, 91},
+          {96, 97},
+          {100, 103},
+          {114, 115},
+          {118, 122},
+          {142, 145}}},
         {4, {{3, 3}, {7, 7}, {9, 9}, {11, 13}, {15, 15}, {17, 19}, {21, 22}, {24, 25}, {27, 28}, {30, 31}}},
         {5, {{38, 41}}},
         {6, {{14, 15}}},
         {7, {{3, 5}, {7, 7}}},
-        {8, {{5, 5}, {11, 11}, {17, 17}, {23, 23}, {29, 29}, {35, 35}, {41, 41}, {47, 47}, {53, 53}, {59, 59},
-             {62, 62}}},
+        {8,
+         {{5, 5},
+          {11, 11},
+          {17, 17},
+          {23, 23},
+          {29, 29},
+          {35, 35},
+          {41, 41},
+          {47, 47},
+          {53, 53},
+          {59, 59},
+          {62, 62}}},
         {9, {{50, 54}}},
         {10, {{5, 5}, {14, 14}, {22, 22}, {25, 27}, {38, 38}, {44, 44}, {49, 52}}},
         {11, {{4, 8}, {10, 11}}},
@@ -221,7 +313,8 @@ TEST_F(FormScreens, ExactlyTheCalculatedLinesAreProtected) {
     for (const auto& [t, ranges] : protected_lines) {
         SCOPED_TRACE("type " + std::to_string(t));
         ASSERT_TRUE(load(t));
-        for (int i = 0; i < field_count(t); ++i) EXPECT_EQ(field(i).is_protected(), in_ranges(ranges, i)) << "field " << i;
+        for (int i = 0; i < field_count(t); ++i)
+            EXPECT_EQ(field(i).is_protected(), in_ranges(ranges, i)) << "field " << i;
     }
 }
 
@@ -237,9 +330,9 @@ int attached_child(int type, int field) {
 }
 
 // Tags with a meaning of their own: checks, masks and the code list.
-const std::set<std::string> RULE_TAGS = {"EE",  "YSJ", "mm",  "dd",  "MDY", "MY",  "X",   "SDX", "SSN", "DT1",
-                                         "DT2", "1-2", "1-3", "1-4", "1-5", "1-6", "1-7", "UP",  "PH",  "EID",
-                                         "CNTY"};
+const std::set<std::string> RULE_TAGS = {"EE",  "YSJ", "mm",  "dd",  "MDY", "MY",  "X",
+                                         "SDX", "SSN", "DT1", "DT2", "1-2", "1-3", "1-4",
+                                         "1-5", "1-6", "1-7", "UP",  "PH",  "EID", "CNTY"};
 
 TEST_F(FormScreens, SupportingFormsHangOnTheirLinesAndStatementsOnEnterableAmounts) {
     for (int t = 1; t <= FORM_TYPES; ++t) {
@@ -335,7 +428,7 @@ TEST_F(FormScreens, PagesDrawInsideTheFormAreaWithoutCollisions) {
 
 // The lines the calculation leaves alone while their link byte is set.
 const std::pair<int, int> OVERRIDE_LINES[] = {{2, 114}, {2, 115}, {4, 20}, {4, 23}, {4, 26},
-                                              {4, 29},  {11, 0},  {11, 1},  {11, 2},  {11, 3}};
+                                              {4, 29},  {11, 0},  {11, 1}, {11, 2}, {11, 3}};
 
 TEST_F(FormScreens, LinesAPreparerMayOverrideShowACAndOtherAttachLinesAFreeMarkerColumn) {
     for (int t = 1; t <= FORM_TYPES; ++t) {
@@ -368,8 +461,9 @@ TEST_F(FormScreens, MaskAndCheckTagsSitOnFieldsOfTheirShape) {
         char kind;
         int length;  // 0: any
     };
-    const Shape shapes[] = {{"SSN", 'A', 11}, {"MDY", 'A', 8}, {"PH", 'A', 12}, {"EID", 'A', 11}, {"CNTY", 'A', 4},
-                            {"UP", 'A', 0},   {"X", 'B', 1},   {"EE", 'B', 1},  {"YSJ", 'B', 1}, {"1-5", 'B', 1}};
+    const Shape shapes[] = {{"SSN", 'A', 11}, {"MDY", 'A', 8}, {"PH", 'A', 12}, {"EID", 'A', 11},
+                            {"CNTY", 'A', 4}, {"UP", 'A', 0},  {"X", 'B', 1},   {"EE", 'B', 1},
+                            {"YSJ", 'B', 1},  {"1-5", 'B', 1}};
     for (int t = 1; t <= FORM_TYPES; ++t) {
         ASSERT_TRUE(load(t));
         for (int i = 0; i < field_count(t); ++i) {
@@ -392,10 +486,10 @@ TEST_F(FormScreens, MaskAndCheckTagsSitOnFieldsOfTheirShape) {
         int field;
         const char* tag;
     };
-    const Tagged tagged[] = {{1, 2, "SSN"},  {1, 5, "MDY"},  {1, 10, "SSN"}, {1, 13, "MDY"},  {1, 20, "CNTY"},
-                             {1, 22, "1-5"}, {1, 24, "SSN"}, {1, 45, "MDY"}, {1, 46, "MDY"},  {1, 140, "SSN"},
-                             {2, 2, "SSN"},  {2, 22, "1-5"}, {2, 135, "SSN"}, {5, 0, "EE"},   {7, 1, "YSJ"}, {8, 1, "MDY"},
-                             {8, 2, "MDY"},  {3, 6, "SSN"}};
+    const Tagged tagged[] = {{1, 2, "SSN"},  {1, 5, "MDY"},  {1, 10, "SSN"},  {1, 13, "MDY"}, {1, 20, "CNTY"},
+                             {1, 22, "1-5"}, {1, 24, "SSN"}, {1, 45, "MDY"},  {1, 46, "MDY"}, {1, 140, "SSN"},
+                             {2, 2, "SSN"},  {2, 22, "1-5"}, {2, 135, "SSN"}, {5, 0, "EE"},   {7, 1, "YSJ"},
+                             {8, 1, "MDY"},  {8, 2, "MDY"},  {3, 6, "SSN"}};
     for (const Tagged& x : tagged) {
         SCOPED_TRACE("type " + std::to_string(x.type) + " field " + std::to_string(x.field));
         ASSERT_TRUE(load(x.type));

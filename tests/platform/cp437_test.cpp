@@ -20,8 +20,7 @@ TEST(Cp437, FrameCharactersAsUtf8) {
         {0xBA, "\u2551"}, {0xDA, "\u250C"}, {0xC4, "\u2500"}, {0xB3, "\u2502"}, {0xD9, "\u2518"},
         {0x01, "\u263A"}, {0x7F, "\u2302"}, {0xE1, "\u00DF"}, {0xFF, "\u00A0"}, {'A', "A"},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(cp437_to_utf8(c.byte), c.utf8) << int(c.byte);
+    for (const auto& c : cases) EXPECT_EQ(cp437_to_utf8(c.byte), c.utf8) << int(c.byte);
 }
 
 TEST(Cp437, CharactersTheCodePageLacksGiveZero) {

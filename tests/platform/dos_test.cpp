@@ -21,7 +21,7 @@ using test::write_file;
 
 // Sets an environment variable for one scope and puts the old value back.
 class EnvSetting {
-public:
+  public:
     EnvSetting(const char* name, const char* value) : name_(name) {
         if (const char* old = std::getenv(name)) old_ = old;
         if (value != nullptr) ::setenv(name, value, 1);
@@ -32,13 +32,13 @@ public:
         else ::unsetenv(name_);
     }
 
-private:
+  private:
     const char* name_;
     std::optional<std::string> old_;
 };
 
 class DosTest : public ::testing::Test {
-protected:
+  protected:
     DosTest() { dos.map_drive('C', tmp.path()); }
     TempDir tmp;
     Dos dos;
@@ -84,8 +84,8 @@ TEST_F(DosTest, WritingIntoAMissingDirectoryFails) {
 TEST_F(DosTest, RefusesPathsThatLeaveTheDrive) {
     fs::create_directories(tmp / "sub");
     const char* refused[] = {
-        "C:\\..\\etc\\passwd", "C:\\SUB\\..\\..\\X", "..\\X", "C:\\SUB/../X", "/etc/passwd",
-        "C:/etc/passwd", "C:\\SUB\\A*B", "C:\\SUB\\A:B",
+        "C:\\..\\etc\\passwd", "C:\\SUB\\..\\..\\X", "..\\X",        "C:\\SUB/../X",
+        "/etc/passwd",         "C:/etc/passwd",      "C:\\SUB\\A*B", "C:\\SUB\\A:B",
     };
     for (const char* p : refused) {
         EXPECT_EQ(dos.host_path(p), std::nullopt) << p;
@@ -225,10 +225,12 @@ TEST(DosNames, PackingAndNameRules) {
         bool valid;
     };
     const Case cases[] = {
-        {"SMITH.NJ4", true}, {"smith.nj4", true},   {"A", true},          {"12345678.123", true},
-        {"A_B-C~1.$$$", true}, {"123456789", false}, {"A.1234", false},  {"A.", false},
-        {".NJ4", false},     {"A B.NJ4", false},    {"A.B.C", false},     {"A*.NJ4", false},
-        {"..", false},       {"", false},           {"\xC3\xA9.NJ4", false}, {"A+B", false},
+        {"SMITH.NJ4", true},    {"smith.nj4", true},   {"A", true},
+        {"12345678.123", true}, {"A_B-C~1.$$$", true}, {"123456789", false},
+        {"A.1234", false},      {"A.", false},         {".NJ4", false},
+        {"A B.NJ4", false},     {"A.B.C", false},      {"A*.NJ4", false},
+        {"..", false},          {"", false},           {"\xC3\xA9.NJ4", false},
+        {"A+B", false},
     };
     for (const auto& c : cases) EXPECT_EQ(is_dos_file_name(c.name), c.valid) << c.name;
 
@@ -323,7 +325,6 @@ TEST(DosDrives, MapFromTheEnvironment) {
     EXPECT_EQ(dos.drive_root('E'), tmp / "e");
     EXPECT_EQ(dos.drive_root('D'), std::nullopt);
     EXPECT_EQ(dos.current_drive(), 2);
-
 }
 
 TEST(DosDrives, WorkingAreaDefaultsUnderTheXdgDataHome) {

@@ -87,11 +87,19 @@ TEST(ScriptedKeys, DumpMarksCallBackWhenReached) {
 }
 
 TEST(KeyNames, EveryKeyCodeHasAName) {
-    std::set<KeyCode> codes = {key::BACKSPACE, key::TAB, key::ENTER, key::ESC, key::SHIFT_TAB, key::HOME,
-                               key::UP, key::PGUP, key::LEFT, key::RIGHT, key::END, key::DOWN, key::PGDN,
-                               key::INS, key::DEL, key::CTRL_LEFT, key::CTRL_RIGHT, key::CTRL_END,
-                               key::CTRL_PGDN, key::CTRL_HOME, key::CTRL_PGUP, key::F11, key::F12,
-                               key::ALT_APOSTROPHE, key::ALT_GRAVE, ' '};
+    std::set<KeyCode> codes = {key::BACKSPACE,  key::TAB,
+                               key::ENTER,      key::ESC,
+                               key::SHIFT_TAB,  key::HOME,
+                               key::UP,         key::PGUP,
+                               key::LEFT,       key::RIGHT,
+                               key::END,        key::DOWN,
+                               key::PGDN,       key::INS,
+                               key::DEL,        key::CTRL_LEFT,
+                               key::CTRL_RIGHT, key::CTRL_END,
+                               key::CTRL_PGDN,  key::CTRL_HOME,
+                               key::CTRL_PGUP,  key::F11,
+                               key::F12,        key::ALT_APOSTROPHE,
+                               key::ALT_GRAVE,  ' '};
     for (KeyCode k = key::F1; k <= key::F10; ++k) codes.insert(k);
     for (int i = 0; i < 10; ++i) {
         codes.insert(static_cast<KeyCode>(key::SHIFT_F1 + i));
@@ -116,9 +124,9 @@ TEST(KeyNames, AltKeysOfTypingKeys) {
         KeyCode code;
     };
     const Case cases[] = {
-        {'q', 138}, {'Q', 138}, {'p', 147}, {'a', 152}, {'l', 160}, {'z', 166}, {'m', 172},
-        {'k', 159}, {'s', 153}, {'f', 155}, {'t', 142}, {'1', 242}, {'9', 250}, {'0', 251},
-        {'-', 252}, {'=', 253}, {'\'', 162}, {'`', 163}, {'!', 0},  {' ', 0},   {'[', 0},
+        {'q', 138}, {'Q', 138}, {'p', 147},  {'a', 152}, {'l', 160}, {'z', 166}, {'m', 172},
+        {'k', 159}, {'s', 153}, {'f', 155},  {'t', 142}, {'1', 242}, {'9', 250}, {'0', 251},
+        {'-', 252}, {'=', 253}, {'\'', 162}, {'`', 163}, {'!', 0},   {' ', 0},   {'[', 0},
     };
     for (const auto& c : cases) EXPECT_EQ(alt_key_for(c.c), c.code) << c.c;
 }
@@ -183,11 +191,13 @@ TEST(Machine, DumpMarksOfAScriptAppendNumberedDumps) {
     m.video.at(1, 1).ch = 'B';
     EXPECT_THROW(m.poll_key(-1), ScriptEnded);
     const std::string text = test::read_file(tmp / "dump.txt");
-    const std::string first = format_screen_dump([] {
-        VideoBuffer v;
-        v.at(1, 1).ch = 'A';
-        return v;
-    }(), 1);
+    const std::string first = format_screen_dump(
+        [] {
+            VideoBuffer v;
+            v.at(1, 1).ch = 'A';
+            return v;
+        }(),
+        1);
     const std::string second = format_screen_dump(m.video, 2);
     EXPECT_EQ(text, first + second);
 }

@@ -41,7 +41,8 @@ struct DirectoryTest : test::DataPathTest {
     // A file dated minutes after a fixed moment.
     void dated_file(const std::string& name, int minutes, const std::string& bytes = "") {
         write_file(data / name, bytes);
-        fs::last_write_time(data / name, fs::file_time_type(std::chrono::hours(24 * 365 * 50)) + std::chrono::minutes(minutes));
+        fs::last_write_time(data / name, fs::file_time_type(std::chrono::hours(24 * 365 * 50)) +
+                                             std::chrono::minutes(minutes));
     }
     std::vector<std::string> names() const {
         std::vector<std::string> n;
@@ -65,13 +66,13 @@ TEST_F(DirectoryTest, SixHundredFilesListTheFirstFiveHundredSorted) {
 
 TEST_F(DirectoryTest, SortOrders) {
     const uint16_t d1 = pack_dos_date(1994, 4, 1), d2 = pack_dos_date(1994, 4, 2);
-    const std::vector<DirectoryEntry> table{
-        {"B", d2, 100}, {"C", d1, 200}, {"A", d2, 50}, {"D", d1, 100}};
+    const std::vector<DirectoryEntry> table{{"B", d2, 100}, {"C", d1, 200}, {"A", d2, 50}, {"D", d1, 100}};
     struct Case {
         char order;
         std::string want;
     };
-    for (const Case& c : {Case{'1', "BCAD"}, Case{'2', "ABCD"}, Case{'3', "DCAB"}, Case{'4', "BACD"}, Case{'9', "BCAD"}}) {
+    for (const Case& c :
+         {Case{'1', "BCAD"}, Case{'2', "ABCD"}, Case{'3', "DCAB"}, Case{'4', "BACD"}, Case{'9', "BCAD"}}) {
         std::vector<DirectoryEntry> t = table;
         sort_directory(t, c.order);
         std::string got;
@@ -124,7 +125,8 @@ TEST_F(DirectoryTest, DatesTimesAndRowNotes) {
     };
     for (const Case& c : {Case{"NAMED", 'C', "JOHN SMITH", false}, Case{"FILED", 'E', "MARY JONES", true},
                           Case{"FILED", 'C', "MARY JONES", false}, Case{"BLANK", 'E', "ANN LEE", false},
-                          Case{"SHORT", 'C', "", false}, Case{"OTHER", 'C', "", false}, Case{"BRIEF", 'C', "", false}, Case{"NONE", 'C', "", false}}) {
+                          Case{"SHORT", 'C', "", false}, Case{"OTHER", 'C', "", false},
+                          Case{"BRIEF", 'C', "", false}, Case{"NONE", 'C', "", false}}) {
         const RowNote note = read_row_note(s, "C:\\DATA", c.name, c.mode);
         EXPECT_EQ(note.client, (c.client + std::string(25, ' ')).substr(0, 25)) << c.name << c.mode;
         EXPECT_EQ(note.filed, c.filed) << c.name << c.mode;
@@ -135,7 +137,8 @@ TEST_F(DirectoryTest, DatesTimesAndRowNotes) {
 }
 
 TEST_F(DirectoryTest, TypingPartOfANameChoosesIt) {
-    for (const char* n : {"ADAMS", "BAKER", "SMITH", "SMYTHE"}) write_file(data / (std::string(n) + ".NJ4"), header("04/12/94", n));
+    for (const char* n : {"ADAMS", "BAKER", "SMITH", "SMYTHE"})
+        write_file(data / (std::string(n) + ".NJ4"), header("04/12/94", n));
     order('2');
     keys("smy{Enter}");
     std::string path = s.options.data_path;

@@ -117,15 +117,18 @@ TEST_F(ReturnFileTest, WholeReturnReadsBackIdentically) {
     ASSERT_GT(balance, 0);
     ASSERT_GT(stmt_b, 0);
     write_text(field(s, 6, 0).value, 4, "1994");
-    for (auto [type, index, text] : {std::tuple{5, first, "FIRST"}, {5, second, "SECOND"},
-                                     {13, stmt_a, "RENT"}, {13, stmt_b, "INTEREST"}}) {
+    for (auto [type, index, text] : {std::tuple{5, first, "FIRST"},
+                                     {5, second, "SECOND"},
+                                     {13, stmt_a, "RENT"},
+                                     {13, stmt_b, "INTEREST"}}) {
         ScreenField& f = field(s, type, type == 5 ? 1 : 2);
         ASSERT_EQ(select_copy(s, type, index), 1);
         write_text(f.value, f.length, text);
         s.forms.link_table(type)[3] = static_cast<uint8_t>(index);
     }
     s.forms.instruction_letter = 'Y';
-    for (size_t i = 0; i < LETTER_TEXT_SIZE; ++i) s.returns.instruction_text[i] = static_cast<uint8_t>(i % 251);
+    for (size_t i = 0; i < LETTER_TEXT_SIZE; ++i)
+        s.returns.instruction_text[i] = static_cast<uint8_t>(i % 251);
     s.calc_links.kept.pension_total = 98765;
     s.calc_links.kept.contributions_person = {'1', '2'};
     s.calc_links.client_fee = 4500;
@@ -184,11 +187,23 @@ TEST_F(ReturnFileTest, MalformedFilesAreRefusedWithTheirMessage) {
         {"empty file", [](Session&, const Bytes&) { return Bytes{}; }, 28},
         {"header only", [](Session&, const Bytes& v) { return header_of(v); }, 28},
         {"first form record a supporting form",
-         [](Session&, const Bytes& v) { Bytes b = header_of(v); append(b, form_record(6)); return b; }, 28},
+         [](Session&, const Bytes& v) {
+             Bytes b = header_of(v);
+             append(b, form_record(6));
+             return b;
+         },
+         28},
         {"first form record of type 0",
-         [](Session&, const Bytes& v) { Bytes b = header_of(v); append(b, form_record(0)); return b; }, 28},
-        {"a second main form", [](Session&, const Bytes& v) { return after_main_form(v, form_record(2)); }, 28},
-        {"a form type beyond the catalogue", [](Session&, const Bytes& v) { return after_main_form(v, form_record(15)); }, 28},
+         [](Session&, const Bytes& v) {
+             Bytes b = header_of(v);
+             append(b, form_record(0));
+             return b;
+         },
+         28},
+        {"a second main form", [](Session&, const Bytes& v) { return after_main_form(v, form_record(2)); },
+         28},
+        {"a form type beyond the catalogue",
+         [](Session&, const Bytes& v) { return after_main_form(v, form_record(15)); }, 28},
         {"a parent type beyond the catalogue",
          [](Session&, const Bytes& v) { return after_main_form(v, form_record(6, 200)); }, 28},
         {"a parent line beyond any screen",
@@ -199,19 +214,51 @@ TEST_F(ReturnFileTest, MalformedFilesAreRefusedWithTheirMessage) {
          },
          28},
         {"a field record before any form",
-         [](Session&, const Bytes& v) { Bytes b = header_of(v); append(b, field_record(22, 1, {'1'})); return b; }, 28},
+         [](Session&, const Bytes& v) {
+             Bytes b = header_of(v);
+             append(b, field_record(22, 1, {'1'}));
+             return b;
+         },
+         28},
         {"last record cut short", [](Session&, const Bytes& v) { return Bytes(v.begin(), v.end() - 1); }, 28},
-        {"field record cut short", [](Session&, const Bytes& v) { return Bytes(v.begin(), v.begin() + 86); }, 28},
-        {"body length 0", [](Session&, const Bytes& v) { return after_main_form(v, {2, 0}); }, 28},
-        {"field record of body length 1", [](Session&, const Bytes& v) { return after_main_form(v, {3, 0, 'D'}); }, 28},
+        {"field record cut short", [](Session&, const Bytes& v) { return Bytes(v.begin(), v.begin() + 86); },
+         28},
+        {"body length 0",
+         [](Session&, const Bytes& v) {
+             return after_main_form(v, {2, 0});
+         },
+         28},
+        {"field record of body length 1",
+         [](Session&, const Bytes& v) {
+             return after_main_form(v, {3, 0, 'D'});
+         },
+         28},
         {"body length 257",
-         [](Session&, const Bytes& v) { Bytes r{3, 1, 'Z'}; r.resize(259, 0); return after_main_form(v, r); }, 28},
-        {"length 65535", [](Session&, const Bytes& v) { return after_main_form(v, {0xFF, 0xFF, 'D'}); }, 28},
-        {"kind mismatch", [](Session&, const Bytes& v) { return after_main_form(v, field_record(22, 0, {'1', 0})); }, 28},
+         [](Session&, const Bytes& v) {
+             Bytes r{3, 1, 'Z'};
+             r.resize(259, 0);
+             return after_main_form(v, r);
+         },
+         28},
+        {"length 65535",
+         [](Session&, const Bytes& v) {
+             return after_main_form(v, {0xFF, 0xFF, 'D'});
+         },
+         28},
+        {"kind mismatch",
+         [](Session&, const Bytes& v) {
+             return after_main_form(v, field_record(22, 0, {'1', 0}));
+         },
+         28},
         {"count stored in an amount field",
-         [](Session&, const Bytes& v) { return after_main_form(v, field_record(50, 3, {1, 0})); }, 28},
-        {"field index past the screen", [](Session&, const Bytes& v) { return after_main_form(v, field_record(142, 1, {'1'})); }, 28},
-        {"field index 65535", [](Session&, const Bytes& v) { return after_main_form(v, field_record(0xFFFF, 1, {'1'})); }, 28},
+         [](Session&, const Bytes& v) {
+             return after_main_form(v, field_record(50, 3, {1, 0}));
+         },
+         28},
+        {"field index past the screen",
+         [](Session&, const Bytes& v) { return after_main_form(v, field_record(142, 1, {'1'})); }, 28},
+        {"field index 65535",
+         [](Session&, const Bytes& v) { return after_main_form(v, field_record(0xFFFF, 1, {'1'})); }, 28},
         {"more copies than the type allows",
          [](Session&, const Bytes& v) {
              Bytes b = after_main_form(v, form_record(6));
@@ -220,9 +267,15 @@ TEST_F(ReturnFileTest, MalformedFilesAreRefusedWithTheirMessage) {
          },
          28},
         {"unknown tag skipped",
-         [](Session&, const Bytes& v) { return after_main_form(v, {5, 0, 'Z', 'x', 'y'}); }, 0},
+         [](Session&, const Bytes& v) {
+             return after_main_form(v, {5, 0, 'Z', 'x', 'y'});
+         },
+         0},
         {"an amount record of another amount kind",
-         [](Session&, const Bytes& v) { return after_main_form(v, field_record(50, 4, {1, 2, 3, 4})); }, 0},
+         [](Session&, const Bytes& v) {
+             return after_main_form(v, field_record(50, 4, {1, 2, 3, 4}));
+         },
+         0},
     };
     for (const Malformed& c : cases) {
         ReturnSession fresh{1};

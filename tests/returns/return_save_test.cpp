@@ -28,7 +28,7 @@ std::string row24(const Session& s) { return test::message_line(s.machine.video)
 // Files written beyond the limit fail as on a full disk, for as long as the
 // object lives.
 class FullDisk {
-public:
+  public:
     explicit FullDisk(rlim_t bytes) {
         getrlimit(RLIMIT_FSIZE, &old_);
         previous_ = std::signal(SIGXFSZ, SIG_IGN);
@@ -41,7 +41,7 @@ public:
         std::signal(SIGXFSZ, previous_);
     }
 
-private:
+  private:
     rlimit old_{};
     void (*previous_)(int) = nullptr;
 };
@@ -158,13 +158,15 @@ TEST_F(SaveTest, NameThatIsNotABaseNameWritesNothing) {
         EXPECT_TRUE(fs::is_empty(data)) << name;
         // Nothing anywhere on the drive but the work file.
         int files = 0;
-        for (const auto& e : fs::recursive_directory_iterator(r.c.path())) files += e.is_regular_file() ? 1 : 0;
+        for (const auto& e : fs::recursive_directory_iterator(r.c.path()))
+            files += e.is_regular_file() ? 1 : 0;
         EXPECT_EQ(files, 1) << name;
     }
 }
 
 TEST(ReturnName, OneToEightPlainCharacters) {
-    for (const char* good : {"A", "SMITH", "12345678", "O'NEIL", "A-B_C"}) EXPECT_TRUE(is_return_name(good)) << good;
+    for (const char* good : {"A", "SMITH", "12345678", "O'NEIL", "A-B_C"})
+        EXPECT_TRUE(is_return_name(good)) << good;
     for (const char* bad : {"", "123456789", ".", "..", "A.NJ4", "C:", "C:A", "\\A", "A/B", "*", "A?", "A B"})
         EXPECT_FALSE(is_return_name(bad)) << bad;
 }

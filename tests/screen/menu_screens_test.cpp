@@ -23,13 +23,18 @@ struct MenuScreensTest : test::ScreenFixture {
     std::string choices(int page) const {
         std::string out;
         for (int i = s.store.page_text_begin(0, page); i < s.store.page_text_end(0, page); ++i)
-            if (s.store.menu.texts[static_cast<size_t>(i)].is_menu()) out += s.store.menu.texts[static_cast<size_t>(i)].text[0];
+            if (s.store.menu.texts[static_cast<size_t>(i)].is_menu())
+                out += s.store.menu.texts[static_cast<size_t>(i)].text[0];
         return out;
     }
 };
 
 TEST_F(MenuScreensTest, MenuPagesOfferTheChoicesTheProgramHandles) {
-    struct Case { const char* file; int page; const char* choices; };
+    struct Case {
+        const char* file;
+        int page;
+        const char* choices;
+    };
     const Case cases[] = {
         {"NJSCRN1.S94", 2, "12456Q"},
         {"NJSCRN1.S94", 3, "1N23Q"},

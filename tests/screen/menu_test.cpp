@@ -53,20 +53,25 @@ struct MenuTest : ::testing::Test {
 };
 
 TEST_F(MenuTest, ChoosingReturnsTheChoiceAndRemembersTheItem) {
-    struct Case { const char* script; int page; KeyCode result; int selection; };
+    struct Case {
+        const char* script;
+        int page;
+        KeyCode result;
+        int selection;
+    };
     const Case cases[] = {
         {"{Enter}", 2, '1', 1},
         {"{Down}{Enter}", 2, '2', 2},
         {"{Down}{Down}{Down}{Enter}", 2, '1', 1},  // wraps inside the page
         {"{Up}{Enter}", 2, 'Q', 3},                // first to last of the page
         {"{End}{Home}{Enter}", 2, '1', 1},
-        {"q", 2, 'Q', 3},                          // lower case matches
-        {"x2", 2, '2', 2},                         // no item: ignored
+        {"q", 2, 'Q', 3},   // lower case matches
+        {"x2", 2, '2', 2},  // no item: ignored
         {"{Tab}{S-Tab}{Right}{Left}{F10}", 2, key::F10, 1},
         {"{Down}{Esc}", 2, key::ESC, 2},
         {"{Down}{Enter}", 3, 'N', 5},
         {"{Down}{Down}{Enter}", 3, '1', 4},
-        {"qn", 3, 'N', 5},                         // no "Q" on this page
+        {"qn", 3, 'N', 5},  // no "Q" on this page
     };
     for (const Case& c : cases) {
         keys(c.script);
@@ -83,12 +88,17 @@ TEST_F(MenuTest, StartsOnTheRememberedItem) {
 }
 
 TEST_F(MenuTest, RememberedItemThatIsNoChoiceHereGivesWayToTheFirst) {
-    struct Case { int selection; const char* script; KeyCode result; int selection_after; };
+    struct Case {
+        int selection;
+        const char* script;
+        KeyCode result;
+        int selection_after;
+    };
     const Case cases[] = {
-        {40, "{Enter}", '1', 1},       // beyond the items of the loaded screen
+        {40, "{Enter}", '1', 1},  // beyond the items of the loaded screen
         {40, "{Down}{Enter}", '2', 2},
         {200, "x{Esc}", key::ESC, 1},
-        {6, "{Enter}", '1', 1},        // a plain text, not a choice
+        {6, "{Enter}", '1', 1},  // a plain text, not a choice
     };
     for (const Case& c : cases) {
         keys(c.script);
@@ -134,7 +144,10 @@ TEST_F(MenuTest, KeyPressClearsTheMessageBeforeItActs) {
 }
 
 TEST_F(MenuTest, ConfirmAnswers) {
-    struct Case { const char* script; int answer; };
+    struct Case {
+        const char* script;
+        int answer;
+    };
     for (Case c : {Case{"{F9}", 1}, Case{"y", 1}, Case{"{Enter}", 1}, Case{"n", 0}, Case{"{Esc}", 0},
                    Case{"{F10}", 0}, Case{"{Down}{Enter}", 0}}) {
         keys(c.script);

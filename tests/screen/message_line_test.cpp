@@ -25,7 +25,10 @@ struct MessageLineTest : ::testing::Test {
 };
 
 TEST_F(MessageLineTest, LevelDigitDecidesTheBell) {
-    struct Case { int number; int bells; };
+    struct Case {
+        int number;
+        int bells;
+    };
     for (Case c : {Case{54, 0}, Case{49, 0}, Case{2, 1}, Case{0, 1}}) {
         term->bells = 0;
         show_message(s, c.number);
@@ -57,7 +60,11 @@ TEST_F(MessageLineTest, StatusWaitsForAShowingMessage) {
 }
 
 TEST_F(MessageLineTest, ClearingTheLineKeepsTheLockIndicators) {
-    struct Case { const char* what; void (*write)(Screen&); void (*clear)(Screen&); };
+    struct Case {
+        const char* what;
+        void (*write)(Screen&);
+        void (*clear)(Screen&);
+    };
     const Case cases[] = {
         {"message, then a key", [](Screen& scr) { show_message(scr, 2); },
          [](Screen& scr) { read_key(scr); }},

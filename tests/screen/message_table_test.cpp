@@ -8,8 +8,7 @@
 namespace kestra {
 namespace {
 
-TEST(MessageTable, TextsAndLevels)
-{
+TEST(MessageTable, TextsAndLevels) {
     struct Case {
         int number;
         char level;
@@ -30,15 +29,15 @@ TEST(MessageTable, TextsAndLevels)
     }
 }
 
-TEST(MessageTable, UnusedNumbersAndBounds)
-{
+TEST(MessageTable, UnusedNumbersAndBounds) {
     for (int number : {30, 38, 47}) {
         EXPECT_TRUE(MESSAGES[static_cast<size_t>(number)].empty()) << number;
         EXPECT_EQ(message_text(number), "") << number;
     }
     EXPECT_EQ(message_text(-1), "");
     EXPECT_EQ(message_text(MESSAGE_COUNT), "");
-    EXPECT_EQ(std::count_if(MESSAGES.begin(), MESSAGES.end(), [](std::string_view m) { return !m.empty(); }), 55);
+    EXPECT_EQ(std::count_if(MESSAGES.begin(), MESSAGES.end(), [](std::string_view m) { return !m.empty(); }),
+              55);
     for (std::string_view m : MESSAGES) {
         if (!m.empty()) {
             EXPECT_TRUE(m[0] >= '0' && m[0] <= '2') << m;

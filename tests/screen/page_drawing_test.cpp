@@ -21,7 +21,14 @@ std::string bytes_of(int32_t v) { return std::string(reinterpret_cast<const char
 std::string bytes_of(int16_t v) { return std::string(reinterpret_cast<const char*>(&v), sizeof v); }
 
 TEST_F(PageDrawingTest, FieldValuesByKind) {
-    struct Case { uint8_t kind; int length; const char* tag; std::string value; bool null; const char* shown; };
+    struct Case {
+        uint8_t kind;
+        int length;
+        const char* tag;
+        std::string value;
+        bool null;
+        const char* shown;
+    };
     const Case cases[] = {
         {FK_A, 11, "SSN", std::string(11, ' '), false, "___-__-____"},
         {FK_A, 8, "MDY", std::string(8, ' '), false, "__/__/__"},
@@ -69,10 +76,16 @@ TEST_F(PageDrawingTest, TemplateLeftOutOnTheLetterEditorAndCopyList) {
     f.length = 8;
     f.tag = "MDY";
     f.value = reinterpret_cast<uint8_t*>(blanks.data());
-    struct Case { const char* menu_file; int slot; int page; const char* shown; };
+    struct Case {
+        const char* menu_file;
+        int slot;
+        int page;
+        const char* shown;
+    };
     const Case cases[] = {
-        {"NJSCRN4.S94", 0, 9, "        "}, {"NJSCRN4.S94", 5, 9, "        "}, {"NJSCRN4.S94", 0, 8, "__/__/__"},
-        {"NJSCRN1.S94", 0, 12, "        "}, {"NJSCRN1.S94", 3, 12, "__/__/__"}, {"NJSCRN2.S94", 0, 12, "__/__/__"},
+        {"NJSCRN4.S94", 0, 9, "        "},  {"NJSCRN4.S94", 5, 9, "        "},
+        {"NJSCRN4.S94", 0, 8, "__/__/__"},  {"NJSCRN1.S94", 0, 12, "        "},
+        {"NJSCRN1.S94", 3, 12, "__/__/__"}, {"NJSCRN2.S94", 0, 12, "__/__/__"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.menu_file) + " " + std::to_string(c.slot) + " " + std::to_string(c.page));
@@ -82,12 +95,15 @@ TEST_F(PageDrawingTest, TemplateLeftOutOnTheLetterEditorAndCopyList) {
 }
 
 TEST_F(PageDrawingTest, TextItemsWithBoxRunsWordsAndMenuColours) {
-    program_file("NJSCRN1.S94",
-                 page_mark(2) + text_rec(6, 20, 0x0A, "@,05,10,20,70Title") +
-                     text_rec(7, 20, 0x1A, "\xAF" "A\xF2\x05*\x9D" "\xAF\x02") +  // escape 65, run, word 157, escape 2
-                     text_rec(8, 20, 0x0B, "1 Choice") + text_rec(9, 20, 0x0A, "@,01,01,02,02 not a box") +
-                     text_rec(10, 20, 0x2A, "menu") + text_rec(11, 20, 0x3A, "key") +
-                     page_mark(17) + text_rec(8, 20, 0x1B, "2 Own colour"));
+    program_file("NJSCRN1.S94", page_mark(2) + text_rec(6, 20, 0x0A, "@,05,10,20,70Title") +
+                                    text_rec(7, 20, 0x1A,
+                                             "\xAF"
+                                             "A\xF2\x05*\x9D"
+                                             "\xAF\x02") +  // escape 65, run, word 157, escape 2
+                                    text_rec(8, 20, 0x0B, "1 Choice") +
+                                    text_rec(9, 20, 0x0A, "@,01,01,02,02 not a box") +
+                                    text_rec(10, 20, 0x2A, "menu") + text_rec(11, 20, 0x3A, "key") +
+                                    page_mark(17) + text_rec(8, 20, 0x1B, "2 Own colour"));
     ASSERT_EQ(load_screen(s, 0), 1);
     draw_page_texts(s, 0, 2);
     const VideoBuffer& v = machine.video;
@@ -116,8 +132,9 @@ TEST_F(PageDrawingTest, TextItemsWithBoxRunsWordsAndMenuColours) {
 TEST_F(PageDrawingTest, PageOneHeaderBeforeEachItem) {
     s.version_tag = "RI94PRO.1220";
     s.identification = "ABCDE";
-    program_file("NJSCRN1.S94", page_mark(1) + text_rec(1, 30, 0x0A, "gone") + text_rec(1, 26, 0x1A, "Kestra") +
-                                    page_mark(2) + text_rec(1, 40, 0x0A, "page two"));
+    program_file("NJSCRN1.S94", page_mark(1) + text_rec(1, 30, 0x0A, "gone") +
+                                    text_rec(1, 26, 0x1A, "Kestra") + page_mark(2) +
+                                    text_rec(1, 40, 0x0A, "page two"));
     ASSERT_EQ(load_screen(s, 0), 1);
     for (int c = 1; c <= 80; ++c) machine.video.at(1, c) = Cell{'#', 0x47};
     draw_page_texts(s, 0, 2);
@@ -135,14 +152,16 @@ TEST_F(PageDrawingTest, PageOneHeaderBeforeEachItem) {
 }
 
 TEST_F(PageDrawingTest, FieldsShowMarkersAndTheirAttributes) {
-    form_screens(form_file({{3, page_mark(1) + field_rec(5, 10, 0x05, 8, 13, "L7") + field_rec(6, 10, 0x15, 8) +
-                                    field_rec(7, 10, 0x01, 1) + "~"}}));
+    form_screens(form_file({{3, page_mark(1) + field_rec(5, 10, 0x05, 8, 13, "L7") +
+                                    field_rec(6, 10, 0x15, 8) + field_rec(7, 10, 0x01, 1) + "~"}}));
     std::map<int, uint8_t> links{{0, 4}, {1, 0x80}};
     std::vector<std::pair<int, std::string>> labels;
     s.store.hooks.link_byte = [&](int field) { return links.count(field) ? links[field] : uint8_t{0}; };
     s.store.hooks.attached_label = [&](int instance, const char* tag) { labels.emplace_back(instance, tag); };
     int32_t amount = 4200;
-    s.store.hooks.bind_fields = [&](int) { s.store.work.fields[0].value = reinterpret_cast<uint8_t*>(&amount); };
+    s.store.hooks.bind_fields = [&](int) {
+        s.store.work.fields[0].value = reinterpret_cast<uint8_t*>(&amount);
+    };
     ASSERT_EQ(load_screen(s, 3), 1);
     show_page(s, 3, 1, 1);
     const VideoBuffer& v = machine.video;
@@ -160,7 +179,10 @@ TEST_F(PageDrawingTest, FieldsShowMarkersAndTheirAttributes) {
 TEST_F(PageDrawingTest, MenuFieldsHaveNoMarkers) {
     program_file("NJSCRN1.S94", page_mark(2) + field_rec(5, 10, 0x00, 4) + "~");
     int asked = 0;
-    s.store.hooks.link_byte = [&](int) { ++asked; return uint8_t{1}; };
+    s.store.hooks.link_byte = [&](int) {
+        ++asked;
+        return uint8_t{1};
+    };
     ASSERT_EQ(load_screen(s, 0), 1);
     show_page(s, 0, 2, 0);
     EXPECT_EQ(asked, 0);
@@ -168,8 +190,9 @@ TEST_F(PageDrawingTest, MenuFieldsHaveNoMarkers) {
 }
 
 TEST_F(PageDrawingTest, FormScreenComesBackFromTheCache) {
-    const std::string three = page_mark(1) + text_rec(2, 2, 0x0A, "Form three") + field_rec(5, 10, 0x00, 11, 0, "SSN") +
-                              page_mark(2) + text_rec(3, 3, 0x0A, "second page") + "~";
+    const std::string three = page_mark(1) + text_rec(2, 2, 0x0A, "Form three") +
+                              field_rec(5, 10, 0x00, 11, 0, "SSN") + page_mark(2) +
+                              text_rec(3, 3, 0x0A, "second page") + "~";
     const std::string four = page_mark(1) + text_rec(2, 2, 0x0A, "Form four") + "~";
     form_screens(form_file({{3, three}, {4, four}}));
     const ScreenInfo& i3 = s.store.info[3];

@@ -126,9 +126,14 @@ TEST_F(PickListTest, TheBottomLineShowsPageMarksAndTheCursorLine) {
 
 // The block of the scroll bar on a track of rows 6 to 8 (arrows on 5 and 9).
 TEST_F(PickListTest, TheScrollBlockFollowsTheCursorDownTheTrack) {
-    struct Case { int count; int cursor; int row; };
+    struct Case {
+        int count;
+        int cursor;
+        int row;
+    };
     const Case cases[] = {
-        {1, 0, 6}, {2, 0, 6}, {2, 1, 8}, {3, 2, 8}, {12, 0, 6}, {12, 5, 7}, {12, 10, 8}, {12, 11, 8}, {40, 39, 8},
+        {1, 0, 6},  {2, 0, 6},   {2, 1, 8},   {3, 2, 8},   {12, 0, 6},
+        {12, 5, 7}, {12, 10, 8}, {12, 11, 8}, {40, 39, 8},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.cursor) + " of " + std::to_string(c.count));
@@ -136,12 +141,17 @@ TEST_F(PickListTest, TheScrollBlockFollowsTheCursorDownTheTrack) {
         list.top = std::max(c.cursor - 4, 0);
         list.cursor = c.cursor;
         ASSERT_EQ(run("{Esc}"), PICK_CANCELLED);
-        for (int row = 6; row <= 8; ++row) EXPECT_EQ(machine.video.at(row, 10).ch, row == c.row ? 0xDB : 0xBA) << row;
+        for (int row = 6; row <= 8; ++row)
+            EXPECT_EQ(machine.video.at(row, 10).ch, row == c.row ? 0xDB : 0xBA) << row;
     }
 }
 
 TEST_F(PickListTest, CursorKeysSkipSeparatorsAndStopAtTheEnds) {
-    struct Case { std::vector<std::string> names; const char* script; int result; };
+    struct Case {
+        std::vector<std::string> names;
+        const char* script;
+        int result;
+    };
     const Case cases[] = {
         {{"a", "--- Worksheets", "c"}, "{Down}{Enter}", 2},
         {{"a", "--- Worksheets", "c"}, "{Down}{Up}{Enter}", 0},
@@ -162,10 +172,15 @@ TEST_F(PickListTest, CursorKeysSkipSeparatorsAndStopAtTheEnds) {
 }
 
 TEST_F(PickListTest, MultipleChoiceMarksRows) {
-    struct Case { std::vector<std::string> names; const char* script; const char* marks; int result; };
+    struct Case {
+        std::vector<std::string> names;
+        const char* script;
+        const char* marks;
+        int result;
+    };
     const Case cases[] = {
-        {{"a", "b", "c"}, "{Enter}", "*  ", 0},                    // nothing marked: Enter marks the cursor row
-        {{"a", "b", "c"}, "{Space}{Enter}", "*  ", 1},             // a marked row: Enter marks nothing more
+        {{"a", "b", "c"}, "{Enter}", "*  ", 0},         // nothing marked: Enter marks the cursor row
+        {{"a", "b", "c"}, "{Space}{Enter}", "*  ", 1},  // a marked row: Enter marks nothing more
         {{"a", "b", "c"}, "{Space}{Up}{Space}{Enter}", " * ", 1},  // Space toggles
         {{"a", "b", "c"}, "++{Up}-{Enter}", "*  ", 2},             // "-" unmarks; each moves down
         {{"a", "--- x", "c"}, "{F9}{Enter}", "* *", 0},            // every row but the separator
@@ -197,14 +212,18 @@ TEST_F(PickListTest, MarkingKeysInASingleChoiceListRingAndChangeNothing) {
 }
 
 TEST_F(PickListTest, TypeAheadSearchFindsTheFirstColumn) {
-    struct Case { const char* script; int result; const char* search; };
+    struct Case {
+        const char* script;
+        int result;
+        const char* search;
+    };
     const Case cases[] = {
         {"sch{Enter}", 1, "SCH     "},
         {"SCHE{Enter}", 3, "SCHE    "},
-        {"t{Enter}", 4, "T       "},        // nothing begins with T: the first that sorts after it
-        {"z{Enter}", 0, "Z       "},        // nothing sorts after Z: the cursor stays
+        {"t{Enter}", 4, "T       "},                // nothing begins with T: the first that sorts after it
+        {"z{Enter}", 0, "Z       "},                // nothing sorts after Z: the cursor stays
         {"scx{Bksp}{Bksp}{Enter}", 1, "SC      "},  // Backspace blanks at the position, then steps back
-        {"abcdefghij{Enter}", 0, "ABCDEFGJ"},      // a full text has its last character replaced
+        {"abcdefghij{Enter}", 0, "ABCDEFGJ"},       // a full text has its last character replaced
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);
@@ -246,15 +265,19 @@ TEST_F(PickListTest, KeysThatAListWithoutSearchDoesNotTakeRing) {
 }
 
 TEST_F(PickListTest, TheWindowFollowsTheCursor) {
-    struct Case { const char* script; int top; int cursor; };
+    struct Case {
+        const char* script;
+        int top;
+        int cursor;
+    };
     const Case cases[] = {
         {"{Down}{Down}{Down}{Down}{Down}", 1, 5},  // Down: the cursor becomes the last visible row
         {"{Tab}{Tab}{Tab}{Tab}{Tab}", 5, 5},       // Tab: the first
         {"{PgDn}", 5, 5},
-        {"{PgDn}{PgDn}{PgDn}", 10, 10},            // no rows below the window: PgDn stays
+        {"{PgDn}{PgDn}{PgDn}", 10, 10},  // no rows below the window: PgDn stays
         {"{PgDn}{PgDn}{PgUp}", 5, 5},
         {"{PgDn}{Up}", 4, 4},
-        {"{PgDn}{S-Tab}", 0, 4},                   // Shift-Tab: the last visible row
+        {"{PgDn}{S-Tab}", 0, 4},  // Shift-Tab: the last visible row
         {"{End}", 11, 11},
         {"{End}{Home}", 0, 0},
         {"{PgUp}", 0, 0},
@@ -298,12 +321,14 @@ TEST_F(PickListTest, CancellingKeepsTheCursorOfTheLastChoice) {
 
 // Any run of keys leaves the cursor on a selectable row inside the window.
 TEST_F(PickListTest, NoKeySequenceLosesTheCursor) {
-    const char* const keys[] = {"{Down}", "{Up}", "{Tab}", "{S-Tab}", "{Home}", "{End}", "{PgDn}", "{PgUp}",
-                                "{Space}", "+", "-", "7", "{F9}", "s", "{Bksp}", "{Left}", "{F3}", "z", "a"};
+    const char* const keys[] = {"{Down}", "{Up}",    "{Tab}", "{S-Tab}", "{Home}", "{End}", "{PgDn}",
+                                "{PgUp}", "{Space}", "+",     "-",       "7",      "{F9}",  "s",
+                                "{Bksp}", "{Left}",  "{F3}",  "z",       "a"};
     unsigned seed = 12345;
     for (int round = 0; round < 200; ++round) {
         std::vector<std::string> names;
-        for (int i = 0; i < 14; ++i) names.push_back(i % 4 == 1 ? "--- group" : std::string(1, static_cast<char>('a' + i)) + " row");
+        for (int i = 0; i < 14; ++i)
+            names.push_back(i % 4 == 1 ? "--- group" : std::string(1, static_cast<char>('a' + i)) + " row");
         rows(names);
         list.multiple = round % 2 == 0;
         list.digit_marks = round % 3 == 0;

@@ -19,13 +19,13 @@ using ScreenReaderTest = test::ScreenFixture;
 
 TEST_F(ScreenReaderTest, ReadsEachRecordKindIntoSlotZero) {
     program_file("NJSCRN1.S94",
-                 page_mark(1) + text_rec(1, 26, 0x1A, "Header") +  // T class 1
-                 page_mark(2) + text_rec(4, 10, 0x3B, "1 Choice") +  // M class 3
-                 text_rec(5, 10, 0x5A, "plain") +                   // class 5 becomes 0
-                 field_rec(6, 20, 0x05, 12) +                       // $, no support, no tag
-                 field_rec(7, 20, 0x10, 0x80 | 25, 0, "DIR") +      // A emphasised, protected, tag
-                 field_rec(8, 20, 0x2C, 4, 13) +                    // kind 12 reads as A; class 2 dropped
-                 "~" + text_rec(9, 9, 0x0A, "after the end"));
+                 page_mark(1) + text_rec(1, 26, 0x1A, "Header") +        // T class 1
+                     page_mark(2) + text_rec(4, 10, 0x3B, "1 Choice") +  // M class 3
+                     text_rec(5, 10, 0x5A, "plain") +                    // class 5 becomes 0
+                     field_rec(6, 20, 0x05, 12) +                        // $, no support, no tag
+                     field_rec(7, 20, 0x10, 0x80 | 25, 0, "DIR") +       // A emphasised, protected, tag
+                     field_rec(8, 20, 0x2C, 4, 13) +  // kind 12 reads as A; class 2 dropped
+                     "~" + text_rec(9, 9, 0x0A, "after the end"));
     ASSERT_EQ(load_screen(s, 0), 1);
     const ScreenStore& st = s.store;
     EXPECT_TRUE(st.menu_loaded);
@@ -79,7 +79,9 @@ TEST_F(ScreenReaderTest, PageBoundariesOfEmptySkippedAndUnmarkedPages) {
     ASSERT_EQ(load_screen(s, 0), 1);
     const ScreenStore& st = s.store;
     EXPECT_EQ(st.info[0].page_count, 6);
-    struct Case { int page, text_begin, text_end, field_begin, field_end; };
+    struct Case {
+        int page, text_begin, text_end, field_begin, field_end;
+    };
     const Case cases[] = {
         {0, 0, 1, 0, 0}, {1, 1, 3, 0, 1}, {2, 3, 3, 1, 1}, {3, 3, 3, 1, 1},
         {4, 3, 3, 1, 1}, {5, 3, 3, 1, 1}, {6, 3, 4, 1, 1}, {7, 0, 0, 0, 0},
@@ -120,7 +122,10 @@ TEST_F(ScreenReaderTest, BadScreensAreNotLoadable) {
     std::string long_tags = page_mark(1);
     for (int i = 0; i < 20; ++i) long_tags += field_rec(2, 2, 0x00, 5, 0, std::string(120, 'T'));
     const std::string good = page_mark(1) + text_rec(2, 2, 0x0A, "ok");
-    struct Case { const char* name; std::string bytes; };
+    struct Case {
+        const char* name;
+        std::string bytes;
+    };
     const Case cases[] = {
         {"page mark without number", good + "-"},
         {"text without its end", good + text_rec(3, 3, 0x0A, "cut").substr(0, 5)},
@@ -158,8 +163,9 @@ TEST_F(ScreenReaderTest, MenuFileFallsBackToDriveB) {
 }
 
 TEST_F(ScreenReaderTest, FormScreensTakePageBasesAndTagsInReadingOrder) {
-    const std::string three = page_mark(1) + text_rec(2, 2, 0x0A, "Three") + field_rec(3, 10, 0x05, 10, 13, "L1") +
-                              page_mark(2) + field_rec(4, 10, 0x00, 11, 0, "SSN") + page_mark(3) + "~";
+    const std::string three = page_mark(1) + text_rec(2, 2, 0x0A, "Three") +
+                              field_rec(3, 10, 0x05, 10, 13, "L1") + page_mark(2) +
+                              field_rec(4, 10, 0x00, 11, 0, "SSN") + page_mark(3) + "~";
     const std::string five = page_mark(1) + field_rec(5, 10, 0x05, 10, 0, "AB") + "~";
     form_screens(form_file({{3, three}, {5, five}}));
     ScreenStore& st = s.store;
@@ -224,7 +230,8 @@ TEST_F(ScreenReaderTest, FormFileFromDriveAThenDriveBFirst) {
     EXPECT_EQ(load_screen(s, 3), 1);
     EXPECT_TRUE(s.store.program_disk_in_b);
     EXPECT_EQ(s.store.work_type, 3);
-    test::write_file(b / "RI94.S94", form_file({{3, screen}, {4, page_mark(1) + text_rec(2, 2, 0x0A, "From B") + "~"}}));
+    test::write_file(b / "RI94.S94",
+                     form_file({{3, screen}, {4, page_mark(1) + text_rec(2, 2, 0x0A, "From B") + "~"}}));
     std::filesystem::remove(a / "RI94.S94");
     s.store.cache.clear();
     EXPECT_EQ(load_screen(s, 4), 1);
@@ -246,8 +253,9 @@ TEST_F(ScreenReaderTest, FailedFormReadLeavesNoTypeInTheWorkScreen) {
 // and draws without touching memory outside the slot's areas.
 TEST_F(ScreenReaderTest, DamagedScreensReadAndDrawSafely) {
     const std::string good = page_mark(1) + text_rec(1, 26, 0x1A, "@ 05 10 20 70\xF2\x03=\xAF") +
-                             field_rec(3, 4, 0x00, 11, 0, "SSN") + page_mark(2) + text_rec(4, 2, 0x0B, "1 \x9D") +
-                             field_rec(5, 4, 0x17, 8, 13) + field_rec(6, 4, 0x03, 0x84) + "~";
+                             field_rec(3, 4, 0x00, 11, 0, "SSN") + page_mark(2) +
+                             text_rec(4, 2, 0x0B, "1 \x9D") + field_rec(5, 4, 0x17, 8, 13) +
+                             field_rec(6, 4, 0x03, 0x84) + "~";
     std::vector<std::string> variants;
     for (size_t n = 0; n <= good.size(); ++n) variants.push_back(good.substr(0, n));
     for (size_t i = 0; i < good.size(); ++i)

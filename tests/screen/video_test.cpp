@@ -11,7 +11,9 @@ struct VideoTest : ::testing::Test {
 };
 
 TEST_F(VideoTest, GraphicsModesBecomeColourTextAndTextModesStay) {
-    struct Case { uint8_t before, after; };
+    struct Case {
+        uint8_t before, after;
+    };
     for (Case c : {Case{4, 3}, Case{0x13, 3}, Case{2, 2}, Case{3, 3}, Case{7, 7}}) {
         machine.video.video_mode = c.before;
         init_video(s);
@@ -89,7 +91,10 @@ TEST_F(VideoTest, LockStateRedrawsOnlyOnChangeOrForce) {
 }
 
 TEST_F(VideoTest, LockStateComesBackAfterTheScreenIsCleared) {
-    struct Case { bool message; char after; };
+    struct Case {
+        bool message;
+        char after;
+    };
     for (Case c : {Case{false, 'N'}, Case{true, 'N'}}) {
         machine.shift_state = SHIFT_NUM_LOCK;
         show_lock_state(s, true);

@@ -21,14 +21,16 @@ struct CodeListsTest : ::testing::Test {
     std::vector<std::string> entries(const char* name) {
         std::vector<std::string> out;
         const CodeList* list = s.code_lists.find(name);
-        for (int i = 0; list != nullptr && i < list->count; ++i) out.emplace_back(s.code_lists.entry(*list, i));
+        for (int i = 0; list != nullptr && i < list->count; ++i)
+            out.emplace_back(s.code_lists.entry(*list, i));
         return out;
     }
 };
 
 TEST_F(CodeListsTest, HeadersNameTheListsAndEntriesTakeTheirWidth) {
-    read("skipped before any list\n#CNTY 04\n01  Atlantic\n2\n#"
-         " C D 02\nX\nLONG\n");
+    read(
+        "skipped before any list\n#CNTY 04\n01  Atlantic\n2\n#"
+        " C D 02\nX\nLONG\n");
     EXPECT_EQ(s.code_lists.count, 2);
     EXPECT_EQ(entries("CNTY"), (std::vector<std::string>{"01  ", "2   "}));
     EXPECT_EQ(entries("CD"), (std::vector<std::string>{"X ", "LO"}));
@@ -36,9 +38,12 @@ TEST_F(CodeListsTest, HeadersNameTheListsAndEntriesTakeTheirWidth) {
 }
 
 TEST_F(CodeListsTest, TheWidthStandsInColumnsSevenAndEight) {
-    struct Case { const char* header; int width; };
-    for (const Case& c : {Case{"#AB   04", 4}, Case{"#AB    4", 4}, Case{"#AB   12x", 12}, Case{"#AB   4 ", 4},
-                          Case{"#AB   x4", 0}, Case{"#AB", 0}}) {
+    struct Case {
+        const char* header;
+        int width;
+    };
+    for (const Case& c : {Case{"#AB   04", 4}, Case{"#AB    4", 4}, Case{"#AB   12x", 12},
+                          Case{"#AB   4 ", 4}, Case{"#AB   x4", 0}, Case{"#AB", 0}}) {
         read(std::string(c.header) + "\nENTRY\n");
         const CodeList* list = s.code_lists.find("AB");
         ASSERT_NE(list, nullptr) << c.header;

@@ -30,7 +30,8 @@ struct ConfigurationTest : ::testing::Test {
 
 TEST_F(ConfigurationTest, ThePathsPageSetsPathsAndOptionsAndMovesTheWorkFile) {
     test::write_file(tmp / "KESTRA94" / "TEMP!.S94", "copies");
-    run("1" "C:\\DATA{Tab}{Tab}c:\\temp{Tab}yn{Tab}3{Esc}Q");
+    run("1"
+        "C:\\DATA{Tab}{Tab}c:\\temp{Tab}yn{Tab}3{Esc}Q");
     EXPECT_EQ(s.options.data_path, "C:\\DATA");
     EXPECT_EQ(s.options.federal_dir, "C:\\KESTRA94");
     EXPECT_EQ(s.options.temp_path, "C:\\TEMP");
@@ -70,7 +71,8 @@ TEST_F(ConfigurationTest, TheSameTemporaryPathInLowerCaseMovesNothing) {
 }
 
 TEST_F(ConfigurationTest, ColoursTakeEffectWhenThePageIsLeft) {
-    run("2" "4{Tab}{Esc}Q");
+    run("2"
+        "4{Tab}{Esc}Q");
     EXPECT_EQ(s.options.colours[0], "04");
     EXPECT_EQ(s.screen.roles.normal, 0x47);
     run("2{F3}{Esc}Q");
@@ -92,7 +94,8 @@ TEST_F(ConfigurationTest, LeavingAPagePutsBackTheWholeRowsUnderTheMenu) {
 
 TEST_F(ConfigurationTest, NewColoursRedrawTheHeader) {
     fill_rect(s.screen, 1, 1, 25, 80, 'x', 0x17);
-    run("2" "4{Tab}{Esc}Q");
+    run("2"
+        "4{Tab}{Esc}Q");
     std::string header;
     for (int c = 26; c < 32; ++c) header += static_cast<char>(s.machine.video.at(1, c).ch);
     EXPECT_EQ(header, "Kestra");
@@ -102,7 +105,10 @@ TEST_F(ConfigurationTest, NewColoursRedrawTheHeader) {
 
 TEST_F(ConfigurationTest, PreparerAndIdentificationPages) {
     // A one-character field advances by itself; Enter leaves a long field.
-    run("3" "XJANE PREPARER{Enter}{Enter}{Enter}{Tab}{Tab}{Tab}221234567{Esc}" "4" "12345{Esc}Q");
+    run("3"
+        "XJANE PREPARER{Enter}{Enter}{Enter}{Tab}{Tab}{Tab}221234567{Esc}"
+        "4"
+        "12345{Esc}Q");
     EXPECT_EQ(s.options.preparer_flags, "XX ");
     EXPECT_EQ(s.options.preparer_name, "JANE PREPARER" + std::string(17, ' '));
     EXPECT_EQ(s.options.preparer_ein, "22-1234567 ");

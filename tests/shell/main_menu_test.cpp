@@ -53,12 +53,16 @@ std::string trimmed(std::string text) {
 }
 
 TEST_F(MainMenuTest, ChoicesWithoutAnActionShowTheirMessage) {
-    struct Case { const char* script; bool in_memory; const char* message; };
+    struct Case {
+        const char* script;
+        bool in_memory;
+        const char* message;
+    };
     const Case cases[] = {
-        {"3{Dump}Q", true, ""},                                     // no item "3": the key is ignored
-        {"2{Dump}Q", true, "Invalid value"},                        // batch printing is not part of this program
+        {"3{Dump}Q", true, ""},               // no item "3": the key is ignored
+        {"2{Dump}Q", true, "Invalid value"},  // batch printing is not part of this program
         {"13{Dump}{Esc}Q", false, "First load a tax return into memory"},
-        {"1x{Dump}{Esc}Q", true, ""},                               // a key that is no choice is ignored
+        {"1x{Dump}{Esc}Q", true, ""},  // a key that is no choice is ignored
     };
     for (const Case& c : cases) {
         message_lines.clear();
@@ -70,7 +74,8 @@ TEST_F(MainMenuTest, ChoicesWithoutAnActionShowTheirMessage) {
 }
 
 TEST_F(MainMenuTest, FileUtilitiesOfferOnlyTheirOwnKeysAfterAnAction) {
-    const std::string only_return = "F1      F2      F3      F4      F5      F6      F7      F8      F9      F0Return";
+    const std::string only_return =
+        "F1      F2      F3      F4      F5      F6      F7      F8      F9      F0Return";
     // Delete shows the return list (F3 ChgDir, F9 ALL) and is left with Esc.
     run("5{Dump}2{Esc}{Dump}{Esc}Q");
     ASSERT_EQ(key_bars.size(), 2u);

@@ -49,14 +49,38 @@ std::string default_file() {
     std::string v = "D";
     for (int i = 0; i < 55; ++i) v += "  0";
     const std::string lines[] = {
-        "AC:\\KESTRA94", "BC:\\KESTRA94", "bC:\\KESTRA94", "CC:\\KESTRA94", "c00000",
-        "D114111YNNYNNYYNNYYYNNN", "E01071507111103001515", "FN2YYDA",
-        "G" + blanks(40), "H   ", "I   ", "J X ", "K" + blanks(11), "L" + blanks(30),
-        "M" + blanks(30), "N" + blanks(20), "O" + blanks(10), "P" + blanks(11),
-        "Q" + blanks(6), "R" + blanks(12), "q" + blanks(30), "r" + blanks(9), "s" + blanks(8),
-        "S21", "T  ", "U" + blanks(30), "V" + v,
-        "X" + blanks(52), "Y" + blanks(52), "Z" + blanks(52),
-        "tC:\\KESTRA94", "5" + blanks(90),
+        "AC:\\KESTRA94",
+        "BC:\\KESTRA94",
+        "bC:\\KESTRA94",
+        "CC:\\KESTRA94",
+        "c00000",
+        "D114111YNNYNNYYNNYYYNNN",
+        "E01071507111103001515",
+        "FN2YYDA",
+        "G" + blanks(40),
+        "H   ",
+        "I   ",
+        "J X ",
+        "K" + blanks(11),
+        "L" + blanks(30),
+        "M" + blanks(30),
+        "N" + blanks(20),
+        "O" + blanks(10),
+        "P" + blanks(11),
+        "Q" + blanks(6),
+        "R" + blanks(12),
+        "q" + blanks(30),
+        "r" + blanks(9),
+        "s" + blanks(8),
+        "S21",
+        "T  ",
+        "U" + blanks(30),
+        "V" + v,
+        "X" + blanks(52),
+        "Y" + blanks(52),
+        "Z" + blanks(52),
+        "tC:\\KESTRA94",
+        "5" + blanks(90),
     };
     std::string out;
     for (const auto& l : lines) out += l + "\r\n";
@@ -134,15 +158,38 @@ TEST_F(OptionsFileTest, AFullFileRoundTripsByteForByte) {
         v += buf;
     }
     const std::string lines[] = {
-        "AD:\\FEDERAL", "BD:\\CLIENTS\\1994", "bE:\\PRINT", "CF:\\", "c12345",
-        "D214211NYYNYYNNYYNNNYNN", "E09140102030405060708", "FY1NNAD",
-        "G\\27E" + blanks(36), "H-12", "I 40", "JXYZ", "K123-45-6789",
-        "LJANE Q PREPARER" + blanks(15), "M1 MAIN ST" + blanks(21), "NTRENTON" + blanks(13),
-        "O08625     ", "P22-1234567 ", "QABCDEF", "R609-555-1212", "q" + std::string(30, 'q'),
-        "r123456789", "sABCDEFGH", "S53", "TNJ", "UFIRM" + blanks(26), "V" + v,
+        "AD:\\FEDERAL",
+        "BD:\\CLIENTS\\1994",
+        "bE:\\PRINT",
+        "CF:\\",
+        "c12345",
+        "D214211NYYNYYNNYYNNNYNN",
+        "E09140102030405060708",
+        "FY1NNAD",
+        "G\\27E" + blanks(36),
+        "H-12",
+        "I 40",
+        "JXYZ",
+        "K123-45-6789",
+        "LJANE Q PREPARER" + blanks(15),
+        "M1 MAIN ST" + blanks(21),
+        "NTRENTON" + blanks(13),
+        "O08625     ",
+        "P22-1234567 ",
+        "QABCDEF",
+        "R609-555-1212",
+        "q" + std::string(30, 'q'),
+        "r123456789",
+        "sABCDEFGH",
+        "S53",
+        "TNJ",
+        "UFIRM" + blanks(26),
+        "V" + v,
         "XQBC:\\QB94" + blanks(18) + "D:\\COMPANION" + blanks(13),
-        "Y" + blanks(52), "ZZZE:\\" + blanks(22) + "TEXT" + blanks(21),
-        "tC:\\WARD", "5" + blanks(2) + "5.00" + "999.99" + "-99.99" + " 12.34" + blanks(66),
+        "Y" + blanks(52),
+        "ZZZE:\\" + blanks(22) + "TEXT" + blanks(21),
+        "tC:\\WARD",
+        "5" + blanks(2) + "5.00" + "999.99" + "-99.99" + " 12.34" + blanks(66),
     };
     std::string file;
     for (const auto& l : lines) file += l + "\r\n";
@@ -190,7 +237,14 @@ TEST_F(OptionsFileTest, AFeeTooLargeForSixCharactersDoesNotShiftTheOthers) {
 
 TEST_F(OptionsFileTest, ColourNumbersGiveTheAttributeRoles) {
     set_default_options(s);
-    struct Case { const char* line; uint8_t normal; uint8_t menu; uint8_t key_label; uint8_t menu_bar; bool reset; };
+    struct Case {
+        const char* line;
+        uint8_t normal;
+        uint8_t menu;
+        uint8_t key_label;
+        uint8_t menu_bar;
+        bool reset;
+    };
     const Case cases[] = {
         {"E09070507111103001515", 0x17, 0x30, 0x71, 0x0F, false},  // 09 on the screen is background 1
         {"E04141414141412001515", 0x4E, 0x40, 0x64, 0x0F, false},  // menu background 12 becomes 4
@@ -267,7 +321,11 @@ TEST_F(OptionsFileTest, RandomBytesAreReadWithoutHarm) {
         while (std::getline(lines, line)) {
             ++count;
             line.pop_back();  // the carriage return
-            const size_t width = line[0] == 'V' ? 167 : line[0] == '5' ? 91 : line[0] == 'X' ? 53 : line[0] == 'E' ? 21 : 0;
+            const size_t width = line[0] == 'V'   ? 167
+                                 : line[0] == '5' ? 91
+                                 : line[0] == 'X' ? 53
+                                 : line[0] == 'E' ? 21
+                                                  : 0;
             if (width != 0) {
                 EXPECT_EQ(line.size(), width) << line;
             }
@@ -279,9 +337,13 @@ TEST_F(OptionsFileTest, RandomBytesAreReadWithoutHarm) {
 TEST_F(OptionsFileTest, TemporaryFileModeFollowsTheDrives) {
     test::TempDir other;
     s.machine.dos.map_drive('D', other.path());
-    struct Case { const char* data; const char* temp; int mode; };
+    struct Case {
+        const char* data;
+        const char* temp;
+        int mode;
+    };
     const Case cases[] = {
-        {"C:\\KESTRA94", "D:\\", 2},  // different drives
+        {"C:\\KESTRA94", "D:\\", 2},      // different drives
         {"c:\\KESTRA94", "C:\\TEMP", 2},  // same drive, a large disk
         {"Q:\\DATA", "q:\\", 1},          // same drive that is not ready
     };

@@ -83,7 +83,10 @@ TEST_F(OtherProgramsTest, AMissingProgramShowsMessage17AfterTheOptionsAreWritten
 TEST_F(OtherProgramsTest, TheMenuRunsAProgramSetUpInASlot) {
     s.machine.dos.map_drive('B', KESTRA_DATA_DIR);
     program("AB94/AB94.EXE");
-    s.machine.set_keys(std::make_unique<ScriptedKeys>("I{Tab}AB{Esc}" "1" "Q"));
+    s.machine.set_keys(
+        std::make_unique<ScriptedKeys>("I{Tab}AB{Esc}"
+                                       "1"
+                                       "Q"));
     other_programs_menu(s);
     EXPECT_EQ(s.options.programs[0].code, "AB");
     EXPECT_EQ(s.options.programs[0].directory, "C:\\AB94" + std::string(18, ' '));  // found by its code

@@ -55,7 +55,8 @@ inline std::vector<FixtureField> fixture_fields(int type) {
     std::vector<FixtureField> fields;
     if (const FixedLayout* layout = fixed_layout(type)) {
         for (const LayoutField& row : layout->fields)
-            fields.push_back({row.kind == FREE_KIND ? 'B' : row.kind, row.kind == 'A' ? row.length : 1, 0, {}});
+            fields.push_back(
+                {row.kind == FREE_KIND ? 'B' : row.kind, row.kind == 'A' ? row.length : 1, 0, {}});
     } else {
         fields = {{'A', 4, 0, {}}, {'B', 1, 0, {}}, {'$', 10, 0, {}}, {'I', 3, 0, {}}, {'$', 10, 0, {}}};
     }
@@ -65,7 +66,8 @@ inline std::vector<FixtureField> fixture_fields(int type) {
             fields[e.parent_field].tag = "L" + std::to_string(e.parent_field);
         }
     if (type == STATEMENT_TYPE)
-        for (int n = 0; n < f13::LINES; ++n) fields[static_cast<size_t>(f13::line_field(n) + 1)].support = STATEMENT_TYPE;
+        for (int n = 0; n < f13::LINES; ++n)
+            fields[static_cast<size_t>(f13::line_field(n) + 1)].support = STATEMENT_TYPE;
     return fields;
 }
 
@@ -73,7 +75,8 @@ inline std::string form_screen_file() {
     std::string header(60, '\0'), body;
     for (int type = 1; type < FORM_TYPES; ++type) {
         uint32_t offset = static_cast<uint32_t>(60 + body.size());
-        for (int i = 0; i < 4; ++i) header[static_cast<size_t>(4 * (type - 1) + i)] = static_cast<char>(offset >> (8 * i));
+        for (int i = 0; i < 4; ++i)
+            header[static_cast<size_t>(4 * (type - 1) + i)] = static_cast<char>(offset >> (8 * i));
         body += screen_bytes(fixture_fields(type));
     }
     return header + body;
@@ -83,13 +86,14 @@ inline std::string catalogue_text(int statement_copies = 99) {
     std::string text = "MENU,Menus,N,1,,\n";
     for (int type = 1; type < FORM_TYPES; ++type) {
         int copies = type == CONTRIBUTIONS_TYPE ? 2 : type == STATEMENT_TYPE ? statement_copies : 1;
-        text += "F" + std::to_string(type) + ",Form " + std::to_string(type) + ",N," + std::to_string(copies) + ",,\n";
+        text += "F" + std::to_string(type) + ",Form " + std::to_string(type) + ",N," +
+                std::to_string(copies) + ",,\n";
     }
     return text;
 }
 
 class FormsFixture {
-public:
+  public:
     explicit FormsFixture(int file_mode = 1) {
         write_file(dir / "b" / "NJFORMS.S94", catalogue_text());
         write_file(dir / "b" / "RI94.S94", form_screen_file());

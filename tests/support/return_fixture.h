@@ -24,8 +24,7 @@ struct ReturnSession {
     TempDir c;
     Session s;
 
-    explicit ReturnSession(int main_type, uint8_t file_mode = 2)
-    {
+    explicit ReturnSession(int main_type, uint8_t file_mode = 2) {
         s.machine.dos.map_drive('C', c.path());
         s.machine.dos.map_drive('B', KESTRA_DATA_DIR);
         std::filesystem::create_directories(c / "KESTRA94");
@@ -62,8 +61,14 @@ struct WorkedReturn : ::testing::Test {
     Session& s = r.s;
     uint8_t* m = s.forms.main_area.data();
 
-    template <class Ref, class V> void set(Ref ref, V v) { write_value(m, ref, v); }
-    template <class Ref> auto get(Ref ref) { return read_value(m, ref); }
+    template <class Ref, class V>
+    void set(Ref ref, V v) {
+        write_value(m, ref, v);
+    }
+    template <class Ref>
+    auto get(Ref ref) {
+        return read_value(m, ref);
+    }
     void recalc() { recalc_all(s, 0); }
     uint8_t* form(int type) {
         swap_work_area(s, type);

@@ -16,12 +16,15 @@ namespace kestra::test {
 inline std::string page_mark(int p) { return std::string{'-', static_cast<char>(p)}; }
 
 inline std::string text_rec(int row, int col, int kind, const std::string& text) {
-    return std::string{static_cast<char>(row), static_cast<char>(col), static_cast<char>(kind)} + text + '\xFF';
+    return std::string{static_cast<char>(row), static_cast<char>(col), static_cast<char>(kind)} + text +
+           '\xFF';
 }
 
 // A field record; support < 0 writes the single 0xFF form.
-inline std::string field_rec(int row, int col, int kind, int length, int support = -1, const std::string& tag = "") {
-    std::string r{static_cast<char>(row), static_cast<char>(col), static_cast<char>(kind), static_cast<char>(length)};
+inline std::string field_rec(int row, int col, int kind, int length, int support = -1,
+                             const std::string& tag = "") {
+    std::string r{static_cast<char>(row), static_cast<char>(col), static_cast<char>(kind),
+                  static_cast<char>(length)};
     if (support >= 0) r += static_cast<char>(support);
     return r + tag + '\xFF';
 }
@@ -33,7 +36,8 @@ inline std::string form_file(const std::vector<std::pair<int, std::string>>& scr
     std::string body;
     for (const auto& [type, bytes] : screens) {
         uint32_t offset = static_cast<uint32_t>(60 + body.size());
-        for (int b = 0; b < 4; ++b) header[static_cast<size_t>((type - 1) * 4 + b)] = static_cast<char>(offset >> (8 * b));
+        for (int b = 0; b < 4; ++b)
+            header[static_cast<size_t>((type - 1) * 4 + b)] = static_cast<char>(offset >> (8 * b));
         body += bytes;
     }
     return header + body;
@@ -53,7 +57,9 @@ struct ScreenFixture : ::testing::Test {
         std::filesystem::create_directories(c / "KESTRA94");
     }
 
-    void program_file(const std::string& name, const std::string& bytes) { write_file(c / "KESTRA94" / name, bytes); }
+    void program_file(const std::string& name, const std::string& bytes) {
+        write_file(c / "KESTRA94" / name, bytes);
+    }
 
     // Loads a form file into RI94.S94 and takes the screen offsets from it as
     // the catalogue does.
@@ -61,7 +67,8 @@ struct ScreenFixture : ::testing::Test {
         write_file(drive == nullptr ? c / "KESTRA94" / "RI94.S94" : *drive / "RI94.S94", bytes);
         for (int t = 1; t < SCREEN_SLOTS; ++t) {
             uint32_t v = 0;
-            for (int k = 3; k >= 0; --k) v = (v << 8) | static_cast<uint8_t>(bytes[static_cast<size_t>((t - 1) * 4 + k)]);
+            for (int k = 3; k >= 0; --k)
+                v = (v << 8) | static_cast<uint8_t>(bytes[static_cast<size_t>((t - 1) * 4 + k)]);
             s.store.info[static_cast<size_t>(t)].screen_offset = v;
         }
     }

@@ -1,11 +1,10 @@
 #include "test_support.h"
 
+#include <unistd.h>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
-#include <unistd.h>
-#include <cstdlib>
 
 namespace kestra::test {
 
@@ -17,7 +16,8 @@ TempDir::TempDir() {
 
 TempDir::~TempDir() {
     std::error_code ec;
-    std::filesystem::permissions(path_, std::filesystem::perms::owner_all, std::filesystem::perm_options::add, ec);
+    std::filesystem::permissions(path_, std::filesystem::perms::owner_all, std::filesystem::perm_options::add,
+                                 ec);
     std::filesystem::remove_all(path_, ec);
 }
 
@@ -43,11 +43,10 @@ std::string read_file(const std::filesystem::path& p) {
 
 }  // namespace kestra::test
 
-#include <cstdio>
 #include <sys/wait.h>
+#include <cstdio>
 
 namespace kestra::test {
-
 
 ProgramResult run_program(const std::string& program, const std::vector<std::string>& args,
                           const std::map<std::string, std::string>& env) {

@@ -10,8 +10,7 @@
 namespace kestra {
 namespace {
 
-TEST(TextHelpers, BlankPaddedFields)
-{
+TEST(TextHelpers, BlankPaddedFields) {
     char buf[8];
     fill_chars(buf, '*', 5);
     EXPECT_STREQ(buf, "*****");
@@ -41,8 +40,7 @@ TEST(TextHelpers, BlankPaddedFields)
     EXPECT_STREQ(justified, "  AB C");
 }
 
-TEST(TextHelpers, ShiftsNeedRoomAndLeaveTextOnFailure)
-{
+TEST(TextHelpers, ShiftsNeedRoomAndLeaveTextOnFailure) {
     char left[] = " ABC";
     EXPECT_EQ(shift_left(left, 2), -1);
     EXPECT_STREQ(left, " ABC");
@@ -61,8 +59,7 @@ TEST(TextHelpers, ShiftsNeedRoomAndLeaveTextOnFailure)
     EXPECT_STREQ(right_whole, "ABC");
 }
 
-TEST(TextHelpers, SearchesStopAtTheEnd)
-{
+TEST(TextHelpers, SearchesStopAtTheEnd) {
     EXPECT_EQ(find_char("A.B.C", 0, '.'), 1);
     EXPECT_EQ(find_char("A.B.C", 2, '.'), 3);
     EXPECT_EQ(find_char("A.B.C", 4, '.'), -1);
@@ -78,8 +75,7 @@ TEST(TextHelpers, SearchesStopAtTheEnd)
     EXPECT_STREQ(dst, "A");
 }
 
-TEST(JoinPath, BackslashOnlyAfterALongerDirectory)
-{
+TEST(JoinPath, BackslashOnlyAfterALongerDirectory) {
     struct Case {
         const char* dir;
         const char* name;
@@ -100,8 +96,7 @@ TEST(JoinPath, BackslashOnlyAfterALongerDirectory)
 }
 
 // A temporary file holding bytes, read from the start.
-std::FILE* file_with(const std::string& bytes)
-{
+std::FILE* file_with(const std::string& bytes) {
     std::FILE* f = std::tmpfile();
     if (f != nullptr) {
         std::fwrite(bytes.data(), 1, bytes.size(), f);
@@ -110,8 +105,7 @@ std::FILE* file_with(const std::string& bytes)
     return f;
 }
 
-std::vector<std::string> all_lines(const std::string& bytes, size_t max_len = 4096)
-{
+std::vector<std::string> all_lines(const std::string& bytes, size_t max_len = 4096) {
     std::FILE* f = file_with(bytes);
     EXPECT_NE(f, nullptr);
     std::vector<std::string> lines;
@@ -123,8 +117,7 @@ std::vector<std::string> all_lines(const std::string& bytes, size_t max_len = 40
     return lines;
 }
 
-TEST(ReadLine, LinesEndAtLineFeedOnly)
-{
+TEST(ReadLine, LinesEndAtLineFeedOnly) {
     using Lines = std::vector<std::string>;
     EXPECT_EQ(all_lines("ONE\r\nTWO\n\nLAST"), (Lines{"ONE", "TWO", ""}));
     EXPECT_EQ(all_lines("ONE\nTWO\n"), (Lines{"ONE", "TWO"}));
@@ -133,16 +126,14 @@ TEST(ReadLine, LinesEndAtLineFeedOnly)
     EXPECT_EQ(all_lines(std::string("A\0B\n", 4)), Lines{std::string("A\0B", 3)});
 }
 
-TEST(ReadLine, LongLineIsCutAndItsRestDropped)
-{
+TEST(ReadLine, LongLineIsCutAndItsRestDropped) {
     using Lines = std::vector<std::string>;
     EXPECT_EQ(all_lines("ABCDEFGH\nXY\n", 4), (Lines{"ABCD", "XY"}));
     std::string line = "old";
     EXPECT_EQ(read_line(line, nullptr), 0);
 }
 
-TEST(FormatAmount, PointZerosSignAndWidth)
-{
+TEST(FormatAmount, PointZerosSignAndWidth) {
     struct Case {
         int32_t value;
         int width;
@@ -170,16 +161,14 @@ TEST(FormatAmount, PointZerosSignAndWidth)
     }
 }
 
-TEST(FormatInt, BlankForZeroAndSignedOtherwise)
-{
+TEST(FormatInt, BlankForZeroAndSignedOtherwise) {
     EXPECT_EQ(format_int(0, 3), "   ");
     EXPECT_EQ(format_int(-32767, 8), "  -32767");
     EXPECT_EQ(format_int(-32768, 0), "-32768");
     EXPECT_EQ(format_int(42, 1), "42");
 }
 
-TEST(FormatWholeUnits, HundredthsDroppedAndPointAdded)
-{
+TEST(FormatWholeUnits, HundredthsDroppedAndPointAdded) {
     EXPECT_EQ(format_whole_units(0, 4), "    ");
     EXPECT_EQ(format_whole_units(123456, 7), "  1234.");
     EXPECT_EQ(format_whole_units(99, 0), "0.");
@@ -187,8 +176,7 @@ TEST(FormatWholeUnits, HundredthsDroppedAndPointAdded)
     EXPECT_EQ(format_whole_units(INT32_MIN, 0), "-21474836.");
 }
 
-TEST(ParseAmount, ScaledKindsAndWholeUnits)
-{
+TEST(ParseAmount, ScaledKindsAndWholeUnits) {
     struct Case {
         const char* text;
         char kind;
@@ -219,8 +207,7 @@ TEST(ParseAmount, ScaledKindsAndWholeUnits)
     }
 }
 
-TEST(DayNumber, DaysSince1920WithThe1992LeapDay)
-{
+TEST(DayNumber, DaysSince1920WithThe1992LeapDay) {
     EXPECT_EQ(day_number("01/01/20"), 1);
     EXPECT_EQ(day_number("04/15/94"), 74 * 365 + 90 + 15 + 1);
     EXPECT_EQ(day_number("03/01/92") - day_number("02/28/92"), 2);

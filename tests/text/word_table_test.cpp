@@ -9,8 +9,7 @@
 namespace kestra {
 namespace {
 
-TEST(WordTable, CodesGiveTheirWords)
-{
+TEST(WordTable, CodesGiveTheirWords) {
     struct Case {
         int code;
         std::string text;
@@ -23,7 +22,9 @@ TEST(WordTable, CodesGiveTheirWords)
         {127, "of"},
         {143, "\xCD\xCD\x10"},
         {144, "\xCD\xCD\x10*"},
-        {145, "\xCD\xCD\x10" "C"},
+        {145,
+         "\xCD\xCD\x10"
+         "C"},
         {146, "line"},
         {174, "income"},
     };
@@ -32,8 +33,7 @@ TEST(WordTable, CodesGiveTheirWords)
     }
 }
 
-TEST(WordTable, CodesWithoutAWordAreTheirOwnCharacter)
-{
+TEST(WordTable, CodesWithoutAWordAreTheirOwnCharacter) {
     EXPECT_EQ(expand_word_code(0), "");
     for (int code : {46, 65, 126, 175, 205, 255}) {
         EXPECT_EQ(expand_word_code(static_cast<uint8_t>(code)), std::string(1, static_cast<char>(code)))
@@ -41,8 +41,7 @@ TEST(WordTable, CodesWithoutAWordAreTheirOwnCharacter)
     }
 }
 
-TEST(WordTable, Code28IsTheLongestEntry)
-{
+TEST(WordTable, Code28IsTheLongestEntry) {
     size_t longest = 0;
     for (int code = 0; code <= 255; ++code) {
         longest = std::max(longest, expand_word_code(static_cast<uint8_t>(code)).size());
@@ -51,8 +50,7 @@ TEST(WordTable, Code28IsTheLongestEntry)
     EXPECT_EQ(longest, 36U);
 }
 
-TEST(StoredText, ExpansionByTheReadersRule)
-{
+TEST(StoredText, ExpansionByTheReadersRule) {
     struct Case {
         std::string stored;
         std::string text;
@@ -60,7 +58,9 @@ TEST(StoredText, ExpansionByTheReadersRule)
     const std::vector<Case> cases = {
         {"\xAF\x02", "Schedule"},
         {"\x02", "\x02"},
-        {"\xAF" "A", "A"},
+        {"\xAF"
+         "A",
+         "A"},
         {"\x9D \x93 \x92", "tax the line"},
         {"See \xAF\x02 B", "See Schedule B"},
         {"\xAF\xAF", "\xAF"},

@@ -24,7 +24,8 @@ struct ScreencTest : test::ScreenFixture {
         return (work / name).string();
     }
 
-    Compiled compile(const std::string& mode, const std::string& out, const std::vector<std::string>& inputs) {
+    Compiled compile(const std::string& mode, const std::string& out,
+                     const std::vector<std::string>& inputs) {
         std::string cmd = std::string("'") + KESTRA_SCREENC + "' " + mode + " -o '" + out + "'";
         for (const auto& in : inputs) cmd += " '" + in + "'";
         cmd += " 2>'" + (work / "errors.txt").string() + "'";
@@ -46,7 +47,12 @@ std::string numbered_fields(int n) {
 }
 
 TEST_F(ScreencTest, RejectsWhatTheFormatCannotHoldWithFileAndLine) {
-    struct Case { const char* name; std::string text; int line; const char* message; };
+    struct Case {
+        const char* name;
+        std::string text;
+        int line;
+        const char* message;
+    };
     const Case cases[] = {
         {"row", "page 2\ntext 26,1 \"x\"\n", 2, "row 26 outside 1-25"},
         {"column", "page 2\n\ntext 3,81 \"x\"\n", 3, "column 81 outside 1-80"},
@@ -56,7 +62,8 @@ TEST_F(ScreencTest, RejectsWhatTheFormatCannotHoldWithFileAndLine) {
         {"kind", "page 2\nfield 0 at 3,3 kind Q len 2\n", 2, "field kind \"Q\""},
         {"byte 255", "page 2\ntext 3,3 \"a{c:255}\"\n", 2, "byte 255 cannot appear in a text"},
         {"word byte", "page 2\ntext 3,3 \"caf\xC3\xA9\"\n", 2, "character byte 130 reads as a word code"},
-        {"no such character", "page 2\ntext 3,3 \"\xE2\x82\xAC\"\n", 2, "character U+20AC is not in the PC character set"},
+        {"no such character", "page 2\ntext 3,3 \"\xE2\x82\xAC\"\n", 2,
+         "character U+20AC is not in the PC character set"},
         {"no such word", "page 2\ntext 3,3 \"{w:60}\"\n", 2, "no word has code 60"},
         {"directive", "page 2\ntext 3,3 \"{x:1}\"\n", 2, "unknown directive {x:1}"},
         {"run count", "page 2\ntext 3,3 \"{run:0:-}\"\n", 2, "run count 0 outside 1-254"},
@@ -64,10 +71,12 @@ TEST_F(ScreencTest, RejectsWhatTheFormatCannotHoldWithFileAndLine) {
         {"texts", "page 2\n" + repeat("text 3,3 \"t\"\n", 256), 257, "more than 255 text items"},
         {"fields", "page 2\n" + numbered_fields(256), 257, "more than 255 fields"},
         {"choice", "page 2\nitem 3,3 \"quit\"\n", 2, "a menu item must begin with its choice"},
-        {"item column", "page 2\nitem 3,1 \"Q Quit\"\n", 2, "a menu item needs a free column before and after"},
+        {"item column", "page 2\nitem 3,1 \"Q Quit\"\n", 2,
+         "a menu item needs a free column before and after"},
         {"box place", "page 2\ntext 3,3 \"x\"\nbox 4,4 to 8,8\n", 3, "a box must be the first text item"},
         {"box corners", "page 2\nbox 8,8 to 4,4\n", 2, "box corners must run from top left to bottom right"},
-        {"at sign", "page 2\nfield 0 at 3,3 kind A len 2\ntext 3,3 \"@home\"\n", 3, "the first text item of a page cannot begin with \"@\""},
+        {"at sign", "page 2\nfield 0 at 3,3 kind A len 2\ntext 3,3 \"@home\"\n", 3,
+         "the first text item of a page cannot begin with \"@\""},
         {"before page", "text 3,3 \"x\"\n", 1, "\"text\" before the first page"},
         {"menu page", "page 49\n", 1, "page number must be 0-48"},
         {"statement", "page 2\nlabel 3,3 \"x\"\n", 2, "unknown statement \"label\""},
@@ -79,7 +88,8 @@ TEST_F(ScreencTest, RejectsWhatTheFormatCannotHoldWithFileAndLine) {
         std::string out = (work / "OUT.S94").string();
         Compiled r = compile("--menu", out, {in});
         EXPECT_NE(r.status, 0);
-        EXPECT_NE(r.errors.find(in + ":" + std::to_string(c.line) + ": " + c.message), std::string::npos) << r.errors;
+        EXPECT_NE(r.errors.find(in + ":" + std::to_string(c.line) + ": " + c.message), std::string::npos)
+            << r.errors;
         EXPECT_FALSE(std::filesystem::exists(out));
     }
 }
@@ -88,7 +98,8 @@ TEST_F(ScreencTest, RejectsPagesDefinedTwiceAndFormPageGaps) {
     std::string a = source("a.scr", "page 2\ntext 3,3 \"a\"\n");
     std::string b = source("b.scr", "# again\npage 2\n");
     Compiled r = compile("--menu", (work / "M.S94").string(), {a, b});
-    EXPECT_NE(r.errors.find(b + ":2: page 2 is defined again (first at " + a + ":1)"), std::string::npos) << r.errors;
+    EXPECT_NE(r.errors.find(b + ":2: page 2 is defined again (first at " + a + ":1)"), std::string::npos)
+        << r.errors;
 
     std::string f = source("t03.scr", "form 3\npage 1\nfield 0 at 3,4 kind $ len 9\npage 3\n");
     r = compile("--forms", (work / "RI94.S94").string(), {f});
@@ -143,9 +154,10 @@ TEST_F(ScreencTest, FormScreenFileHasOffsetsThenScreensInTypeOrder) {
     std::string five = source("t05.scr",
                               "form 5\npage 1\ntext 2,30 title \"Contributions\"\n"
                               "field 0 at 4,40 kind $ len 12 tag C1\n");
-    std::string three = source("t03.scr",
-                               "form 3   # amended return worksheet\npage 1\ntext 2,30 \"Amended\"\n"
-                               "field 0 at 4,40 kind B len 1 tag X\npage 2\nfield 1 at 5,40 kind $ len 12 support 13 tag L2\n");
+    std::string three = source(
+        "t03.scr",
+        "form 3   # amended return worksheet\npage 1\ntext 2,30 \"Amended\"\n"
+        "field 0 at 4,40 kind B len 1 tag X\npage 2\nfield 1 at 5,40 kind $ len 12 support 13 tag L2\n");
     std::string out = (work / "RI94.S94").string();
     Compiled r = compile("--forms", out, {five, three});
     ASSERT_EQ(r.status, 0) << r.errors;
