@@ -95,14 +95,13 @@ int read_directory(Session& s, std::string_view path, std::string_view extension
     Dos& dos = s.machine.dos;
     const std::string pattern = join_path(path, "*", extension);
     dos.last_critical_error = CRIT_NONE;
-    if (!d.reread && !d.entries.empty() && d.pattern == pattern && dos.find_first(pattern))
+    if (!d.reread && !d.entries.empty() && d.pattern == pattern && !dos.find_all(pattern, false, 1).empty())
         return static_cast<int>(d.entries.size());
     show_status(s.screen, "Reading directory...");
     d.entries.clear();
     d.pattern = pattern;
     dos.last_critical_error = CRIT_NONE;
-    for (const FindData& found : dos.find_all(pattern)) {
-        if (d.entries.size() >= MAX_DIRECTORY_ENTRIES) break;
+    for (const FindData& found : dos.find_all(pattern, false, MAX_DIRECTORY_ENTRIES)) {
         const std::string_view name = found.name;
         d.entries.push_back(
             {std::string(name.substr(0, std::min(name.find('.'), BASE_NAME_WIDTH))), found.date, found.time});
