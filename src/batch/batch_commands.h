@@ -12,9 +12,23 @@ namespace kestra {
 class Session;
 
 // A session on a headless machine over the drive map of the environment,
-// with the form catalogue read and the screen cache reserved. False after
-// printing the reason on standard error.
+// with the settings of the program directory (RI94.OPT, or the defaults),
+// the work file named from them, the form catalogue read and the screen
+// cache reserved. False after printing the reason on standard error.
 bool open_batch_session(Session& s);
+
+// Removes the work file when a command ends, however it ends, as the
+// program does when it is left.
+class WorkFileCleanup {
+  public:
+    explicit WorkFileCleanup(Session& s) : s_(s) {}
+    ~WorkFileCleanup();
+    WorkFileCleanup(const WorkFileCleanup&) = delete;
+    WorkFileCleanup& operator=(const WorkFileCleanup&) = delete;
+
+  private:
+    Session& s_;
+};
 
 // fields T: one line per field of form type T as read from the shipped
 // screen file: index, kind letter, length, "P" for protected or "-",

@@ -22,7 +22,8 @@ namespace {
 constexpr const char* MONTHS[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                     "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 
-// The program lives in C:\KESTRA94; it is made on the first run.
+}  // namespace
+
 void enter_program_directory(Session& s) {
     Dos& dos = s.machine.dos;
     const std::string dir = "C:\\KESTRA94";
@@ -34,8 +35,8 @@ void enter_program_directory(Session& s) {
     s.screen.store.program_dir = s.shell.program_dir;
 }
 
-void read_or_default_options(Session& s, const CommandLine& cmd) {
-    if (!cmd.defaults) {
+void read_or_default_options(Session& s, bool defaults) {
+    if (!defaults) {
         std::string path = join_path(s.shell.program_dir, "RI94.OPT", "");
         if (auto f = s.machine.dos.open(path, OpenMode::Read)) {
             read_options(s, *f);
@@ -44,8 +45,6 @@ void read_or_default_options(Session& s, const CommandLine& cmd) {
     }
     set_default_options(s);
 }
-
-}  // namespace
 
 CommandLine parse_command_line(const std::vector<std::string>& args) {
     CommandLine cmd;
@@ -90,7 +89,7 @@ void start_up(Session& s, const CommandLine& cmd) {
     s.shell.display_type = (s.machine.equipment_word & 0x30) == 0x30 ? 'M' : 'C';
 
     enter_program_directory(s);
-    read_or_default_options(s, cmd);
+    read_or_default_options(s, cmd.defaults);
 
     save_cursor_shape(scr);
     hide_cursor(scr, true);

@@ -2,8 +2,12 @@
 // recalculation, every field printed.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <sstream>
 
+#include "session.h"
+#include "shell/options_file.h"
+#include "shell/start_up.h"
 #include "test_support.h"
 
 namespace kestra {
@@ -63,6 +67,49 @@ TEST(CalcCommand, BadAssignmentsAreErrors) {
         EXPECT_TRUE(r.out.empty()) << c.arg;
         EXPECT_FALSE(r.err.empty()) << c.arg;
     }
+}
+
+// What F6 and form entry would refuse, calc refuses too, naming the rule.
+TEST(CalcCommand, RefusesWhatFormEntryCouldNotBuild) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {{"50=1000.00", "13.1@51:4=100", "13.2@51:4=7"}, "line 51 carries a form already"},
+        {{"6.2:0=X"}, "form type 6 allows 1 copy"},
+        {{"5.3:0=1"}, "form type 5 allows 2 copies"},
+        {{"13.1@50:4=1", "13.1@51:4=2"}, "copy 1 of form type 13 is attached to another line"},
+        {{"7.1@50:4=1"}, "line 50 takes form type 13"},
+        {{"13.1@0:4=1"}, "line 0 takes no supporting form"},
+    };
+    for (const Case& c : cases) {
+        const auto r = calc(c.args);
+        EXPECT_EQ(r.exit_code, 1) << c.reason;
+        EXPECT_TRUE(r.out.empty()) << c.reason;
+        EXPECT_NE(r.err.find(c.reason), std::string::npos) << r.err;
+    }
+    const auto same_copy_again = calc({"13.1@50:3=Salary", "13.1@50:4=100", "13.2@51:4=7"});
+    EXPECT_EQ(same_copy_again.exit_code, 0) << same_copy_again.err;
+}
+
+// The settings of the program directory apply, and the work file is gone
+// when the command ends.
+TEST(CalcCommand, TakesTheProgramDirectorysSettingsAndLeavesNoWorkFile) {
+    test::TempDir home;
+    {
+        Session s;
+        s.machine.dos.map_drive('C', home.path());
+        enter_program_directory(s);
+        set_default_options(s);
+        s.options.flags[0] = 'Y';  // whole dollars
+        write_options(s);
+    }
+    const std::vector<std::string> args{"calc", "50=52000.40", "13.1@51:4=10.40"};
+    const auto r = test::run_program(KESTRA_BATCH, args, {{"KESTRA_HOME", home.path().string()}});
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(printed(r.out, "13.1:1"), "10.00");
+    EXPECT_FALSE(std::filesystem::exists(home / "KESTRA94" / "TEMP!.S94"));
 }
 #endif
 
