@@ -18,10 +18,9 @@ uint8_t byte_at(std::span<const uint8_t> body, size_t i) { return i < body.size(
 FederalRecord header_record(std::span<const uint8_t> body) {
     FederalRecord r;
     r.type = FederalRecordType::Header;
-    if (body.size() > FEDERAL_NAME_OFFSET) {
-        const size_t n = std::min(body.size() - FEDERAL_NAME_OFFSET, FEDERAL_NAME_WIDTH);
-        r.bytes.assign(body.begin() + FEDERAL_NAME_OFFSET, body.begin() + FEDERAL_NAME_OFFSET + n);
-    }
+    if (body.size() > FEDERAL_NAME_OFFSET)
+        r.bytes = body.subspan(FEDERAL_NAME_OFFSET,
+                               std::min(body.size() - FEDERAL_NAME_OFFSET, FEDERAL_NAME_WIDTH));
     return r;
 }
 
@@ -38,7 +37,7 @@ FederalRecord field_record(std::span<const uint8_t> body) {
     r.type = FederalRecordType::Field;
     r.field = static_cast<uint16_t>(byte_at(body, 1) | byte_at(body, 2) << 8);
     r.kind = byte_at(body, 3);
-    if (body.size() > FEDERAL_FIELD_HEAD) r.bytes.assign(body.begin() + FEDERAL_FIELD_HEAD, body.end());
+    if (body.size() > FEDERAL_FIELD_HEAD) r.bytes = body.subspan(FEDERAL_FIELD_HEAD);
     return r;
 }
 
@@ -60,6 +59,15 @@ std::string FederalValue::text(size_t max) const {
     return t;
 }
 
+void FederalFile::for_each(const std::function<void(const FederalRecord&)>& visit) const {
+    for (size_t i = 0; i < bodies_.size(); i += 1u + bodies_[i]) {
+        const std::span<const uint8_t> body(bodies_.data() + i + 1, bodies_[i]);
+        if (body[0] == 'H') visit(header_record(body));
+        else if (body[0] == 'F') visit(form_record(body));
+        else visit(field_record(body));
+    }
+}
+
 std::optional<FederalFile> read_federal_file(const ByteSource& source) {
     FederalFile file;
     std::array<uint8_t, FEDERAL_MAX_RECORD_LENGTH> body{};
@@ -72,18 +80,17 @@ std::optional<FederalFile> read_federal_file(const ByteSource& source) {
         if (length < FEDERAL_MIN_RECORD_LENGTH || length > FEDERAL_MAX_RECORD_LENGTH) return std::nullopt;
         const size_t n = length - 2u;
         if (source(body.data(), n) != n) return std::nullopt;
+        // A record without even its tag carries nothing.
         if (n == 0) continue;
-        const std::span<const uint8_t> record(body.data(), n);
-        const uint8_t tag = record[0];
+        const uint8_t tag = body[0];
         if (is_end_tag(tag)) break;
         if (tag == 'A' && length == FEE_RECORD_LENGTH) {
             std::array<uint8_t, FEE_PAYLOAD> fee{};
             if (source(fee.data(), fee.size()) != fee.size()) return std::nullopt;
             continue;
         }
-        if (tag == 'H') file.records.push_back(header_record(record));
-        else if (tag == 'F') file.records.push_back(form_record(record));
-        else file.records.push_back(field_record(record));
+        file.bodies_.push_back(static_cast<uint8_t>(n));
+        file.bodies_.insert(file.bodies_.end(), body.begin(), body.begin() + static_cast<long>(n));
     }
     return file;
 }

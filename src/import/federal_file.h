@@ -3,6 +3,7 @@
 // values, read and checked as a whole before anything of it is used.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -37,18 +38,27 @@ class FederalValue {
 
 enum class FederalRecordType : uint8_t { Header, Form, Field };
 
+// One record of a federal file; its bytes stay in the file's buffer.
 struct FederalRecord {
     FederalRecordType type = FederalRecordType::Field;
-    uint8_t form_code = 0;       // Form: the federal form code
-    uint8_t copy = 0;            // Form: its copy number
-    uint16_t field = 0;          // Field: the federal field index
-    uint8_t kind = 0;            // Field: the kind code the federal program wrote
-    std::vector<uint8_t> bytes;  // Header: the client name; Field: the value
+    uint8_t form_code = 0;           // Form: the federal form code
+    uint8_t copy = 0;                // Form: its copy number
+    uint16_t field = 0;              // Field: the federal field index
+    uint8_t kind = 0;                // Field: the kind code the federal program wrote
+    std::span<const uint8_t> bytes;  // Header: the client name; Field: the value
     FederalValue value() const { return FederalValue(bytes); }
 };
 
-struct FederalFile {
-    std::vector<FederalRecord> records;  // in file order, up to the end record
+// The records of a federal file that was read whole, kept as their bytes
+// (a file costs no more memory than its size).
+class FederalFile {
+  public:
+    // Calls visit for every record in file order.
+    void for_each(const std::function<void(const FederalRecord&)>& visit) const;
+
+  private:
+    friend std::optional<FederalFile> read_federal_file(const ByteSource& source);
+    std::vector<uint8_t> bodies_;  // each record body after one byte of its length
 };
 
 // Reads records until the end of the source or an end record ("S", "I" or

@@ -29,7 +29,7 @@ void apply_records(Session& s, const FederalFile& file, FederalValues& v) {
     const bool whole = s.options.whole_dollars();
     int form_code = 0;
     bool form_open = false;
-    for (const FederalRecord& r : file.records) {
+    file.for_each([&](const FederalRecord& r) {
         switch (r.type) {
             case FederalRecordType::Header: take_client_name(s, r); break;
             case FederalRecordType::Form:
@@ -42,7 +42,7 @@ void apply_records(Session& s, const FederalFile& file, FederalValues& v) {
                 collect_federal_value(v, form_code, r.field, r.value(), whole);
                 break;
         }
-    }
+    });
     if (form_open) finish_federal_form(v, form_code);
 }
 
