@@ -47,6 +47,8 @@ PensionSplit split_pensions(FederalValues v) {
     return p;
 }
 
+// The identification fields lie where the resident return has them on both
+// main forms.
 void derive_identification(CalcRun& run, const FederalValues& v) {
     Block m = run.main();
     const char status = m.get(f1::filing_status);

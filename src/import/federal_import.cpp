@@ -3,7 +3,6 @@
 #include <optional>
 
 #include "calc/recalc.h"
-#include "forms/attachment_links.h"
 #include "forms/formhdlr.h"
 #include "forms/residency.h"
 #include "import/federal_derivations.h"
