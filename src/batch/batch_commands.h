@@ -43,6 +43,24 @@ int run_fields_command(std::span<const std::string_view> args);
 // then written to FILE as a return file.
 int run_calc_command(std::span<const std::string_view> args);
 
+// A new return of the main type (1 resident, 2 nonresident) in a batch
+// session; false after printing the reason on standard error.
+bool start_batch_return(Session& s, int main_type);
+
+// Applies calc's assignments (F=TEXT, T.C:F=TEXT, T.C@L:F=TEXT) in order,
+// as typed, without recalculating; 0, or the exit status after the error
+// was printed.
+int apply_assignments(Session& s, std::span<const std::string_view> args);
+
+// r94 TEXT OUT: writes the federal return file OUT from the readable text
+// in the file TEXT.
+int run_r94_command(std::span<const std::string_view> args);
+
+// import [-n] FED [ASSIGN...] [--save FILE]: a new resident (nonresident
+// with -n) return, the assignments applied, primed from the federal file
+// FED, recalculated and printed as calc prints.
+int run_import_command(std::span<const std::string_view> args);
+
 // show [--recalc] FILE: the return file FILE loaded (and recalculated when
 // asked, or when its header asks) and printed as calc prints.
 int run_show_command(std::span<const std::string_view> args);

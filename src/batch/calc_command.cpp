@@ -243,6 +243,35 @@ void print_return(Session& s) {
     }
 }
 
+bool start_batch_return(Session& s, int main_type) {
+    if (!open_batch_session(s)) {
+        return false;
+    }
+    install_form_hooks(s);
+    if (prepare_work_file(s, true) != 1 || new_return(s, main_type) != 1) {
+        std::cerr << "kestra-batch: a new return cannot be started\n";
+        return false;
+    }
+    return true;
+}
+
+int apply_assignments(Session& s, std::span<const std::string_view> args) {
+    for (const std::string_view arg : args) {
+        const std::optional<Assignment> a = parse_assignment(arg);
+        if (!a) {
+            std::cerr << "kestra-batch: not an assignment: " << arg
+                      << " (F=TEXT, T.C:F=TEXT or T.C@L:F=TEXT)\n";
+            return 2;
+        }
+        std::string error;
+        if (!apply(s, *a, error)) {
+            std::cerr << "kestra-batch: " << arg << ": " << error << "\n";
+            return 1;
+        }
+    }
+    return 0;
+}
+
 int run_calc_command(std::span<const std::string_view> all_args) {
     std::vector<std::string_view> args;
     std::string save_path;
@@ -257,27 +286,12 @@ int run_calc_command(std::span<const std::string_view> all_args) {
         first = 1;
     }
     Session s;
-    if (!open_batch_session(s)) {
-        return 1;
-    }
-    install_form_hooks(s);
     const WorkFileCleanup cleanup(s);
-    if (prepare_work_file(s, true) != 1 || new_return(s, main_type) != 1) {
-        std::cerr << "kestra-batch: a new return cannot be started\n";
+    if (!start_batch_return(s, main_type)) {
         return 1;
     }
-    for (size_t i = first; i < args.size(); ++i) {
-        const std::optional<Assignment> a = parse_assignment(args[i]);
-        if (!a) {
-            std::cerr << "kestra-batch: not an assignment: " << args[i]
-                      << " (F=TEXT, T.C:F=TEXT or T.C@L:F=TEXT)\n";
-            return 2;
-        }
-        std::string error;
-        if (!apply(s, *a, error)) {
-            std::cerr << "kestra-batch: " << args[i] << ": " << error << "\n";
-            return 1;
-        }
+    if (const int status = apply_assignments(s, std::span(args).subspan(first)); status != 0) {
+        return status;
     }
     recalc_all(s, 0);
     print_return(s);

@@ -5,6 +5,7 @@
 
 #include "forms/catalogue.h"
 #include "forms/residency.h"
+#include "import/prime_return.h"
 #include "returns/save_return.h"
 #include "screen/message_line.h"
 #include "screen/video.h"
@@ -81,6 +82,7 @@ void install_entry_actions(Session& s) {
     a.configuration = configuration_menu;
     a.save = save_return;
     a.file_operations = file_utilities_menu;
+    a.federal_import = [](Session& session) { prime_return(session); };
 }
 
 void start_up(Session& s, const CommandLine& cmd) {
