@@ -180,7 +180,10 @@ struct Source {
     std::vector<Section> sections;
 };
 
-std::optional<std::pair<int, int>> position(const std::string& s, const Where& at, Diagnostics& diag) {
+// A control code may also stand after the last column, where it ends a
+// line's emphasis.
+std::optional<std::pair<int, int>> position(const std::string& s, const Where& at, Diagnostics& diag,
+                                            int last_column = LINE_COLUMNS) {
     size_t comma = s.find(',');
     auto row = comma == std::string::npos ? std::nullopt : to_int(std::string_view(s).substr(0, comma));
     auto col = comma == std::string::npos ? std::nullopt : to_int(std::string_view(s).substr(comma + 1));
@@ -192,8 +195,8 @@ std::optional<std::pair<int, int>> position(const std::string& s, const Where& a
         diag.error(at, "line " + std::to_string(*row) + " outside 1-" + std::to_string(PAGE_ROWS));
         return std::nullopt;
     }
-    if (*col < 1 || *col > LINE_COLUMNS) {
-        diag.error(at, "column " + std::to_string(*col) + " outside 1-" + std::to_string(LINE_COLUMNS));
+    if (*col < 1 || *col > last_column) {
+        diag.error(at, "column " + std::to_string(*col) + " outside 1-" + std::to_string(last_column));
         return std::nullopt;
     }
     return std::make_pair(*row, *col);
@@ -364,7 +367,8 @@ class SourceParser {
     // "at LINE,COLUMN" from t[i]; absent: unplaced. False on an error.
     bool placed_at(const std::vector<Token>& t, size_t& i, Stmt& s) {
         if (i < t.size() && !t[i].quoted && t[i].text == "at") {
-            auto pos = i + 1 < t.size() ? position(t[i + 1].text, s.at, diag_) : std::nullopt;
+            int last = s.op == Op::Code ? LINE_COLUMNS + 1 : LINE_COLUMNS;
+            auto pos = i + 1 < t.size() ? position(t[i + 1].text, s.at, diag_, last) : std::nullopt;
             if (!pos) {
                 if (i + 1 >= t.size()) diag_.error(s.at, "\"at\" needs LINE,COLUMN");
                 return false;
@@ -466,12 +470,12 @@ class SourceParser {
         if (word == "code") {
             // code LETTER | reset | K [at LINE,COLUMN]
             std::string what = t.size() > 1 ? t[1].text : "";
-            s.op = Op::Code;
             if (what.size() == 1 && CODE_LETTERS.find(what[0]) != std::string_view::npos)
                 s.command = static_cast<uint8_t>(FIRST_CODE_COMMAND + CODE_LETTERS.find(what[0]));
             else if (what == "reset") s.command = CMD_RESET;
             else if (what == "K") s.command = CMD_PAGE_PRINTER_K;
             else return usage("code L|M|I|J|E|F|G|A|B|K|reset [at LINE,COLUMN]");
+            s.op = Op::Code;
             i = 2;
             if (!placed_at(t, i, s)) return std::nullopt;
             if (i != t.size()) return usage("code L|M|I|J|E|F|G|A|B|K|reset [at LINE,COLUMN]");
