@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <iostream>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,16 +18,17 @@ struct Where {
     int line = 0;
 };
 
+// Each error is reported once, however often the statement is read.
 class Diagnostics {
   public:
     void error(const Where& at, const std::string& message) {
-        std::cerr << at.file << ':' << at.line << ": " << message << '\n';
-        ++count_;
+        std::string text = at.file + ':' + std::to_string(at.line) + ": " + message;
+        if (reported_.insert(text).second) std::cerr << text << '\n';
     }
-    bool failed() const { return count_ > 0; }
+    bool failed() const { return !reported_.empty(); }
 
   private:
-    int count_ = 0;
+    std::set<std::string> reported_;
 };
 
 struct Token {
