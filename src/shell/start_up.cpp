@@ -5,6 +5,7 @@
 
 #include "forms/catalogue.h"
 #include "forms/residency.h"
+#include "print/print_job.h"
 #include "print/printer_driver.h"
 #include "returns/save_return.h"
 #include "screen/message_line.h"
@@ -83,6 +84,7 @@ void install_entry_actions(Session& s) {
     a.configuration = configuration_menu;
     a.save = save_return;
     a.file_operations = file_utilities_menu;
+    a.print = print_current_return;
 }
 
 void start_up(Session& s, const CommandLine& cmd) {
