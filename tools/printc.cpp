@@ -83,11 +83,11 @@ using FormFields = std::array<std::vector<FieldInfo>, FORM_TYPES + 1>;
 // The fields of every form type, read from the compiled form screen file.
 std::optional<FormFields> read_form_screens(const std::string& path, Diagnostics& diag) {
     std::ifstream in(path, std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (!in && !in.eof()) {
+    if (!in) {
         diag.error({path, 0}, "cannot be read");
         return std::nullopt;
     }
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     auto at = [&](size_t i) { return static_cast<uint8_t>(bytes[i]); };
     if (bytes.size() < HEADER_OFFSETS * 4) {
         diag.error({path, 0}, "too short for a form screen file");
@@ -248,6 +248,10 @@ class SourceParser {
             t.erase(t.begin(), t.begin() + 2);
         }
         const std::string word = t[0].quoted ? std::string() : t[0].text;
+        if (only != 0 && (word == "form" || word == "section" || word == "page" || word == "end")) {
+            diag_.error(at, "only stands before a statement of a page or between pages, not before " + word);
+            return;
+        }
         if (word == "form") {
             form(t, at, source);
         } else if (word == "section") {
