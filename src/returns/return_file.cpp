@@ -115,6 +115,7 @@ class ReturnReader {
         }
         f_.instances.highest = count_ > 0 ? count_ - 1 : 0;
         if (out_.message == 0 && count_ == 0) out_.message = MSG_BAD_RETURN;
+        if (out_.message == 0) out_.message = settle_links();
         if (out_.message == 0) load_form_screen(s_, f_.instances[0].type);
         return out_;
     }
@@ -164,6 +165,37 @@ class ReturnReader {
     }
 
     bool payload(uint8_t* buf, size_t n) { return source_(buf, n) == n; }
+
+    // Every supporting form's parent copy exists and the parent's lines
+    // name the form; a line whose link byte was lost is linked again (its
+    // override mark kept), so that F6 opens the form that is there instead
+    // of adding a copy the type cannot hold.
+    int settle_links() {
+        InstanceTable& t = f_.instances;
+        const int main_type = t[0].type;
+        for (int i = 1; i <= t.highest; ++i) {
+            const FormInstance c = t[i];
+            // The two main forms share one link table: a main parent is the
+            // return's main form.
+            const int type = is_supporting_type(c.parent_type) ? c.parent_type : main_type;
+            int parent = 0;
+            if (is_supporting_type(type)) {
+                parent = copy_index(s_, type, c.parent_copy);
+                if (parent <= 0 || parent == i) return MSG_BAD_RETURN;
+            }
+            if (load_form_screen(s_, type) != 1) return MSG_BAD_RETURN;
+            if (select_copy(s_, type, parent) != 1) return MSG_TEMP_FILE;
+            const int highest = s_.screen.store.info[static_cast<size_t>(type)].highest_field;
+            auto& links = f_.link_table(type);
+            const auto want = static_cast<uint8_t>(std::min(i, static_cast<int>(LINK_FAR)));
+            for (const int field : {c.parent_field_1, c.parent_field_2}) {
+                if (field > highest) return MSG_BAD_RETURN;
+                uint8_t& link = links[static_cast<size_t>(field)];
+                if ((link & LINK_INSTANCE) != want) link = static_cast<uint8_t>((link & LINK_OVERRIDE) | want);
+            }
+        }
+        return 0;
+    }
 
     int header(std::span<const uint8_t> body) {
         if (body.size() < HEADER_RECORD_LENGTH - 2u) return MSG_BAD_RETURN;
@@ -234,8 +266,12 @@ class ReturnReader {
         if (sf.value == nullptr) return MSG_BAD_RETURN;
         f_.link_table(type)[static_cast<size_t>(index)] = body[4];
         const std::span<const uint8_t> value = body.subspan(FIELD_RECORD_HEAD - 2);
-        const size_t n = std::min(value.size(), static_cast<size_t>(stored_size(kind, sf.length)));
-        std::copy_n(value.begin(), n, sf.value);
+        // A record longer than the field's value holds bytes that belong to
+        // no field: the file is damaged, and reading on would drop values
+        // without a word.
+        if (value.size() > static_cast<size_t>(stored_size(kind, sf.length))) return MSG_BAD_RETURN;
+        std::copy_n(value.begin(), value.size(), sf.value);
+        if (kind == 'A') sf.value[sf.length] = 0;
         if (kind == 'A') sf.value[sf.length] = 0;
         return 0;
     }
@@ -280,6 +316,7 @@ int encode_return(Session& s, std::vector<uint8_t>& out) {
     if (f.instruction_letter == 'Y')
         put_trailer(out, 'I', s.returns.instruction_text.data(), LETTER_TEXT_SIZE);
     if (f.client_statement == 'Y') put_trailer(out, 'B', s.returns.statement_text.data(), LETTER_TEXT_SIZE);
+    if (s.returns.on_encoded) s.returns.on_encoded(out);
     return 0;
 }
 

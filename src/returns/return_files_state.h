@@ -4,6 +4,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,10 @@ struct ReturnFiles {
     LetterBytes instruction_text{};
     LetterBytes statement_text{};
     ReturnDirectory directory;
+    // Sees the bytes of every return file encoded for writing; the test
+    // fixtures read each one back to prove that no save writes a file the
+    // reader refuses.
+    std::function<void(const std::vector<uint8_t>&)> on_encoded;
 };
 
 }  // namespace kestra
