@@ -153,6 +153,18 @@ void Dos::map_drive(char letter, const fs::path& host) {
     cwd_[static_cast<size_t>(i)].clear();
 }
 
+void Dos::set_read_only(char letter, bool read_only) {
+    const int i = drive_index(letter);
+    if (i >= 0) read_only_[static_cast<size_t>(i)] = read_only;
+}
+
+bool Dos::refuses_writes(std::string_view dos_path) {
+    const auto sp = split(dos_path);
+    if (!sp || !read_only_[static_cast<size_t>(sp->drive)]) return false;
+    last_critical_error = CRIT_WRITE_PROTECT;
+    return true;
+}
+
 void Dos::unmap_drive(char letter) {
     const int i = drive_index(letter);
     if (i < 0) return;
@@ -256,21 +268,33 @@ std::optional<fs::path> Dos::host_path(std::string_view dos_path) {
 std::unique_ptr<DosFile> Dos::open(std::string_view dos_path, OpenMode mode) {
     const auto host = host_path(dos_path);
     if (!host || host->filename().empty()) return nullptr;
-    if (is_host_directory(*host)) return nullptr;
+    if (mode != OpenMode::Read && refuses_writes(dos_path)) return nullptr;
+    struct stat st;
+    const bool existed = ::stat(host->c_str(), &st) == 0;
+    if (existed && !S_ISREG(st.st_mode)) return nullptr;
+    int flags = O_RDONLY;
     const char* how = "rb";
     switch (mode) {
-        case OpenMode::Read: how = "rb"; break;
-        case OpenMode::Write: how = "wb"; break;
-        case OpenMode::Update: how = "r+b"; break;
-        case OpenMode::Append: how = "ab"; break;
+        case OpenMode::Read: break;
+        case OpenMode::Write: flags = O_WRONLY | O_CREAT | O_TRUNC, how = "wb"; break;
+        case OpenMode::Update: flags = O_RDWR, how = "r+b"; break;
+        case OpenMode::Append: flags = O_WRONLY | O_CREAT | O_APPEND, how = "ab"; break;
     }
-    const bool existed = path_exists(*host);
-    std::FILE* f = std::fopen(host->c_str(), how);
-    if (f == nullptr) {
+    // Opened without waiting, then checked again: a FIFO put in the file's
+    // place after the look above is refused rather than waited on.
+    const int fd = ::open(host->c_str(), flags | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (fd < 0) {
         // A directory that takes no new files, or a read-only file system, is
         // the host's write-protected disk; a read-only file is not.
         if (errno == EROFS || (errno == EACCES && mode != OpenMode::Read && !existed))
             last_critical_error = CRIT_WRITE_PROTECT;
+        return nullptr;
+    }
+    std::FILE* f = nullptr;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::fcntl(fd, F_SETFL, flags & O_APPEND) == 0)
+        f = ::fdopen(fd, how);
+    if (f == nullptr) {
+        ::close(fd);
         return nullptr;
     }
     return std::make_unique<DosFile>(f);
@@ -284,6 +308,7 @@ bool Dos::exists(std::string_view dos_path) {
 bool Dos::remove(std::string_view dos_path) {
     const auto host = host_path(dos_path);
     if (!host || !path_exists(*host) || is_host_directory(*host)) return false;
+    if (refuses_writes(dos_path)) return false;
     if (::unlink(host->c_str()) != 0) {
         if (errno == EROFS || errno == EACCES) last_critical_error = CRIT_WRITE_PROTECT;
         return false;
@@ -298,7 +323,7 @@ std::optional<std::pair<std::filesystem::path, std::filesystem::path>> Dos::rena
     if (!sf || !st || sf->drive != st->drive) return std::nullopt;
     auto hf = host_path(from);
     auto ht = host_path(to);
-    if (!hf || !ht || !path_exists(*hf)) return std::nullopt;
+    if (!hf || !ht || !path_exists(*hf) || refuses_writes(to)) return std::nullopt;
     return std::pair{std::move(*hf), std::move(*ht)};
 }
 
@@ -319,7 +344,8 @@ bool Dos::replace(std::string_view from, std::string_view to) {
     const auto paths = rename_paths(from, to);
     if (!paths) return false;
     const auto& [hf, ht] = *paths;
-    if (is_host_directory(ht)) return false;
+    struct stat st;
+    if (::stat(ht.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return false;
     if (::rename(hf.c_str(), ht.c_str()) != 0) {
         if (errno == EROFS || errno == EACCES) last_critical_error = CRIT_WRITE_PROTECT;
         return false;
@@ -336,7 +362,7 @@ bool Dos::replace(std::string_view from, std::string_view to) {
 
 bool Dos::make_directory(std::string_view dos_path) {
     const auto host = host_path(dos_path);
-    if (!host || host->filename().empty()) return false;
+    if (!host || host->filename().empty() || refuses_writes(dos_path)) return false;
     if (::mkdir(host->c_str(), 0777) != 0) {
         if (errno == EROFS || errno == EACCES) last_critical_error = CRIT_WRITE_PROTECT;
         return false;
@@ -348,7 +374,7 @@ bool Dos::remove_directory(std::string_view dos_path) {
     const auto sp = split(dos_path);
     if (!sp || sp->parts.empty()) return false;
     const auto host = host_path(dos_path);
-    if (!host || !is_host_directory(*host)) return false;
+    if (!host || !is_host_directory(*host) || refuses_writes(dos_path)) return false;
     if (::rmdir(host->c_str()) != 0) {
         if (errno == EROFS || errno == EACCES) last_critical_error = CRIT_WRITE_PROTECT;
         return false;
@@ -453,6 +479,7 @@ void map_drives_from_environment(Dos& dos, const fs::path& shipped_data) {
     dos.map_drive('C', c);
     if (auto b = env("KESTRA_DRIVE_B")) dos.map_drive('B', *b);
     else dos.map_drive('B', shipped_data);
+    dos.set_read_only('B');
     for (char letter = 'A'; letter <= 'Z'; ++letter) {
         if (letter == 'B' || letter == 'C') continue;
         const std::string name = std::string("KESTRA_DRIVE_") + letter;

@@ -80,6 +80,9 @@ class Dos {
     // Drive map: letter to host directory (A..Z).
     void map_drive(char letter, const std::filesystem::path& host);
     void unmap_drive(char letter);
+    // A read-only drive takes no new, changed, renamed or removed file: each
+    // such call fails with CRIT_WRITE_PROTECT, as a write-protected disk does.
+    void set_read_only(char letter, bool read_only = true);
     std::optional<std::filesystem::path> drive_root(char letter) const;
 
     // Current drive (0 = A:, starting at C:) and the current directory of
@@ -103,6 +106,8 @@ class Dos {
     // Write, Append and Update create nothing outside an existing directory;
     // a directory that refuses new files or a read-only file system sets
     // CRIT_WRITE_PROTECT. Update opens an existing file for reading and writing.
+    // Only regular files open: a directory, a FIFO or a device is not a
+    // file the program keeps (and opening one could wait for ever).
     std::unique_ptr<DosFile> open(std::string_view dos_path, OpenMode mode);
     bool exists(std::string_view dos_path);
     bool remove(std::string_view dos_path);
@@ -110,7 +115,8 @@ class Dos {
     // (as DOS does) or the drives differ.
     bool rename(std::string_view from, std::string_view to);
     // Renames over an existing target in one atomic step (for saving through
-    // a temporary file); the same drive rule as rename.
+    // a temporary file); the same drive rule as rename. A target that is not
+    // a regular file is left alone and the replace fails.
     bool replace(std::string_view from, std::string_view to);
     bool make_directory(std::string_view dos_path);
     bool remove_directory(std::string_view dos_path);  // an empty one
@@ -135,12 +141,15 @@ class Dos {
         std::vector<std::string> parts;
     };
     std::optional<Split> split(std::string_view dos_path);
+    // True (with CRIT_WRITE_PROTECT set) when the path is on a read-only drive.
+    bool refuses_writes(std::string_view dos_path);
     // Host paths of a rename within one drive whose source exists.
     std::optional<std::pair<std::filesystem::path, std::filesystem::path>> rename_paths(std::string_view from,
                                                                                         std::string_view to);
 
     std::array<std::optional<std::filesystem::path>, 26> roots_{};
     std::array<std::string, 26> cwd_{};  // components joined by '\', empty = root
+    std::array<bool, 26> read_only_{};
     int current_drive_ = 2;
     std::vector<FindData> find_list_;
     size_t find_pos_ = 0;
@@ -150,7 +159,8 @@ class Dos {
 // $XDG_DATA_HOME/kestra or ~/.local/share/kestra), B: from KESTRA_DRIVE_B or
 // the directory of the shipped definition files, every other letter from
 // KESTRA_DRIVE_<letter>.
-// C: is created when it does not exist yet.
+// C: is created when it does not exist yet. B: is read-only to the program:
+// the shipped files are never written, and no return is kept there.
 void map_drives_from_environment(Dos& dos, const std::filesystem::path& shipped_data);
 
 // The host directory of drive C: as the environment gives it.

@@ -7,12 +7,14 @@
 #include <span>
 
 #include "calc/recalc.h"
+#include "forms/catalogue.h"
 #include "forms/field_values.h"
 #include "forms/formhdlr.h"
 #include "forms/residency.h"
 #include "forms/work_file.h"
 #include "screen/message_line.h"
 #include "session.h"
+#include "text/conversions.h"
 
 namespace kestra {
 
@@ -191,7 +193,8 @@ class ReturnReader {
             for (const int field : {c.parent_field_1, c.parent_field_2}) {
                 if (field > highest) return MSG_BAD_RETURN;
                 uint8_t& link = links[static_cast<size_t>(field)];
-                if ((link & LINK_INSTANCE) != want) link = static_cast<uint8_t>((link & LINK_OVERRIDE) | want);
+                if ((link & LINK_INSTANCE) != want)
+                    link = static_cast<uint8_t>((link & LINK_OVERRIDE) | want);
             }
         }
         return 0;
@@ -360,6 +363,33 @@ int read_return(Session& s, std::string_view dos_path) {
     }
     if (outcome.recalc) recalc_all(s, 0);
     return 1;
+}
+
+int check_return_file(Session& s, std::string_view dos_path) {
+    Dos& dos = s.machine.dos;
+    dos.last_critical_error = CRIT_NONE;
+    std::unique_ptr<DosFile> file = dos.open(dos_path, OpenMode::Read);
+    if (!file) return MSG_DRIVE_ERROR;
+    auto check = std::make_unique<Session>();
+    Dos& own = check->machine.dos;
+    for (char letter = 'A'; letter <= 'Z'; ++letter)
+        if (auto root = dos.drive_root(letter)) own.map_drive(letter, *root);
+    own.select_drive(s.shell.program_drive);
+    own.change_directory(s.shell.program_dir);
+    check->shell.program_dir = check->screen.store.program_dir = s.shell.program_dir;
+    check->options.temp_path = s.options.temp_path;
+    check->options.temp_file_mode = 2;
+    // A work file of its own, beside the one of the return in memory.
+    check->shell.work_file_path = join_path(s.options.temp_path, "TEMP!", ".CHK");
+    int message = MSG_TEMP_FILE;
+    if (load_catalogue(*check).empty() && reserve_form_data_region(*check) == 1 &&
+        prepare_work_file(*check, false) == 1) {
+        DosFile& in = *file;
+        message = decode_return(*check, [&in](uint8_t* buf, size_t n) { return in.read(buf, n); }).message;
+    }
+    check->forms.work_file.file.reset();
+    own.remove(check->shell.work_file_path);
+    return message;
 }
 
 }  // namespace kestra

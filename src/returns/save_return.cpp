@@ -85,8 +85,8 @@ int store_return_file(Session& s, std::string_view directory, std::string_view n
     int result = write_return(s, temporary);
     if (result == 1 && backup) {
         // The old return stays where it is until the new one replaces it, so
-        // that the client has a complete ".NJ4" at every moment.
-        dos.remove(kept);
+        // that the client has a complete ".NJ4" at every moment; the copy
+        // replaces the previous backup only once it is whole.
         const CopyResult copied = copy_file(dos, target, kept);
         if (copied != CopyResult::Copied) result = fail(s, backup_message(copied));
         else keep_file_time(dos, target, kept);

@@ -87,11 +87,16 @@ TEST_F(ProgramRunTest, MalformedOrMissingFormFilesEndWithMessageZero) {
 
 TEST_F(ProgramRunTest, AWorkingAreaThatCannotBeMadeStopsTheStart) {
     test::write_file(home / "file", "not a directory");
-    auto e = env("Q");
-    e["KESTRA_HOME"] = (home / "file").string();
-    auto r = test::run_program(KESTRA_BINARY, {}, e);
-    EXPECT_EQ(r.exit_code, 1);
-    EXPECT_NE(r.err.find("KESTRA_HOME"), std::string::npos);
+    std::filesystem::create_symlink(home / "loop-b", home / "loop-a");
+    std::filesystem::create_symlink(home / "loop-a", home / "loop-b");
+    const std::string too_long = (home / std::string(5000, 'x')).string();
+    for (const std::string& area : {(home / "file").string(), (home / "loop-a").string(), too_long}) {
+        auto e = env("Q");
+        e["KESTRA_HOME"] = area;
+        auto r = test::run_program(KESTRA_BINARY, {}, e);
+        EXPECT_EQ(r.exit_code, 8) << area.substr(0, 80) << ": " << r.err.substr(0, 200);
+        EXPECT_NE(r.err.find("KESTRA_HOME"), std::string::npos);
+    }
 }
 
 TEST_F(ProgramRunTest, ScriptThatRunsOutEndsWithItsOwnCode) {
@@ -101,7 +106,7 @@ TEST_F(ProgramRunTest, ScriptThatRunsOutEndsWithItsOwnCode) {
 
 TEST_F(ProgramRunTest, KeyScriptFileThatCannotBeReadIsReportedBeforeStarting) {
     auto r = test::run_program(KESTRA_BINARY, {}, env("@" + (home / "no-such-script").string()));
-    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_EQ(r.exit_code, 8);
     EXPECT_NE(r.err.find("cannot read the key script"), std::string::npos) << r.err;
     EXPECT_FALSE(std::filesystem::exists(home / "KESTRA94"));
 }

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "forms/attachment_links.h"
 #include "forms/field_values.h"
 #include "forms/formhdlr.h"
 #include "forms/residency.h"
-#include "forms/attachment_links.h"
 #include "instance_invariants.h"
 #include "return_fixture.h"
 #include "returns/return_file.h"
@@ -167,7 +167,8 @@ TEST_F(ReturnFileTest, LostLinkBytesAreRestoredOnReading) {
     ASSERT_GT(stmt, 0);
     Bytes b = encode(s);
     // Zero the link byte of every field record of the main form.
-    for (size_t pos = 82; pos + 7 <= b.size() && b[pos + 2] == 'D'; pos += b[pos] | b[pos + 1] << 8) b[pos + 6] = 0;
+    for (size_t pos = 82; pos + 7 <= b.size() && b[pos + 2] == 'D'; pos += b[pos] | b[pos + 1] << 8)
+        b[pos + 6] = 0;
     ReturnSession other{1};
     ASSERT_EQ(decode(other.s, b).message, 0);
     const Forms& f = other.s.forms;

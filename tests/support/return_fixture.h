@@ -3,11 +3,11 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
-#include <algorithm>
-#include <vector>
 #include <string>
+#include <vector>
 
 #include "calc/recalc.h"
 #include "forms/catalogue.h"
