@@ -45,6 +45,15 @@ void read_or_default_options(Session& s, const CommandLine& cmd) {
     set_default_options(s);
 }
 
+// The definition files read later than start-up: each must be there from
+// the start, so that no menu, summary or list does nothing for want of one.
+constexpr const char* LATER_DEFINITION_FILES[] = {"NJSCRN2.S94", "NJSCRN3.S94", "NJSCRN4.S94", "RI94.KEY"};
+
+// A definition file in the program directory or on drive B:.
+bool definition_file_present(Dos& dos, const std::string& name) {
+    return dos.open(name, OpenMode::Read) != nullptr || dos.open("B:" + name, OpenMode::Read) != nullptr;
+}
+
 }  // namespace
 
 CommandLine parse_command_line(const std::vector<std::string>& args) {
@@ -97,6 +106,8 @@ void start_up(Session& s, const CommandLine& cmd) {
 
     std::string catalogue_report = load_catalogue(s);
     if (!catalogue_report.empty()) fatal_exit(s, 0, catalogue_report);
+    for (const char* name : LATER_DEFINITION_FILES)
+        if (!definition_file_present(s.machine.dos, name)) fatal_exit(s, 0, std::string(name) + " not found");
     read_code_lists(s);
 
     s.shell.return_name.assign(8, ' ');

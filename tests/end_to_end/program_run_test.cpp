@@ -85,6 +85,22 @@ TEST_F(ProgramRunTest, MalformedOrMissingFormFilesEndWithMessageZero) {
     }
 }
 
+// The menu files and code lists read after start-up are checked at the
+// start, so that a missing one is not a menu that silently does nothing.
+TEST_F(ProgramRunTest, DefinitionFilesReadLaterAreCheckedAtTheStart) {
+    for (const char* file : {"NJSCRN2.S94", "NJSCRN3.S94", "NJSCRN4.S94", "RI94.KEY"}) {
+        TempDir b;
+        std::filesystem::copy(KESTRA_DATA_DIR, b.path(), std::filesystem::copy_options::recursive);
+        std::filesystem::remove(b / file);
+        auto e = env("Q");
+        e["KESTRA_DRIVE_B"] = b.path().string();
+        auto r = test::run_program(KESTRA_BINARY, {}, e);
+        EXPECT_EQ(r.exit_code, 8) << file;
+        EXPECT_NE(r.err.find("Program disk not in B: or not installed"), std::string::npos) << file;
+        EXPECT_NE(r.err.find(std::string(file) + " not found"), std::string::npos) << file;
+    }
+}
+
 TEST_F(ProgramRunTest, AWorkingAreaThatCannotBeMadeStopsTheStart) {
     test::write_file(home / "file", "not a directory");
     std::filesystem::create_symlink(home / "loop-b", home / "loop-a");
