@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <system_error>
 
@@ -101,9 +102,23 @@ DosFile::~DosFile() {
     if (f_ != nullptr) std::fclose(f_);
 }
 
-size_t DosFile::read(void* buf, size_t n) { return f_ != nullptr ? std::fread(buf, 1, n, f_) : 0; }
+size_t DosFile::read(void* buf, size_t n) {
+    if (f_ == nullptr) return 0;
+    if (faults_ != nullptr && faults_->on_read()) {
+        failed_ = true;
+        return 0;
+    }
+    return std::fread(buf, 1, n, f_);
+}
 
-size_t DosFile::write(const void* buf, size_t n) { return f_ != nullptr ? std::fwrite(buf, 1, n, f_) : 0; }
+size_t DosFile::write(const void* buf, size_t n) {
+    if (f_ == nullptr) return 0;
+    if (size_t reach = n; faults_ != nullptr && faults_->on_write(reach)) {
+        failed_ = true;
+        return reach > 0 ? std::fwrite(buf, 1, reach, f_) : 0;
+    }
+    return std::fwrite(buf, 1, n, f_);
+}
 
 bool DosFile::seek(long offset) { return f_ != nullptr && std::fseek(f_, offset, SEEK_SET) == 0; }
 
@@ -119,23 +134,31 @@ long DosFile::size() {
 
 bool DosFile::eof() const { return f_ == nullptr || std::feof(f_) != 0; }
 
-bool DosFile::error() const { return f_ == nullptr || std::ferror(f_) != 0; }
+bool DosFile::error() const { return f_ == nullptr || failed_ || std::ferror(f_) != 0; }
 
 int DosFile::get_byte() {
     if (f_ == nullptr) return -1;
+    if (faults_ != nullptr && faults_->on_read()) {
+        failed_ = true;
+        return -1;
+    }
     const int c = std::fgetc(f_);
     return c == EOF ? -1 : c;
 }
 
 bool DosFile::sync() {
     if (f_ == nullptr) return false;
+    if (faults_ != nullptr && faults_->on_flush()) {
+        failed_ = true;
+        return false;
+    }
     if (std::fflush(f_) != 0) return false;
     return ::fsync(::fileno(f_)) == 0;
 }
 
 bool DosFile::close() {
     if (f_ == nullptr) return false;
-    const bool ok = std::fclose(f_) == 0;
+    const bool ok = std::fclose(f_) == 0 && !failed_;
     f_ = nullptr;
     return ok;
 }
@@ -269,6 +292,10 @@ std::unique_ptr<DosFile> Dos::open(std::string_view dos_path, OpenMode mode) {
     const auto host = host_path(dos_path);
     if (!host || host->filename().empty()) return nullptr;
     if (mode != OpenMode::Read && refuses_writes(dos_path)) return nullptr;
+    if (faults != nullptr && faults->on_open()) {
+        last_critical_error = CRIT_NOT_READY;
+        return nullptr;
+    }
     struct stat st;
     const bool existed = ::stat(host->c_str(), &st) == 0;
     if (existed && !S_ISREG(st.st_mode)) return nullptr;
@@ -297,7 +324,7 @@ std::unique_ptr<DosFile> Dos::open(std::string_view dos_path, OpenMode mode) {
         ::close(fd);
         return nullptr;
     }
-    return std::make_unique<DosFile>(f);
+    return std::make_unique<DosFile>(f, faults);
 }
 
 bool Dos::exists(std::string_view dos_path) {
@@ -309,6 +336,10 @@ bool Dos::remove(std::string_view dos_path) {
     const auto host = host_path(dos_path);
     if (!host || !path_exists(*host) || is_host_directory(*host)) return false;
     if (refuses_writes(dos_path)) return false;
+    if (faults != nullptr && faults->on_remove()) {
+        last_critical_error = CRIT_NOT_READY;
+        return false;
+    }
     if (::unlink(host->c_str()) != 0) {
         if (errno == EROFS || errno == EACCES) last_critical_error = CRIT_WRITE_PROTECT;
         return false;
@@ -324,6 +355,10 @@ std::optional<std::pair<std::filesystem::path, std::filesystem::path>> Dos::rena
     auto hf = host_path(from);
     auto ht = host_path(to);
     if (!hf || !ht || !path_exists(*hf) || refuses_writes(to)) return std::nullopt;
+    if (faults != nullptr && faults->on_rename()) {
+        if (faults->drive_gone()) last_critical_error = CRIT_NOT_READY;
+        return std::nullopt;
+    }
     return std::pair{std::move(*hf), std::move(*ht)};
 }
 
@@ -485,6 +520,41 @@ void map_drives_from_environment(Dos& dos, const fs::path& shipped_data) {
         const std::string name = std::string("KESTRA_DRIVE_") + letter;
         if (auto dir = env(name.c_str())) dos.map_drive(letter, *dir);
     }
+}
+
+bool replace_host_file(const fs::path& path, const std::vector<uint8_t>& bytes, std::string& why) {
+    const fs::path temporary = path.string() + ".$$$";
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        why = std::strerror(errno);
+        return false;
+    }
+    size_t done = 0;
+    bool ok = true;
+    while (ok && done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n > 0) done += static_cast<size_t>(n);
+        else if (n < 0 && errno == EINTR) continue;
+        else ok = false;
+    }
+    ok = ok && ::fsync(fd) == 0;
+    if (!ok) why = errno == 0 ? "the disk is full" : std::strerror(errno);
+    ok = ::close(fd) == 0 && ok;
+    if (ok && ::rename(temporary.c_str(), path.c_str()) != 0) {
+        why = std::strerror(errno);
+        ok = false;
+    }
+    if (!ok) {
+        ::unlink(temporary.c_str());
+        return false;
+    }
+    const fs::path dir = path.has_parent_path() ? path.parent_path() : fs::path(".");
+    const int d = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (d >= 0) {
+        ::fsync(d);
+        ::close(d);
+    }
+    return true;
 }
 
 }  // namespace kestra

@@ -14,6 +14,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/file_faults.h"
+
 namespace kestra {
 
 // Critical-error codes (low four bits, as the hook stores them).
@@ -26,7 +28,7 @@ enum class OpenMode { Read, Write, Update, Append };
 // An open file. Closing happens on destruction; close() reports failure.
 class DosFile {
   public:
-    explicit DosFile(std::FILE* f) : f_(f) {}
+    explicit DosFile(std::FILE* f, FileFaults* faults = nullptr) : f_(f), faults_(faults) {}
     ~DosFile();
     DosFile(const DosFile&) = delete;
     DosFile& operator=(const DosFile&) = delete;
@@ -47,6 +49,8 @@ class DosFile {
 
   private:
     std::FILE* f_;
+    FileFaults* faults_;
+    bool failed_ = false;  // an injected fault made a call fail
 };
 
 struct FindData {
@@ -134,6 +138,8 @@ class Dos {
     std::optional<DiskSpace> disk_space(char drive);
 
     uint8_t last_critical_error = CRIT_NONE;
+    // Faults to inject into the file services (tests only); null injects none.
+    FileFaults* faults = nullptr;
 
   private:
     struct Split {
@@ -165,5 +171,13 @@ void map_drives_from_environment(Dos& dos, const std::filesystem::path& shipped_
 
 // The host directory of drive C: as the environment gives it.
 std::filesystem::path default_working_area();
+
+// Puts the bytes in the place of a host file (for the batch tool, which
+// names host paths): written to path + ".$$$", flushed to the disk, renamed
+// over the file in one step and the directory entry flushed, so the file is
+// always the whole old or the whole new one. False (nothing changed) with
+// the reason in why.
+bool replace_host_file(const std::filesystem::path& path, const std::vector<uint8_t>& bytes,
+                       std::string& why);
 
 }  // namespace kestra
