@@ -38,6 +38,10 @@ bool save_return_to_host(Session& s, const std::string& path) {
         return false;
     }
     std::string why;
+    if (host_file_locked(path)) {
+        std::cerr << "kestra-batch: " << path << ": the return is in use at another workstation\n";
+        return false;
+    }
     if (!replace_host_file(path, bytes, why)) {
         std::cerr << "kestra-batch: " << path << ": cannot be written (" << why << ")\n";
         return false;

@@ -3,6 +3,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -393,6 +394,44 @@ bool Dos::replace(std::string_view from, std::string_view to) {
         ::close(dir);
     }
     return true;
+}
+
+FileLock::~FileLock() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+namespace {
+
+// The lock of an open file, without waiting: flock locks belong to the open
+// file, so two opens conflict even within one process.
+LockResult lock_fd(int fd) {
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return LockResult::Locked;
+    return errno == EWOULDBLOCK ? LockResult::InUse : LockResult::NoFile;
+}
+
+}  // namespace
+
+LockResult Dos::lock(std::string_view dos_path, std::unique_ptr<FileLock>& held) {
+    const auto host = host_path(dos_path);
+    if (!host) return LockResult::NoFile;
+    const int fd = ::open(host->c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return LockResult::NoFile;
+    struct stat st;
+    const LockResult r = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) ? lock_fd(fd) : LockResult::NoFile;
+    if (r != LockResult::Locked) {
+        ::close(fd);
+        return r;
+    }
+    held = std::make_unique<FileLock>(fd);
+    return r;
+}
+
+bool host_file_locked(const fs::path& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool in_use = lock_fd(fd) == LockResult::InUse;
+    ::close(fd);
+    return in_use;
 }
 
 bool Dos::make_directory(std::string_view dos_path) {

@@ -53,6 +53,22 @@ class DosFile {
     bool failed_ = false;  // an injected fault made a call fail
 };
 
+// An advisory lock on a file, held while the object lives; the system lets
+// it go when the process ends, however it ends. Other processes that ask
+// for the same file's lock are refused while it is held.
+class FileLock {
+  public:
+    explicit FileLock(int fd) : fd_(fd) {}
+    ~FileLock();
+    FileLock(const FileLock&) = delete;
+    FileLock& operator=(const FileLock&) = delete;
+
+  private:
+    int fd_;
+};
+
+enum class LockResult { Locked, InUse, NoFile };
+
 struct FindData {
     std::string name;  // upper-case DOS name, NAME.EXT
     uint32_t size = 0;
@@ -122,6 +138,9 @@ class Dos {
     // a temporary file); the same drive rule as rename. A target that is not
     // a regular file is left alone and the replace fails.
     bool replace(std::string_view from, std::string_view to);
+    // Takes the lock of an existing regular file; InUse when another
+    // process (or another lock of this one) holds it.
+    LockResult lock(std::string_view dos_path, std::unique_ptr<FileLock>& held);
     bool make_directory(std::string_view dos_path);
     bool remove_directory(std::string_view dos_path);  // an empty one
     bool is_directory(std::string_view dos_path);
@@ -179,5 +198,8 @@ std::filesystem::path default_working_area();
 // the reason in why.
 bool replace_host_file(const std::filesystem::path& path, const std::vector<uint8_t>& bytes,
                        std::string& why);
+
+// Whether another process holds the lock of a host file.
+bool host_file_locked(const std::filesystem::path& path);
 
 }  // namespace kestra

@@ -5,8 +5,11 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "platform/dos.h"
 
 namespace kestra {
 
@@ -42,6 +45,9 @@ struct ReturnFiles {
     // fixtures read each one back to prove that no save writes a file the
     // reader refuses.
     std::function<void(const std::vector<uint8_t>&)> on_encoded;
+    // The lock on the file of the return in memory: another workstation on
+    // the same data path can neither load nor save it meanwhile.
+    std::unique_ptr<FileLock> lock;
 };
 
 }  // namespace kestra

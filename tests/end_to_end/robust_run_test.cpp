@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "platform/dos.h"
 #include "test_support.h"
 
 namespace kestra {
@@ -50,6 +51,38 @@ TEST_F(RobustRunTest, LeaveRequestFromNestedFormsReachesTheQuitQuestion) {
     EXPECT_EQ(r.exit_code, 3) << "the run did not come back for a key: " << r.err;
     // Answering the question leaves the program normally.
     r = test::run_program(KESTRA_BINARY, {}, env(keys + "YQ"), 20);
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+}
+
+// A return that one workstation has loaded is locked: another kestra can
+// neither load it nor save over it, nor can kestra-batch --save.
+TEST_F(RobustRunTest, AReturnInUseElsewhereIsNeitherLoadedNorWrittenOver) {
+    save_many_forms("R");
+    const std::string before = test::read_file(program_dir / "R.NJ4");
+    Dos other_workstation;
+    other_workstation.map_drive('C', home.path());
+    std::unique_ptr<FileLock> held;
+    ASSERT_EQ(other_workstation.lock("C:\\KESTRA94\\R.NJ4", held), LockResult::Locked);
+
+    auto e = env("12{Enter}{Dump}{Esc}Q");
+    e["KESTRA_SCREEN_DUMP"] = (home / "dump.txt").string();
+    auto r = test::run_program(KESTRA_BINARY, {}, e, 20);
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    const auto screen = test::dump_screen_text(test::read_file(home / "dump.txt"), 1);
+    ASSERT_EQ(screen.size(), 25u);
+    EXPECT_NE(screen[23].find("Tax return is in use at another workstation"), std::string::npos)
+        << screen[23];
+
+    auto args = MANY_FORMS;
+    args.insert(args.end(), {"--save", (program_dir / "R.NJ4").string()});
+    r = test::run_program(KESTRA_BATCH, args, env(""));
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_NE(r.err.find("in use"), std::string::npos) << r.err;
+    EXPECT_EQ(test::read_file(program_dir / "R.NJ4"), before);
+
+    // Once the other workstation lets the return go, it is there to load.
+    held.reset();
+    r = test::run_program(KESTRA_BATCH, args, env(""));
     EXPECT_EQ(r.exit_code, 0) << r.err;
 }
 
