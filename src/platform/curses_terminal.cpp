@@ -151,6 +151,13 @@ CursesTerminal::CursesTerminal(SCREEN* screen, KeyDecoder::Family family, const 
 
 CursesTerminal::~CursesTerminal() {
     suspend();
+    if (before_signal_end) {
+        try {
+            before_signal_end();
+        } catch (...) {
+            // The signal ends the program all the same.
+        }
+    }
     for (size_t i = 0; i < WATCHED_SIGNALS.size(); ++i)
         if (watching_[i]) sigaction(WATCHED_SIGNALS[i], &old_actions_[i], nullptr);
     delscreen(screen_);
@@ -291,6 +298,13 @@ void CursesTerminal::follow_window_size() {
     // The terminal is put back first; then the signal ends the process as it
     // would have without us (the exit status tells the parent which signal).
     suspend();
+    if (before_signal_end) {
+        try {
+            before_signal_end();
+        } catch (...) {
+            // The signal ends the program all the same.
+        }
+    }
     for (size_t i = 0; i < WATCHED_SIGNALS.size(); ++i)
         if (watching_[i]) sigaction(WATCHED_SIGNALS[i], &old_actions_[i], nullptr);
     std::signal(sig, SIG_DFL);
