@@ -25,7 +25,7 @@ void post_to_line(Session& s, int field, int32_t total) {
         return;
     }
     switch (line.type()) {
-        case FK_I: write_int16(line.value, wrap16(total)); break;
+        case FK_I: write_int16(line.value, clamp16(total)); break;
         case FK_N:
         case FK_DOLLAR:
         case FK_PERCENT:
@@ -43,7 +43,7 @@ void calc_statement(CalcRun& run, int index) {
     bool blank = true;
     for (int n = 0; n < f13::LINES; ++n) {
         const int32_t amount = f.get(f13::line_amount(n));
-        total = wrap32(int64_t{total} + amount);
+        total = clamp32(int64_t{total} + amount);
         const std::string description = f.get(f13::line_description(n));
         const auto spaces = std::count(description.begin(), description.end(), ' ');
         if (amount != 0 || spaces < DESCRIPTION_WIDTH) {
