@@ -9,6 +9,7 @@
 #include "forms/residency.h"
 #include "returns/dialog_values.h"
 #include "returns/file_copy.h"
+#include "returns/return_directory.h"
 #include "returns/return_file.h"
 #include "returns/return_name.h"
 #include "returns/screen_keep.h"
@@ -25,6 +26,8 @@ namespace {
 
 constexpr int SAVE_PAGE = 4;
 constexpr int OVERWRITE_PAGE = 5;
+// Where the question box shows the client name, after its "Client:".
+constexpr int OVERWRITE_CLIENT_ROW = 10, OVERWRITE_CLIENT_COL = 25;
 constexpr int MSG_DISK_FULL = 5;
 constexpr int MSG_BAD_NAME = 6;
 constexpr int MSG_DRIVE_ERROR = 10;
@@ -57,7 +60,7 @@ void keep_file_time(Dos& dos, std::string_view from, std::string_view to) {
 
 }  // namespace
 
-BackupChoice ask_overwrite(Session& s) {
+BackupChoice ask_overwrite(Session& s, std::string_view client) {
     Screen& scr = s.screen;
     ScreenKeep keep(scr);
     reset_keys(scr);
@@ -65,6 +68,8 @@ BackupChoice ask_overwrite(Session& s) {
     draw_key_bar(scr);
     select_screen(scr, 0);
     show_page(scr, 0, OVERWRITE_PAGE, 1);
+    scr.current_attr = scr.roles.menu_key;
+    put_text(scr, OVERWRITE_CLIENT_ROW, OVERWRITE_CLIENT_COL, client);
     scr.keys.menu_selection = 0;
     for (;;) {
         switch (read_menu_choice(scr, OVERWRITE_PAGE)) {
@@ -109,7 +114,8 @@ int save_sequence(Session& s, std::string_view directory, std::string_view name)
     bool backup = false;
     dos.last_critical_error = CRIT_NONE;
     if (dos.open(target, OpenMode::Read)) {
-        const BackupChoice choice = ask_overwrite(s);
+        // The question names whose return the file holds.
+        const BackupChoice choice = ask_overwrite(s, header_client_name(s, target));
         if (choice == BackupChoice::Cancel) return 0;
         backup = choice == BackupChoice::Keep;
     } else if (dos.last_critical_error != CRIT_NONE) {
