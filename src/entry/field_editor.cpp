@@ -283,12 +283,15 @@ class FieldEdit {
         if (!is_amount_kind(kind)) {
             return true;
         }
+        // As enter() will place it: typing at the front of a short field
+        // starts it afresh, in overwrite mode.
         std::string after = text_;
         const size_t at = static_cast<size_t>(cursor_);
-        if (cursor_ == 0 && len_ < LONG_FIELD) {
+        const bool afresh = cursor_ == 0 && len_ < LONG_FIELD;
+        if (afresh) {
             after.assign(after.size(), ' ');
         }
-        if (s_.editor.insert_mode) {
+        if (s_.editor.insert_mode && !afresh) {
             after.insert(at, 1, ch);
             after.resize(text_.size());
         } else {
