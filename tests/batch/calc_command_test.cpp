@@ -51,19 +51,6 @@ TEST(CalcCommand, NonresidentAndAStatementOnALine) {
     EXPECT_EQ(printed(r.out, "13.1:1"), "1234.56");
 }
 
-TEST(CalcCommand, BadAssignmentsAreErrors) {
-    struct Case {
-        const char* arg;
-        int code;
-    };
-    const Case cases[] = {{"50", 2}, {"x=1", 2}, {"99.1:0=1", 2}, {"500=1", 1}, {"13.1:4=1", 1}};
-    for (const Case& c : cases) {
-        const auto r = calc({c.arg});
-        EXPECT_EQ(r.exit_code, c.code) << c.arg;
-        EXPECT_TRUE(r.out.empty()) << c.arg;
-        EXPECT_FALSE(r.err.empty()) << c.arg;
-    }
-}
 // Texts stored as typed into line 14 (field 50): the value printed, or the
 // error that names the message.
 TEST(CalcCommand, TypedTextsAreStoredAsTheNumberTheyShowOrRefused) {
@@ -110,6 +97,19 @@ TEST(CalcCommand, TypedTextsAreStoredAsTheNumberTheyShowOrRefused) {
     EXPECT_NE(r.err.find("46=03/31/94: field 46 refused: Ending date must be after beginning date"),
               std::string::npos)
         << r.err;
+}
+TEST(CalcCommand, BadAssignmentsAreErrors) {
+    struct Case {
+        const char* arg;
+        int code;
+    };
+    const Case cases[] = {{"50", 2}, {"x=1", 2}, {"99.1:0=1", 2}, {"500=1", 1}, {"13.1:4=1", 1}};
+    for (const Case& c : cases) {
+        const auto r = calc({c.arg});
+        EXPECT_EQ(r.exit_code, c.code) << c.arg;
+        EXPECT_TRUE(r.out.empty()) << c.arg;
+        EXPECT_FALSE(r.err.empty()) << c.arg;
+    }
 }
 #endif
 
