@@ -180,10 +180,14 @@ bool apply(Session& s, const Assignment& a, std::string& error) {
         error = "text longer than the field's " + std::to_string(f.length) + " characters";
         return false;
     }
-    store_field_text(s, a.field, text);
+    if (!store_field_text(s, a.field, text)) {
+        error = "field " + std::to_string(a.field) + " refused: " + std::string(message_text(2));
+        return false;
+    }
     ScreenField& stored = s.screen.store.work.fields[static_cast<size_t>(a.field)];
     const char status = static_cast<char>(s.forms.main_area[f1::filing_status.offset]);
-    if (validate_field(s.screen, stored, status) != 1) {
+    if (validate_field(s.screen, stored, status) != 1 ||
+        (a.type == 0 && validate_residence_period(s.screen, s.forms.main_area.data(), a.field) != 1)) {
         error = "field " + std::to_string(a.field) + " refused: " + message_line_text(s);
         return false;
     }

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "entry/field_editor.h"
+#include "forms/field_validation.h"
 #include "screen/keyboard.h"
 #include "screen/message_line.h"
 #include "session.h"
@@ -246,6 +247,8 @@ int validate_dialog_field(Session& s, int field, int page) {
         valid = (c == 'A' || c == 'D') ? 1 : reject(s, MSG_INVALID);
     } else if (has_tag(f, "CLR")) {
         valid = check_colour_number(s, text);
+    } else if (has_tag(f, "SSN") || has_tag(f, "EID")) {
+        valid = identifier_is_valid(f.tag, text) ? 1 : reject(s, MSG_INVALID);
     }
     if (valid && type == 0 && page == SLOTS_PAGE && s.screen.store.menu_file == SLOTS_FILE) {
         const PageFields p = page_fields(s, 0, page);
