@@ -33,6 +33,12 @@ int run_calc_command(std::span<const std::string_view> args);
 // asked, or when its header asks) and printed as calc prints.
 int run_show_command(std::span<const std::string_view> args);
 
+// letter FILE [--statement]: the instruction letter (or client statement)
+// of the return file FILE as it prints: its stored text, or one built from
+// the template sections when the return holds none; the lines without the
+// printing's margin, leading empty lines and page breaks.
+int run_letter_command(std::span<const std::string_view> args);
+
 // Every field of every instance of the return in memory, one line each:
 // T.C:F, the field's name or "-", the value.
 void print_return(Session& s);

@@ -5,6 +5,8 @@
 
 #include "forms/catalogue.h"
 #include "forms/residency.h"
+#include "letters/correspondence_menu.h"
+#include "letters/template_file.h"
 #include "returns/save_return.h"
 #include "screen/message_line.h"
 #include "screen/video.h"
@@ -82,6 +84,7 @@ void install_entry_actions(Session& s) {
     a.configuration = configuration_menu;
     a.save = save_return;
     a.file_operations = file_utilities_menu;
+    a.letters = correspondence_menu;
 }
 
 void start_up(Session& s, const CommandLine& cmd) {
@@ -91,6 +94,7 @@ void start_up(Session& s, const CommandLine& cmd) {
 
     enter_program_directory(s);
     read_or_default_options(s, cmd);
+    install_template_sections(s);
 
     save_cursor_shape(scr);
     hide_cursor(scr, true);
