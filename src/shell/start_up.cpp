@@ -7,6 +7,7 @@
 #include "forms/residency.h"
 #include "letters/correspondence_menu.h"
 #include "letters/template_file.h"
+#include "print/printer_driver.h"
 #include "returns/save_return.h"
 #include "screen/message_line.h"
 #include "screen/video.h"
@@ -95,6 +96,7 @@ void start_up(Session& s, const CommandLine& cmd) {
     enter_program_directory(s);
     read_or_default_options(s, cmd);
     install_template_sections(s);
+    load_printer_driver(s);
 
     save_cursor_shape(scr);
     hide_cursor(scr, true);
@@ -116,6 +118,7 @@ void start_up(Session& s, const CommandLine& cmd) {
     scr.store.menu_loaded = false;
     if (!load_screen(scr, 0)) {
         set_default_options(s);
+        load_printer_driver(s);
         if (!load_screen(scr, 0)) fatal_exit(s, 0);
     }
 
