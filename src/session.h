@@ -53,7 +53,7 @@ class Session {
     ReturnFiles returns;   // stored letters and the return directory
     ConfigurationState configuration;
     LettersState letters;  // the template editor's text and the other states
-    PrintState print;  // printer codes, the print job and its output
+    PrintState print;      // printer codes, the print job and its output
 };
 
 }  // namespace kestra

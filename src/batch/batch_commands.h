@@ -12,7 +12,8 @@ namespace kestra {
 class Session;
 
 // A session on a headless machine over the drive map of the environment,
-// with the form catalogue read and the screen cache reserved. False after
+// with the form catalogue read, the screen cache reserved and the print
+// job's letter steps installed. False after
 // printing the reason on standard error.
 bool open_batch_session(Session& s);
 

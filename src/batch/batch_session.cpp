@@ -3,6 +3,7 @@
 #include "batch/batch_commands.h"
 #include "forms/catalogue.h"
 #include "forms/residency.h"
+#include "letters/print_letter.h"
 #include "session.h"
 
 namespace kestra {
@@ -18,6 +19,7 @@ bool open_batch_session(Session& s) {
         std::cerr << "kestra-batch: not enough memory\n";
         return false;
     }
+    install_letter_print_hooks(s);
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include "letters/merge.h"
 #include "letters/other_states.h"
 #include "letters/template_file.h"
+#include "print/name_lines.h"
 #include "session.h"
 
 namespace kestra {
@@ -22,6 +23,7 @@ int32_t balance_due(const Session& s) {
 
 void build_instruction_letter(Session& s) {
     LetterBytes& text = s.returns.instruction_text;
+    build_name_lines(s);
     blank_letter(text);
     int n = load_template_section(s, 0, 'A', text);
     n += load_template_section(s, n, 'B', text);
@@ -34,6 +36,7 @@ void build_instruction_letter(Session& s) {
 
 void build_client_statement(Session& s) {
     LetterBytes& text = s.returns.statement_text;
+    build_name_lines(s);
     blank_letter(text);
     const int n = load_template_section(s, 0, 'A', text);
     load_template_section(s, n, 'K', text);

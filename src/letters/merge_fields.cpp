@@ -4,9 +4,12 @@
 #include <array>
 #include <cstdio>
 #include <functional>
+#include <vector>
 
 #include "forms/field_values.h"
+#include "forms/residency.h"
 #include "letters/letter_text.h"
+#include "print/value_format.h"
 #include "session.h"
 #include "text/conversions.h"
 
@@ -17,6 +20,8 @@ namespace {
 constexpr std::array<const char*, 12> MONTH_NAMES = {"January ",   "February ", "March ",    "April ",
                                                      "May ",       "June ",     "July ",     "August ",
                                                      "September ", "October ",  "November ", "December "};
+constexpr int ESTIMATE_TYPE = 4;
+constexpr int MONEY_WIDTH = 8;
 constexpr int FIRST_TITLE_COLUMN = 10;
 constexpr int SECOND_TITLE_COLUMN = 40;
 
@@ -47,6 +52,24 @@ std::string city_line(const std::string& city, const std::string& state, const s
     return line.find_first_not_of(", ") == std::string::npos ? std::string{} : trimmed(line);
 }
 
+// "$" and the amount with two decimals and thousands separators, right
+// aligned; an amount of 0 is an empty text.
+std::string money(int32_t amount) {
+    if (amount == 0) return {};
+    return "$" + insert_thousands(format_amount(amount, MONEY_WIDTH, 2));
+}
+
+int32_t main_amount(const Session& s, AmountRef resident_ref, AmountRef nonresident_ref) {
+    return read_value(s.forms.main_area.data(), resident(s) ? resident_ref : nonresident_ref);
+}
+
+// Installment q (1 to 4) due on the estimated tax worksheet; 0 without one.
+int32_t quarterly_payment(Session& s, int q) {
+    if (s.forms.entry(ESTIMATE_TYPE).instance_count == 0) return 0;
+    swap_work_area(s, ESTIMATE_TYPE);
+    return read_value(s.forms.work_area.data(), f4::installment_due(q));
+}
+
 using FieldText = std::function<std::string(Session&)>;
 
 struct NamedField {
@@ -54,8 +77,11 @@ struct NamedField {
     FieldText text;
 };
 
-const std::array<NamedField, 18>& plain_fields() {
-    static const std::array<NamedField, 18> fields = {{
+const std::vector<NamedField>& plain_fields() {
+    static const std::vector<NamedField> fields = {
+        {"JNAME", [](Session& s) { return trimmed(s.print.name_lines.joint); }},
+        {"TNAME", [](Session& s) { return trimmed(s.print.name_lines.taxpayer); }},
+        {"SNAME", [](Session& s) { return trimmed(s.print.name_lines.spouse); }},
         {"NAME", [](Session& s) { return main_text(s, 1); }},
         {"TSSN", [](Session& s) { return main_text(s, 2); }},
         {"EIN", [](Session& s) { return main_text(s, 2); }},
@@ -83,9 +109,41 @@ const std::array<NamedField, 18>& plain_fields() {
          }},
         {"PPHONE", [](Session& s) { return trimmed(s.options.preparer_phone); }},
         {"DATE", date_in_words},
-    }};
+        {"FEE", [](Session& s) { return money(compute_client_fee(s)); }},
+        {"OVERPD", [](Session& s) { return money(main_amount(s, f1::overpayment, f2::overpayment)); }},
+        {"REFUND", [](Session& s) { return money(main_amount(s, f1::refund, f2::refund)); }},
+        {"DUE", [](Session& s) { return money(main_amount(s, f1::balance_due, f2::balance_due)); }},
+        {"CREDIT", [](Session& s) { return money(main_amount(s, f1::credit_forward, f2::credit_forward)); }},
+        {"PENALTY",
+         [](Session& s) {
+             return money(main_amount(s, f1::balance_due_addition, f2::balance_due_addition));
+         }},
+        {"QTR1", [](Session& s) { return money(quarterly_payment(s, 1)); }},
+        {"QTR2", [](Session& s) { return money(quarterly_payment(s, 2)); }},
+        {"QTR3", [](Session& s) { return money(quarterly_payment(s, 3)); }},
+        {"QTR4", [](Session& s) { return money(quarterly_payment(s, 4)); }},
+    };
     return fields;
 }
+
+// The other-state amounts by the beginnings of their names.
+struct OtherStateField {
+    std::string_view prefix;
+    int amount;   // an OtherStateAmount when quarter is 0
+    int quarter;  // 1 to 4 for the quarterly payments
+};
+
+constexpr std::array<OtherStateField, 9> OTHER_STATE_FIELDS = {{
+    {"OVERST", OS_OVERPAYMENT, 0},
+    {"REFST", OS_REFUND, 0},
+    {"DUEST", OS_BALANCE_DUE, 0},
+    {"CREDST", OS_CREDIT, 0},
+    {"PENST", OS_PENALTY, 0},
+    {"QTR1ST", 0, 1},
+    {"QTR2ST", 0, 2},
+    {"QTR3ST", 0, 3},
+    {"QTR4ST", 0, 4},
+}};
 
 // The other-state record a name ending in 1, 2 or 3 refers to; record 0
 // (all empty) for any other ending or a state whose return was not read.
@@ -144,6 +202,12 @@ std::string merge_field_value(Session& s, int line, std::string_view name, Lette
     for (const NamedField& f : plain_fields())
         if (f.name == name) return f.text(s);
     if (name.starts_with("STATE")) return other_state(s, name).state_name;
+    for (const OtherStateField& f : OTHER_STATE_FIELDS)
+        if (name.starts_with(f.prefix)) {
+            const OtherStateRecord& r = other_state(s, name);
+            return money(f.quarter > 0 ? r.quarterly[static_cast<size_t>(f.quarter - 1)]
+                                       : r.amounts[static_cast<size_t>(f.amount)]);
+        }
     return {};
 }
 

@@ -6,6 +6,7 @@
 #include "forms/catalogue.h"
 #include "forms/residency.h"
 #include "letters/correspondence_menu.h"
+#include "letters/print_letter.h"
 #include "letters/template_file.h"
 #include "print/printer_driver.h"
 #include "returns/save_return.h"
@@ -96,6 +97,7 @@ void start_up(Session& s, const CommandLine& cmd) {
     enter_program_directory(s);
     read_or_default_options(s, cmd);
     install_template_sections(s);
+    install_letter_print_hooks(s);
     load_printer_driver(s);
 
     save_cursor_shape(scr);
