@@ -13,7 +13,7 @@ class Session;
 
 // A session on a headless machine over the drive map of the environment,
 // with the form catalogue read, the screen cache reserved and the print
-// job's letter steps installed. False after
+// job's letter steps installed; KESTRA_CLOCK fixes today as it does for kestra. False after
 // printing the reason on standard error.
 bool open_batch_session(Session& s);
 

@@ -1,3 +1,4 @@
+#include <cstdlib>
 #include <iostream>
 
 #include "batch/batch_commands.h"
@@ -10,6 +11,15 @@ namespace kestra {
 
 bool open_batch_session(Session& s) {
     map_drives_from_environment(s.machine.dos, KESTRA_DATA_DIR);
+    // Today's date, as letters and saved returns show it, fixed as for kestra.
+    if (const char* c = std::getenv("KESTRA_CLOCK"); c != nullptr && *c != '\0') {
+        const auto t = parse_clock_setting(c);
+        if (!t) {
+            std::cerr << "kestra-batch: KESTRA_CLOCK must read YYYY-MM-DD HH:MM[:SS]\n";
+            return false;
+        }
+        s.machine.clock.fix(*t);
+    }
     std::string report = load_catalogue(s);
     if (!report.empty()) {
         std::cerr << "kestra-batch: " << report << "\n";
