@@ -13,8 +13,8 @@ class Session;
 
 // A session on a headless machine over the drive map of the environment,
 // with the form catalogue read, the screen cache reserved and the print
-// job's letter steps installed; KESTRA_CLOCK fixes today as it does for kestra. False after
-// printing the reason on standard error.
+// job's letter steps installed; KESTRA_CLOCK fixes today as it does for
+// kestra. False after printing the reason on standard error.
 bool open_batch_session(Session& s);
 
 // fields T: one line per field of form type T as read from the shipped
