@@ -92,6 +92,13 @@ bool open_print_output(Session& s) {
     return false;
 }
 
+bool report_lost_output(Session& s) {
+    if (!s.print.output_lost) return false;
+    show_message(s.screen, s.print.output_file ? 5 : 14);
+    read_key(s.screen);
+    return true;
+}
+
 void flush_print_output(Session& s) {
     PrintState& p = s.print;
     if (p.port.is_open() && !p.port.flush()) p.output_lost = true;

@@ -29,6 +29,9 @@ void flush_print_output(Session& s);
 // Flushes and closes the print output file or the port at the end of a
 // return or a job.
 void close_print_output(Session& s);
+// When the destination stopped taking bytes: message 14 (message 5 for the
+// print output file) and one key; true then, and the job ends.
+bool report_lost_output(Session& s);
 // The name of the return's print output file.
 std::string print_output_name(const Session& s);
 

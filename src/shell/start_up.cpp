@@ -8,6 +8,7 @@
 #include "letters/correspondence_menu.h"
 #include "letters/print_letter.h"
 #include "letters/template_file.h"
+#include "print/print_job.h"
 #include "print/printer_driver.h"
 #include "returns/save_return.h"
 #include "screen/message_line.h"
@@ -87,6 +88,7 @@ void install_entry_actions(Session& s) {
     a.save = save_return;
     a.file_operations = file_utilities_menu;
     a.letters = correspondence_menu;
+    a.print = print_current_return;
 }
 
 void start_up(Session& s, const CommandLine& cmd) {
