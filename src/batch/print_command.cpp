@@ -1,5 +1,6 @@
 // kestra-batch print: a saved return printed through the print job into a
 // host file or standard output, as the raw bytes a printer would receive.
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -101,6 +102,15 @@ int run_print_command(std::span<const std::string_view> args) {
 
     Session s;
     if (!open_batch_session(s)) return 1;
+    // The signature dates are today's, unless the clock is fixed.
+    if (const char* c = std::getenv("KESTRA_CLOCK")) {
+        const auto t = parse_clock_setting(c);
+        if (!t) {
+            std::cerr << "kestra-batch: KESTRA_CLOCK must read YYYY-MM-DD HH:MM[:SS]\n";
+            return 2;
+        }
+        s.machine.clock.fix(*t);
+    }
     install_form_hooks(s);
     s.machine.set_keys(std::make_unique<AnswerKeys>());
     read_program_options(s);
