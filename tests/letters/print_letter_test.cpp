@@ -8,6 +8,8 @@
 #include <deque>
 
 #include "letters_fixture.h"
+#include "print/page_interpreter.h"
+#include "print/print_job.h"
 #include "print/print_output.h"
 #include "print/print_settings.h"
 
@@ -91,6 +93,34 @@ TEST_F(PrintLetterTest, ThePrintJobsStepsPrintTheStoredLetterOrOneBuiltAfresh) {
     EXPECT_EQ(read_file(r.c / "PRINTS" / "SMITH.LDT"),
               "\r\n\r\n     Stored %DUE\r\n\f\r\n\r\n     SMITH, JOHN\r\n     \r\n     Invoice\r\n\f");
     EXPECT_EQ(s.forms.client_statement, 'N') << "a document built for printing is not kept";
+}
+
+TEST_F(PrintLetterTest, TheJobPrintsTheLetterAndTheInvoiceAfterTheFormsWithTheirCopies) {
+    install_letter_print_hooks(s);
+    set_print_flag(s.options, PrintFlag::Copies, '2');
+    test::write_file(program / "NJ1040.P94", std::string("//1") + char(pc::PAGE) + char(1) + "FORM ONE" +
+                                                 char(pc::END_LINE) + char(pc::END_PAGE));
+    s.returns.instruction_text = lines(75);
+    s.forms.instruction_letter = 'Y';
+    section('A', {"%TNAME"});
+    section('K', {"Invoice"});
+    ASSERT_EQ(print_return_job(s), 1);
+    const std::string out = read_file(r.c / "PRINTS" / "SMITH.LDT");
+    const std::string letter = "\r\n\r\n" + expected(0, 60) + "\f\r\n\r\n" + expected(60, 75) + "\f";
+    const std::string invoice = "\r\n\r\n     SMITH, JOHN\r\n     \r\n     Invoice\r\n\f";
+    const std::string letters = letter + letter + invoice + invoice;
+    ASSERT_GT(out.size(), letters.size());
+    EXPECT_EQ(out.substr(out.size() - letters.size()), letters);
+    const std::string forms = out.substr(0, out.size() - letters.size());
+    EXPECT_NE(forms.find("FORM ONE"), std::string::npos);
+    EXPECT_NE(forms.find("FORM ONE", forms.find("FORM ONE") + 1), std::string::npos)
+        << "two copies of the return";
+
+    // With the client letter and invoice switched off, only the forms print.
+    set_print_flag(s.options, PrintFlag::ClientLetter, 'N');
+    set_print_flag(s.options, PrintFlag::ClientInvoice, 'N');
+    ASSERT_EQ(print_return_job(s), 1);
+    EXPECT_EQ(read_file(r.c / "PRINTS" / "SMITH.LDT"), forms);
 }
 
 }  // namespace
