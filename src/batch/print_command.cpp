@@ -8,6 +8,7 @@
 
 #include "batch/batch_commands.h"
 #include "forms/work_file.h"
+#include "letters/template_file.h"
 #include "platform/terminal.h"
 #include "print/print_job.h"
 #include "print/print_settings.h"
@@ -47,6 +48,9 @@ void read_program_options(Session& s) {
     s.screen.store.program_dir = dir;
     if (auto f = dos.open(join_path(dir, "RI94.OPT", ""), OpenMode::Read)) read_options(s, *f);
     else set_default_options(s);
+    // The client letter and invoice are built from the sections there, as
+    // kestra puts them in place at start-up.
+    install_template_sections(s);
 }
 
 bool load_host_return(Session& s, const std::string& path) {
