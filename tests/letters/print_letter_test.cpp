@@ -74,6 +74,14 @@ TEST_F(PrintLetterTest, EachCopyPrintsWholeAndEndsWithAChangeOfPaper) {
     EXPECT_EQ(printed(lines(0)), "\r\n\r\n\f");
 }
 
+TEST_F(PrintLetterTest, APagePrinterGetsItsResetAndLetterCodesAtEveryPage) {
+    s.options.printer = "51";
+    s.print.codes.codes[0] = "<A>";
+    s.print.codes.codes[10] = "<K>";
+    EXPECT_EQ(printed(lines(62)),
+              "<A><K>\r\n\r\n" + expected(0, 60) + "\f<A><K>\r\n\r\n" + expected(60, 62) + "\f");
+}
+
 TEST_F(PrintLetterTest, EscStopsTheCopyBeingPrintedAndTheNextCopyPrints) {
     set_print_flag(s.options, PrintFlag::Copies, '2');
     s.machine.set_keys(std::make_unique<TypedAhead>(std::deque<KeyCode>{'x', key::ESC}));
