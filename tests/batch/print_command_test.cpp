@@ -6,6 +6,8 @@
 #include <filesystem>
 
 #include "forms/field_values.h"
+#include "letters/print_letter.h"
+#include "letters/template_file.h"
 #include "print/print_job.h"
 #include "print/print_settings.h"
 #include "print/printer_driver.h"
@@ -50,10 +52,15 @@ TEST_F(PrintCommandTest, StandardOutputAndAFileGetTheSameBytes) {
     EXPECT_EQ(hp.out.substr(0, 7),
               "\x1b"
               "E\x1b&l0O");
-    // Letters only: no letters are installed here, so nothing prints.
+    // Letters only: the client letter and invoice built from the shipped
+    // sections, which also end the whole return.
     const ProgramResult letters = batch({"print", file, "-", "--selection", "3"});
     EXPECT_EQ(letters.exit_code, 0);
-    EXPECT_EQ(letters.out, "");
+    EXPECT_EQ(letters.out.substr(0, 4), "\r\n\r\n");
+    EXPECT_NE(letters.out.find("     JONES, ANN\r\n"), std::string::npos);
+    EXPECT_NE(letters.out.find("STATEMENT FOR SERVICES"), std::string::npos);
+    ASSERT_GT(to_stdout.out.size(), letters.out.size());
+    EXPECT_EQ(to_stdout.out.substr(to_stdout.out.size() - letters.out.size()), letters.out);
 }
 
 // The interactive job with the same settings, printing to file, writes the
@@ -71,6 +78,8 @@ TEST_F(PrintCommandTest, TheSameBytesAsThePrintJobOfTheProgram) {
     fs::create_directories(r.c / "DATA");
     fs::copy_file(file, r.c / "DATA" / "JONES.NJ4");
     load_printer_driver(s);
+    install_template_sections(s);
+    install_letter_print_hooks(s);
     ASSERT_EQ(load_return(s, "JONES"), 1);
     ASSERT_EQ(print_return_job(s), 1);
     EXPECT_EQ(test::read_file(r.c / "KESTRA94" / "JONES.LDT"), batch_out.out);
