@@ -40,7 +40,7 @@ bool escape_typed(Session& s) {
 void print_copy(Session& s, const std::vector<std::string>& lines) {
     start_page(s);
     for (size_t i = 0; i < lines.size(); ++i) {
-        if (escape_typed(s)) return;
+        if (escape_typed(s) || s.print.output_lost) return;
         if (i == PAGE_BREAK_LINE) {
             change_paper(s);
             start_page(s);
@@ -61,6 +61,9 @@ void print_letter_text(Session& s, const LetterBytes& text) {
     const int copies = default_copies(s.options);
     for (int copy = 0; copy < copies; ++copy) {
         print_copy(s, lines);
+        // A printer that stopped taking bytes is said so once; nothing more
+        // is sent to it.
+        if (report_lost_output(s)) return;
         change_paper(s);
     }
 }

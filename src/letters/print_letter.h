@@ -9,7 +9,8 @@ class Session;
 
 // Prints the text with a five-column margin, the default copies, a new
 // page before the 61st line, and a change of paper after each copy. Esc
-// while a copy prints stops that copy.
+// while a copy prints stops that copy; a printer that stops taking bytes
+// ends the printing after its message.
 void print_letter_text(Session& s, const LetterBytes& text);
 
 // The print job's letter and invoice steps: the stored document, or one

@@ -8,6 +8,7 @@
 #include <deque>
 
 #include "letters_fixture.h"
+#include "platform/scripted_keys.h"
 #include "print/page_interpreter.h"
 #include "print/print_job.h"
 #include "print/print_output.h"
@@ -86,6 +87,19 @@ TEST_F(PrintLetterTest, EscStopsTheCopyBeingPrintedAndTheNextCopyPrints) {
     set_print_flag(s.options, PrintFlag::Copies, '2');
     s.machine.set_keys(std::make_unique<TypedAhead>(std::deque<KeyCode>{'x', key::ESC}));
     EXPECT_EQ(printed(lines(5)), "\r\n\r\n" + expected(0, 1) + "\f" + "\r\n\r\n" + expected(0, 5) + "\f");
+}
+
+TEST_F(PrintLetterTest, APrinterThatStopsTakingBytesIsSaidSoOnceAndGetsNoMore) {
+    set_print_flag(s.options, PrintFlag::ToPrinter, 'Y');
+    set_print_flag(s.options, PrintFlag::Copies, '3');
+    s.print.port_override = parse_port_destination((r.c / "NO-SUCH-DIR" / "LPT").string(), 1);
+    auto keys = std::make_unique<ScriptedKeys>("x");
+    ScriptedKeys* script = keys.get();
+    s.machine.set_keys(std::move(keys));
+    print_letter_text(s, lines(75));
+    EXPECT_TRUE(s.print.output_lost);
+    EXPECT_TRUE(script->empty()) << "one key for the printer's message, not one per copy";
+    close_print_output(s);
 }
 
 TEST_F(PrintLetterTest, ThePrintJobsStepsPrintTheStoredLetterOrOneBuiltAfresh) {
