@@ -10,6 +10,7 @@
 #include "entry/form_entry_state.h"
 #include "forms/field_binding.h"
 #include "forms/forms_state.h"
+#include "letters/letters_state.h"
 #include "platform/machine.h"
 #include "print/print_state.h"
 #include "returns/return_files_state.h"
@@ -51,7 +52,8 @@ class Session {
     FormEntryState entry;  // nested form entries and the form lists
     ReturnFiles returns;   // stored letters and the return directory
     ConfigurationState configuration;
-    PrintState print;  // printer codes, the print job and its output
+    LettersState letters;  // the template editor's text and the other states
+    PrintState print;      // printer codes, the print job and its output
 };
 
 }  // namespace kestra

@@ -13,8 +13,10 @@ class Session;
 
 // A session on a headless machine over the drive map of the environment,
 // with the settings of the program directory (RI94.OPT, or the defaults),
-// the work file named from them, the form catalogue read and the screen
-// cache reserved. False after printing the reason on standard error.
+// the work file named from them, the form catalogue read, the screen cache
+// reserved and the print job's letter steps installed; KESTRA_CLOCK fixes
+// today as it does for kestra. False after printing the reason on standard
+// error.
 bool open_batch_session(Session& s);
 
 // Removes the work file when a command ends, however it ends, as the
@@ -64,6 +66,12 @@ int run_import_command(std::span<const std::string_view> args);
 // show [--recalc] FILE: the return file FILE loaded (and recalculated when
 // asked, or when its header asks) and printed as calc prints.
 int run_show_command(std::span<const std::string_view> args);
+
+// letter FILE [--statement]: the instruction letter (or client statement)
+// of the return file FILE as it prints: its stored text, or one built from
+// the template sections when the return holds none; the lines without the
+// printing's margin, leading empty lines and page breaks.
+int run_letter_command(std::span<const std::string_view> args);
 
 // print FILE OUT [--selection 1|3] [--model M]: the return file FILE printed
 // through the print job with the settings of the program's options file (the

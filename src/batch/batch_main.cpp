@@ -24,6 +24,8 @@ constexpr BatchCommand COMMANDS[] = {
     {"import", kestra::run_import_command,
      "import [-n] FED.R94 [ASSIGN...] [--save FILE]   a new return primed from a federal file, every field "
      "printed"},
+    {"letter", kestra::run_letter_command,
+     "letter FILE [--statement]   the client letter (or statement) of a return file as text"},
     {"print", kestra::run_print_command,
      "print FILE OUT [--selection 1|3] [--model M]   a return file printed as raw printer bytes (- stdout)"},
 };

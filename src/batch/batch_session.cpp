@@ -1,8 +1,10 @@
+#include <cstdlib>
 #include <iostream>
 
 #include "batch/batch_commands.h"
 #include "forms/catalogue.h"
 #include "forms/residency.h"
+#include "letters/print_letter.h"
 #include "session.h"
 #include "shell/start_up.h"
 #include "text/conversions.h"
@@ -11,6 +13,15 @@ namespace kestra {
 
 bool open_batch_session(Session& s) {
     map_drives_from_environment(s.machine.dos, KESTRA_DATA_DIR);
+    // Today's date, as letters and saved returns show it, fixed as for kestra.
+    if (const char* c = std::getenv("KESTRA_CLOCK"); c != nullptr && *c != '\0') {
+        const auto t = parse_clock_setting(c);
+        if (!t) {
+            std::cerr << "kestra-batch: KESTRA_CLOCK must read YYYY-MM-DD HH:MM[:SS]\n";
+            return false;
+        }
+        s.machine.clock.fix(*t);
+    }
     enter_program_directory(s);
     read_or_default_options(s, false);
     s.shell.work_file_path = join_path(s.options.temp_path, "TEMP!", ".S94");
@@ -23,6 +34,7 @@ bool open_batch_session(Session& s) {
         std::cerr << "kestra-batch: not enough memory\n";
         return false;
     }
+    install_letter_print_hooks(s);
     return true;
 }
 

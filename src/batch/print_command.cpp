@@ -1,5 +1,6 @@
 // kestra-batch print: a saved return printed through the print job into a
 // host file or standard output, as the raw bytes a printer would receive.
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -7,6 +8,7 @@
 
 #include "batch/batch_commands.h"
 #include "forms/work_file.h"
+#include "letters/template_file.h"
 #include "platform/terminal.h"
 #include "print/print_job.h"
 #include "print/print_settings.h"
@@ -46,6 +48,9 @@ void read_program_options(Session& s) {
     s.screen.store.program_dir = dir;
     if (auto f = dos.open(join_path(dir, "RI94.OPT", ""), OpenMode::Read)) read_options(s, *f);
     else set_default_options(s);
+    // The client letter and invoice are built from the sections there, as
+    // kestra puts them in place at start-up.
+    install_template_sections(s);
 }
 
 bool load_host_return(Session& s, const std::string& path) {
@@ -101,6 +106,15 @@ int run_print_command(std::span<const std::string_view> args) {
 
     Session s;
     if (!open_batch_session(s)) return 1;
+    // The signature dates are today's, unless the clock is fixed.
+    if (const char* c = std::getenv("KESTRA_CLOCK")) {
+        const auto t = parse_clock_setting(c);
+        if (!t) {
+            std::cerr << "kestra-batch: KESTRA_CLOCK must read YYYY-MM-DD HH:MM[:SS]\n";
+            return 2;
+        }
+        s.machine.clock.fix(*t);
+    }
     install_form_hooks(s);
     s.machine.set_keys(std::make_unique<AnswerKeys>());
     read_program_options(s);

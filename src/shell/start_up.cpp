@@ -6,6 +6,9 @@
 #include "forms/catalogue.h"
 #include "forms/residency.h"
 #include "import/prime_return.h"
+#include "letters/correspondence_menu.h"
+#include "letters/print_letter.h"
+#include "letters/template_file.h"
 #include "print/print_job.h"
 #include "print/printer_driver.h"
 #include "returns/save_return.h"
@@ -94,6 +97,7 @@ void install_entry_actions(Session& s) {
     a.save = save_return;
     a.file_operations = file_utilities_menu;
     a.federal_import = [](Session& session) { prime_return(session); };
+    a.letters = correspondence_menu;
     a.print = print_current_return;
 }
 
@@ -104,6 +108,8 @@ void start_up(Session& s, const CommandLine& cmd) {
 
     enter_program_directory(s);
     read_or_default_options(s, cmd.defaults);
+    install_template_sections(s);
+    install_letter_print_hooks(s);
     load_printer_driver(s);
 
     save_cursor_shape(scr);

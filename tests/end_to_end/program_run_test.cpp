@@ -127,5 +127,21 @@ TEST_F(ProgramRunTest, KeyScriptFileThatCannotBeReadIsReportedBeforeStarting) {
     EXPECT_FALSE(std::filesystem::exists(home / "KESTRA94"));
 }
 
+TEST_F(ProgramRunTest, AltLOnAFormCreatesTheClientsLetterFromTheShippedSections) {
+    auto r = test::run_program(KESTRA_BINARY, {},
+                               env("11JOHN{Tab}SMITH{Tab}{Alt-L}{Dump}2{Dump}1{Dump}{Esc}QQ{Dump}{Esc}yQ"));
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_TRUE(screen_has(test::dump_screen_text(dump(), 1), "CLIENT CORRESPONDENCE"));
+    EXPECT_TRUE(screen_has(test::dump_screen_text(dump(), 2), "Create Instruction Letter"));
+    const auto editor = test::dump_screen_text(dump(), 3);
+    EXPECT_TRUE(screen_has(editor, "Client Instruction Letter"));
+    EXPECT_TRUE(screen_has(editor, "April 03, 1995"));
+    EXPECT_TRUE(screen_has(editor, "Dear Client:"));
+    EXPECT_TRUE(screen_has(editor, "  1"));
+    EXPECT_TRUE(screen_has(test::dump_screen_text(dump(), 4), "Resident"));
+    for (char c = 'A'; c <= 'K'; ++c)
+        EXPECT_TRUE(std::filesystem::exists(home / "KESTRA94" / (std::string("RI94LTR.") + c)));
+}
+
 }  // namespace
 }  // namespace kestra
