@@ -109,10 +109,9 @@ void calc_nonresident_return(CalcRun& run) {
     // Wages earned partly outside the state, allocated by days worked.
     if (m.get(f2::nr_wages_to_allocate) > 0) {
         m.set(f2::nr_days_total, std::min<int16_t>(m.get(f2::nr_days_total), 366));
-        const int16_t worked =
-            static_cast<int16_t>(std::max(0, m.get(f2::nr_days_total) - m.get(f2::nr_days_off)));
+        const int16_t worked = clamp16(std::max(0, m.get(f2::nr_days_total) - m.get(f2::nr_days_off)));
         m.set(f2::nr_days_worked, worked);
-        const int16_t inside = static_cast<int16_t>(std::max(0, worked - m.get(f2::nr_days_outside)));
+        const int16_t inside = clamp16(std::max(0, worked - m.get(f2::nr_days_outside)));
         m.set(f2::nr_days_inside, inside);
         int32_t allocated = 0;
         if (worked > 0) {

@@ -249,12 +249,27 @@ std::optional<int32_t> run_calculator(Session& s, const ScreenField& field) {
 bool store_calculator_result(Session& s, ScreenField& field, int32_t cents) {
     if (field.value == nullptr) return false;
     int32_t stored = 0;
+    std::string shown;
     switch (field.type()) {
         case FK_DOLLAR:
+        case FK_Z:
+            stored = cents;
+            shown = format_amount(stored, 0, 2);
+            break;
         case FK_X:
-        case FK_Z: stored = cents; break;
-        case FK_N: stored = cents / 100; break;
+            stored = cents;
+            shown = format_whole_units(stored, 0);
+            break;
+        case FK_N:
+            stored = cents / 100;
+            shown = format_amount(stored, 0, 0);
+            break;
         default: return false;
+    }
+    // A result the field cannot show is not put into it, as a typed one.
+    if (shown.size() > field.length) {
+        show_message(s.screen, MSG_INVALID_VALUE);
+        return false;
     }
     std::memcpy(field.value, &stored, sizeof stored);
     s.forms.saved = false;

@@ -26,8 +26,8 @@ std::optional<int32_t> run_calculator(Session& s, const ScreenField& field);
 
 // Stores an accepted result into the field by its kind: $, X and Z take the
 // cents, N the whole units (truncated). A stored result is a change of the
-// return and clears its saved flag; other kinds are left as they are.
-// True when stored.
+// return and clears its saved flag; other kinds are left as they are, and a
+// result too wide for the field is refused with message 2. True when stored.
 bool store_calculator_result(Session& s, ScreenField& field, int32_t cents);
 
 }  // namespace kestra

@@ -102,6 +102,28 @@ TEST(CalcCommand, TypedTextsAreStoredAsTheNumberTheyShowOrRefused) {
               std::string::npos)
         << r.err;
 }
+// A nonresident whose income from everywhere is $7,000 owes no tax, as a
+// resident with the same income owes none; above $7,500 the tax comes back.
+TEST(CalcCommand, NonresidentAtTheMinimumOwesNoTax) {
+    const struct {
+        std::vector<std::string> args;
+        const char* full_tax;
+    } cases[] = {
+        {{"-n", "85=7000", "86=7000"}, "0.00"},
+        {{"-n", "85=7500", "86=7500"}, "0.00"},
+        {{"-n", "22=3", "85=3750", "86=3750"}, "0.00"},
+        {{"-n", "85=7500.01", "86=7500.01"}, "124.00"},
+    };
+    for (const auto& c : cases) {
+        const auto r = calc(c.args);
+        ASSERT_EQ(r.exit_code, 0) << r.err;
+        EXPECT_EQ(printed(r.out, "2.1:66"), c.full_tax) << c.args[1];
+        if (std::string(c.full_tax) == "0.00") {
+            EXPECT_EQ(printed(r.out, "2.1:68"), "0.00");
+        }
+    }
+}
+
 TEST(CalcCommand, BadAssignmentsAreErrors) {
     struct Case {
         const char* arg;

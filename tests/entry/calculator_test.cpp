@@ -256,15 +256,25 @@ TEST_F(CalculatorTest, TheResultGoesIntoAmountAndWholeNumberFields) {
         int32_t result;
         bool stored;
         int32_t value;
+        uint8_t length = 12;
     };
     const Case cases[] = {
-        {FK_DOLLAR, 199, true, 199}, {FK_Z, -250, true, -250}, {FK_X, 1200, true, 1200},
-        {FK_N, 199, true, 1},        {FK_N, -199, true, -1},   {FK_PERCENT, 199, false, 7},
+        {FK_DOLLAR, 199, true, 199},
+        {FK_Z, -250, true, -250},
+        {FK_X, 1200, true, 1200},
+        {FK_N, 199, true, 1},
+        {FK_N, -199, true, -1},
+        {FK_PERCENT, 199, false, 7},
         {FK_A, 199, false, 7},
+        // A result the field cannot show stays out of it.
+        {FK_N, 99900, true, 999, 3},
+        {FK_N, 100000, false, 7, 3},
+        {FK_DOLLAR, 99'999'999, false, 7, 8},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.kind) + " " + std::to_string(c.result));
         amount_field(c.kind, 7);
+        field.length = c.length;
         s.forms.saved = true;
         EXPECT_EQ(store_calculator_result(s, field, c.result), c.stored);
         EXPECT_EQ(value, c.value);
