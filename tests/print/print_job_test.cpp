@@ -135,6 +135,12 @@ TEST_F(JobTest, BlankFormsPrintTheChosenTypesWithoutData) {
     ASSERT_EQ(job(), 1);
     EXPECT_EQ(p.output(), "MAIN||\r\n\r\n\fMAIN||\r\n\r\n\f");
     EXPECT_EQ(print_flag(s.options, PrintFlag::Selection), '1');
+    // Esc in the list prints nothing.
+    p.flag(PrintFlag::Selection, '4');
+    s.machine.set_keys(std::make_unique<ScriptedKeys>("2{Esc}"));
+    ASSERT_EQ(job(), 1);
+    EXPECT_EQ(p.output(), "");
+    EXPECT_EQ(print_flag(s.options, PrintFlag::Selection), '1');
 }
 
 struct StatementTest : ::testing::Test {
@@ -188,6 +194,18 @@ TEST_F(StatementTest, ALongStatementContinuesOnANewPageWithBothHeadings) {
     EXPECT_NE(out.find("HEADING", page_break), std::string::npos);
     EXPECT_NE(out.find("Other Supporting Detail", page_break), std::string::npos);
     EXPECT_EQ(out.find("LINE 1\r"), out.rfind("LINE 1\r"));
+}
+
+TEST_F(StatementTest, ASecondShortStatementFollowsOnTheSamePage) {
+    line(0, "FIRST", 100);
+    const int second = attach_supporting_form(s, STATEMENT_TYPE, 0, 51);
+    ASSERT_GT(second, 0);
+    p.set_text(second, f13::line_field(0), "SECOND");
+    ASSERT_EQ(print_return_job(s), 1);
+    const std::string out = p.output();
+    EXPECT_EQ(out.find("Other Supporting Detail"), out.rfind("Other Supporting Detail"));
+    EXPECT_LT(out.find("FIRST"), out.find("SECOND"));
+    EXPECT_EQ(out.find('\f'), out.size() - 1);
 }
 
 // The printer goes away while the return prints: the job ends with message
