@@ -102,6 +102,31 @@ TEST_F(JobTest, SelectedFormsTakeTheirCopiesOverNinePassesAndNoLetters) {
     EXPECT_EQ(letters, 1);
 }
 
+// With pause on, every page waits for a key, and the statements and a change
+// of paper ask as well; the output is flushed before each prompt.
+TEST_F(JobTest, PauseBeforeEachPage) {
+    p.flag(PrintFlag::Pause, 'Y');
+    p.flag(PrintFlag::Statements, 'N');
+    auto keys = std::make_unique<test::WatchedKeys>(s.machine, std::vector<KeyCode>(8, ' '));
+    auto* w = keys.get();
+    std::vector<std::string> prompts;
+    w->on_wait = [&] {
+        const auto screen = test::dump_screen_text(format_screen_dump(s.machine.video, 1), 1);
+        std::string prompt = screen.at(10).substr(25);
+        prompt.erase(prompt.find_last_not_of(' ') + 1);
+        prompts.push_back(prompt + "|" + screen.at(12).substr(25, 28) + "|" +
+                          std::to_string(p.output().size()));
+    };
+    s.machine.set_keys(std::move(keys));
+    ASSERT_EQ(job(), 1);
+    EXPECT_EQ(prompts, (std::vector<std::string>{
+                           "Ready to print PAGE 1 of NJ-1040 Resident Return|Strike any key when ready...|0",
+                           "Ready to print PAGE 1 of Schedule C|Strike any key when ready...|9",
+                           "Printing Attaching Statements|Strike any key when ready...|19",
+                           "Ready to print PAGE 1 of Estimated Tax Worksheet|Strike any key when ready...|19",
+                       }));
+}
+
 TEST_F(JobTest, LettersOnlyPrintsNoFormsAndCallsTheHooks) {
     std::string called;
     s.print.hooks.instruction_letter = [&](Session&) { called += "letter "; };
