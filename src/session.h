@@ -10,6 +10,7 @@
 #include "entry/form_entry_state.h"
 #include "forms/field_binding.h"
 #include "forms/forms_state.h"
+#include "help/help_state.h"
 #include "platform/machine.h"
 #include "returns/return_files_state.h"
 #include "screen/screen.h"
@@ -50,6 +51,7 @@ class Session {
     FormEntryState entry;  // nested form entries and the form lists
     ReturnFiles returns;   // stored letters and the return directory
     ConfigurationState configuration;
+    HelpState help;  // the loaded help text or audit report
 };
 
 }  // namespace kestra

@@ -33,6 +33,16 @@ int run_calc_command(std::span<const std::string_view> args);
 // asked, or when its header asks) and printed as calc prints.
 int run_show_command(std::span<const std::string_view> args);
 
+// audit FILE: the audit report of the return file FILE (recalculated first),
+// one line each, word codes expanded, the blank lines between messages kept.
+int run_audit_command(std::span<const std::string_view> args);
+
+// help NAME [--form T] TOPIC: the lines of a help topic as text. NAME is a
+// file of this machine or a help file name looked up as the help viewer does
+// (program directory, then B:); --form T takes form type T's help of a file
+// with the header of offsets ("RI94.H94").
+int run_help_command(std::span<const std::string_view> args);
+
 // Every field of every instance of the return in memory, one line each:
 // T.C:F, the field's name or "-", the value.
 void print_return(Session& s);

@@ -5,6 +5,8 @@
 
 #include "forms/catalogue.h"
 #include "forms/residency.h"
+#include "help/audit_report.h"
+#include "help/help_menu.h"
 #include "returns/save_return.h"
 #include "screen/message_line.h"
 #include "screen/video.h"
@@ -82,6 +84,8 @@ void install_entry_actions(Session& s) {
     a.configuration = configuration_menu;
     a.save = save_return;
     a.file_operations = file_utilities_menu;
+    a.help = [](Session& session) { help_menu(session, session.entry.help_page); };
+    a.audit = audit_report;
 }
 
 void start_up(Session& s, const CommandLine& cmd) {
