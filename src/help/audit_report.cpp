@@ -139,7 +139,7 @@ void audit_report(Session& s) {
         if (load_help(s, 0, REPORT_FILE) == 1) view_help(s, 1);
     } else {
         // Without a word the preparer would take a failed audit for a clean one.
-        show_status(scr, "Can't write the audit report NJAUDIT.RPT. Press any key.");
+        show_status(scr, "Can't write audit report NJAUDIT.RPT. Press any key");
         s.machine.bell();
         read_key(scr);
         clear_status(scr);

@@ -1,12 +1,21 @@
 // The audit report: the checks of the main form, the report file
 // "NJAUDIT.RPT" in the help text format, and its showing in the help viewer.
 #pragma once
+#include <array>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kestra {
 
 class Session;
+
+// Every code the audit writes, in the order the checks run; each has its
+// message in "RI94.MSG".
+inline constexpr std::array<std::string_view, 23> AUDIT_CODES = {
+    "001", "002", "003",    "004", "005", "006", "007", "008", "013", "014", "015", "016",
+    "020", "030", "NJ1-10", "101", "102", "103", "104", "105", "106", "107", "108",
+};
 
 // The codes of the checks that fail, in the order they are tested: the
 // checks of names, numbers, address, filing status and ages, then the
