@@ -12,6 +12,7 @@
 #include "forms/forms_state.h"
 #include "help/help_state.h"
 #include "platform/machine.h"
+#include "print/print_state.h"
 #include "returns/return_files_state.h"
 #include "screen/screen.h"
 #include "shell/code_lists.h"
@@ -52,6 +53,7 @@ class Session {
     ReturnFiles returns;   // stored letters and the return directory
     ConfigurationState configuration;
     HelpState help;  // the loaded help text or audit report
+    PrintState print;  // printer codes, the print job and its output
 };
 
 }  // namespace kestra

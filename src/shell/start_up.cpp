@@ -7,6 +7,8 @@
 #include "forms/residency.h"
 #include "help/audit_report.h"
 #include "help/help_menu.h"
+#include "print/print_job.h"
+#include "print/printer_driver.h"
 #include "returns/save_return.h"
 #include "screen/message_line.h"
 #include "screen/video.h"
@@ -86,6 +88,7 @@ void install_entry_actions(Session& s) {
     a.file_operations = file_utilities_menu;
     a.help = [](Session& session) { help_menu(session, session.entry.help_page); };
     a.audit = audit_report;
+    a.print = print_current_return;
 }
 
 void start_up(Session& s, const CommandLine& cmd) {
@@ -95,6 +98,7 @@ void start_up(Session& s, const CommandLine& cmd) {
 
     enter_program_directory(s);
     read_or_default_options(s, cmd);
+    load_printer_driver(s);
 
     save_cursor_shape(scr);
     hide_cursor(scr, true);
@@ -116,6 +120,7 @@ void start_up(Session& s, const CommandLine& cmd) {
     scr.store.menu_loaded = false;
     if (!load_screen(scr, 0)) {
         set_default_options(s);
+        load_printer_driver(s);
         if (!load_screen(scr, 0)) fatal_exit(s, 0);
     }
 
