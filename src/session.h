@@ -52,7 +52,7 @@ class Session {
     FormEntryState entry;  // nested form entries and the form lists
     ReturnFiles returns;   // stored letters and the return directory
     ConfigurationState configuration;
-    HelpState help;  // the loaded help text or audit report
+    HelpState help;    // the loaded help text or audit report
     PrintState print;  // printer codes, the print job and its output
 };
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "help/help_text.h"
+#include "help/print_help.h"
 #include "screen/keyboard.h"
 #include "screen/video.h"
 #include "session.h"
@@ -84,6 +85,10 @@ void view_help(Session& s, int topic) {
         switch (k) {
             case key::ESC:
             case key::F10: return;
+            case key::F2:
+                print_help_text(s);
+                redraw = false;
+                break;
             case key::HOME: current = top; break;
             case key::UP:
                 if (current <= top) {
