@@ -1,0 +1,23 @@
+// Any bytes as a help file: the first byte chooses the form type (0 reads the
+// file without header), the rest is the file. The text is loaded, every
+// window position drawn, and each line expanded as printed.
+#include "fuzz_support.h"
+#include "help/help_file.h"
+#include "help/help_text.h"
+#include "help/help_viewer.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    using namespace kestra;
+    if (size < 1) return 0;
+    Session& s = fuzz::prepared_session();
+    fuzz::write_input("FUZZ.H94", data + 1, size - 1);
+    if (load_help(s, data[0] % 16, "FUZZ.H94") != 1) return 0;
+    const HelpState& h = s.help;
+    for (size_t at = h.topic[1]; at < h.text_end; at = next_help_line(h, at)) {
+        draw_help_window(s, at);
+        (void)help_line_text(help_line_at(h, at));
+        if (previous_help_line(h, at) > at) std::abort();
+    }
+    draw_help_window(s, h.text_end);
+    return 0;
+}
