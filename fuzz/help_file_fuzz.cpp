@@ -1,6 +1,6 @@
 // Any bytes as a help file: the first byte chooses the form type (0 reads the
-// file without header), the rest is the file. The text is loaded, every
-// window position drawn, and each line expanded as printed.
+// file without header), the rest is the file. The text is loaded, the
+// window drawn at every topic, and each line expanded as printed.
 #include "fuzz_support.h"
 #include "help/help_file.h"
 #include "help/help_text.h"
@@ -13,11 +13,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::write_input("FUZZ.H94", data + 1, size - 1);
     if (load_help(s, data[0] % 16, "FUZZ.H94") != 1) return 0;
     const HelpState& h = s.help;
-    for (size_t at = h.topic[1]; at < h.text_end; at = next_help_line(h, at)) {
-        draw_help_window(s, at);
+    for (size_t at = 0; at < h.text_end; at = next_help_line(h, at)) {
         (void)help_line_text(help_line_at(h, at));
         if (previous_help_line(h, at) > at) std::abort();
     }
+    for (size_t t : h.topic) draw_help_window(s, t);
     draw_help_window(s, h.text_end);
     return 0;
 }

@@ -1,5 +1,6 @@
 #include "help/help_file.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string>
@@ -39,7 +40,10 @@ int read_help_file(DosFile& f, int form_type, HelpState& help) {
             !f.seek(static_cast<long>(offset)))
             return MESSAGE_NO_HELP_TOPIC;
     }
-    std::string stream(STREAM_READ_LIMIT, '\0');
+    const long size = f.size();
+    const long at = f.tell();
+    const size_t left = size > at && at >= 0 ? static_cast<size_t>(size - at) : 0;
+    std::string stream(std::min(left, STREAM_READ_LIMIT), '\0');
     stream.resize(f.read(stream.data(), stream.size()));
     parse_help_stream(stream, help);
     return 0;

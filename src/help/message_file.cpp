@@ -1,5 +1,6 @@
 #include "help/message_file.h"
 
+#include <algorithm>
 #include <string>
 
 #include "help/help_text.h"
@@ -68,7 +69,8 @@ void write_message(Session& s, DosFile& report, std::string_view code, std::stri
         write_report_line(report, "MESSAGE FILE NOT FOUND. RE-INSTALL ON HARD DRIVE");
         return;
     }
-    std::string bytes(MESSAGE_FILE_LIMIT, '\0');
+    const long size = f->size();
+    std::string bytes(size > 0 ? std::min(static_cast<size_t>(size), MESSAGE_FILE_LIMIT) : 0, '\0');
     bytes.resize(f->read(bytes.data(), bytes.size()));
     f.reset();
 
