@@ -15,11 +15,13 @@ struct BatchCommand {
     std::string_view usage;
 };
 
-constexpr std::array<BatchCommand, 5> COMMANDS{{
+constexpr std::array<BatchCommand, 6> COMMANDS{{
     {"fields", kestra::run_fields_command, "fields T      the fields of form type T"},
     {"calc", kestra::run_calc_command,
      "calc [-n] [ASSIGN...] [--save FILE]   a new return, recalculated, every field printed"},
     {"show", kestra::run_show_command, "show [--recalc] FILE   a return file, every field printed"},
+    {"print", kestra::run_print_command,
+     "print FILE OUT [--selection 1|3] [--model M]   a return file printed as raw printer bytes (- stdout)"},
     {"audit", kestra::run_audit_command, "audit FILE    the audit report of a return file"},
     {"help", kestra::run_help_command, "help NAME [--form T] TOPIC   a help topic as text"},
 }};

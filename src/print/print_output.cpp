@@ -17,7 +17,10 @@ namespace {
 
 constexpr int PRN_PORT = 1;
 
-bool open_port(Session& s, int port) { return s.print.port.open(port_destination(port), s.machine.dos); }
+bool open_port(Session& s, int port) {
+    const PortDestination d = s.print.port_override ? *s.print.port_override : port_destination(port);
+    return s.print.port.open(d, s.machine.dos);
+}
 
 void put_on_port(Session& s, uint8_t b) {
     PrintState& p = s.print;

@@ -171,6 +171,8 @@ TEST_F(BlankPageTest, TheScanReadsCommandArgumentsAsArguments) {
 }
 
 TEST_F(InterpreterTest, AMissingPrintFileShowsItsNameAndMessage40) {
+    test::TempDir empty_b;
+    s.machine.dos.map_drive('B', empty_b.path());
     auto keys = std::make_unique<test::WatchedKeys>(s.machine, std::vector<KeyCode>{' '});
     auto* w = keys.get();
     s.machine.set_keys(std::move(keys));
