@@ -1,6 +1,8 @@
 // Any bytes as a help file: the first byte chooses the form type (0 reads the
 // file without header), the rest is the file. The text is loaded, the
-// window drawn at every topic, and each line expanded as printed.
+// window drawn at every topic start, and each line expanded as printed.
+#include <set>
+
 #include "fuzz_support.h"
 #include "help/help_file.h"
 #include "help/help_text.h"
@@ -17,7 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         (void)help_line_text(help_line_at(h, at));
         if (previous_help_line(h, at) > at) std::abort();
     }
-    for (size_t t : h.topic) draw_help_window(s, t);
-    draw_help_window(s, h.text_end);
+    std::set<size_t> starts(h.topic.begin(), h.topic.end());
+    starts.insert(h.text_end);
+    for (size_t t : starts) draw_help_window(s, t);
     return 0;
 }
