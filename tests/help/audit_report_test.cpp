@@ -256,3 +256,23 @@ TEST_F(AuditTest, TheReportIsShownFromItsFirstLineAndDeletedAfterwards) {
 
 }  // namespace
 }  // namespace kestra
+
+namespace kestra {
+namespace {
+
+TEST(MessageFile, LinesAreCutAtTheirLimitAndALastLineWithoutItsEndIsKept) {
+    const auto lines = message_file_lines("#014\r\n" + std::string(1000, 'x') + "\n\nlast");
+    ASSERT_EQ(lines.size(), 4U);
+    EXPECT_EQ(lines[0], "#014");
+    EXPECT_EQ(lines[1], std::string(MESSAGE_LINE_LIMIT, 'x'));
+    EXPECT_EQ(lines[2], "");
+    EXPECT_EQ(lines[3], "last");
+    std::vector<std::string> text;
+    EXPECT_TRUE(find_message(lines, "014", text));
+    EXPECT_EQ(text.size(), 3U);
+    EXPECT_FALSE(find_message(lines, "01", text));
+    EXPECT_EQ(message_file_lines(std::string(5000, '#')).size(), 1U);
+}
+
+}  // namespace
+}  // namespace kestra
