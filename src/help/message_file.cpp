@@ -34,19 +34,16 @@ void write_report_line(DosFile& report, std::string_view line) {
 
 std::vector<std::string> message_file_lines(std::string_view bytes) {
     std::vector<std::string> lines;
-    std::string line;
-    bool open = false;
-    for (char c : bytes) {
-        if (c == '\n') {
-            lines.push_back(std::move(line));
-            line.clear();
-            open = false;
-            continue;
-        }
-        open = true;
-        if (c != '\r' && line.size() < MESSAGE_LINE_LIMIT) line += c;
+    size_t i = 0;
+    while (i < bytes.size()) {
+        size_t end = bytes.find('\n', i);
+        if (end == std::string_view::npos) end = bytes.size();
+        std::string line(bytes.substr(i, end - i));
+        line.erase(std::remove(line.begin(), line.end(), '\r'), line.end());
+        if (line.size() > MESSAGE_LINE_LIMIT) line.resize(MESSAGE_LINE_LIMIT);
+        lines.push_back(std::move(line));
+        i = end + 1;
     }
-    if (open) lines.push_back(std::move(line));
     return lines;
 }
 
