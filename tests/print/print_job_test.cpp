@@ -135,6 +135,12 @@ TEST_F(JobTest, BlankFormsPrintTheChosenTypesWithoutData) {
     ASSERT_EQ(job(), 1);
     EXPECT_EQ(p.output(), "MAIN||\r\n\r\n\fMAIN||\r\n\r\n\f");
     EXPECT_EQ(print_flag(s.options, PrintFlag::Selection), '1');
+    // Esc in the list prints nothing.
+    p.flag(PrintFlag::Selection, '4');
+    s.machine.set_keys(std::make_unique<ScriptedKeys>("2{Esc}"));
+    ASSERT_EQ(job(), 1);
+    EXPECT_EQ(p.output(), "");
+    EXPECT_EQ(print_flag(s.options, PrintFlag::Selection), '1');
 }
 
 struct StatementTest : ::testing::Test {
@@ -190,6 +196,18 @@ TEST_F(StatementTest, ALongStatementContinuesOnANewPageWithBothHeadings) {
     EXPECT_EQ(out.find("LINE 1\r"), out.rfind("LINE 1\r"));
 }
 
+TEST_F(StatementTest, ASecondShortStatementFollowsOnTheSamePage) {
+    line(0, "FIRST", 100);
+    const int second = attach_supporting_form(s, STATEMENT_TYPE, 0, 51);
+    ASSERT_GT(second, 0);
+    p.set_text(second, f13::line_field(0), "SECOND");
+    ASSERT_EQ(print_return_job(s), 1);
+    const std::string out = p.output();
+    EXPECT_EQ(out.find("Other Supporting Detail"), out.rfind("Other Supporting Detail"));
+    EXPECT_LT(out.find("FIRST"), out.find("SECOND"));
+    EXPECT_EQ(out.find('\f'), out.size() - 1);
+}
+
 // The printer goes away while the return prints: the job ends with message
 // 14 and the return in memory is untouched.
 TEST(PortLost, APortThatDisappearsMidJobEndsTheJobWithMessage14) {
@@ -220,6 +238,64 @@ TEST(PortLost, APortThatDisappearsMidJobEndsTheJobWithMessage14) {
     EXPECT_EQ(s.forms.main_area, before);
     EXPECT_EQ(s.forms.instances[0].type, 1);
 }
+
+}  // namespace
+}  // namespace kestra
+
+namespace kestra {
+namespace {
+
+#ifdef KESTRA_BATCH
+// Main menu printing: three marked returns printed to file give three
+// files, each named after its return and holding its own forms.
+TEST(MarkedReturns, EachMarkedReturnPrintsToItsOwnFile) {
+    PrintSession p;
+    Session& s = p.s;
+    test::TempDir home;
+    std::filesystem::create_directories(p.r.c / "DATA");
+    for (const char* name : {"BROWN", "JONES", "SMITH"}) {
+        const std::string file = (p.r.c / "DATA" / (std::string(name) + ".NJ4")).string();
+        const auto saved = test::run_program(KESTRA_BATCH, {"calc", std::string("1=") + name, "--save", file},
+                                             {{"KESTRA_HOME", home.path().string()}});
+        ASSERT_EQ(saved.exit_code, 0) << saved.err;
+    }
+    p.print_file("NJ1040.P94",
+                 section('1') + cmd(pc::PAGE, 1) + cmd(pc::FIELD, 1) + cmd(pc::END_LINE) + cmd(pc::END_PAGE));
+    s.options.data_path = "C:\\DATA";
+    p.flag(PrintFlag::ClientLetter, 'N');
+    p.flag(PrintFlag::ClientInvoice, 'N');
+    ASSERT_EQ(load_screen(s.screen, 0), 1);
+    s.machine.set_keys(std::make_unique<ScriptedKeys>("{F9}{Enter}5"));
+    print_marked_returns(s);
+    for (const char* name : {"BROWN", "JONES", "SMITH"}) {
+        const std::string out = test::read_file(p.program / (std::string(name) + ".LDT"));
+        EXPECT_EQ(out, std::string(name) + "\r\n\r\n\f") << name;
+    }
+    EXPECT_EQ(s.shell.return_name, "SMITH   ");  // the last one stays in memory
+}
+#endif
+
+}  // namespace
+}  // namespace kestra
+
+namespace kestra {
+namespace {
+
+#ifdef KESTRA_BINARY
+// The program itself: F7 on a new return, whole return, to the port of the
+// settings (its default file in the working area); the form comes back.
+TEST(ProgramPrint, F7PrintsTheReturnToThePort) {
+    test::TempDir home;
+    const auto r = test::run_program(
+        KESTRA_BINARY, {},
+        {{"KESTRA_HOME", home.path().string()}, {"KESTRA_KEYS", "11JOHN{Tab}SMITH{Tab}{F7}5{Esc}Y{Esc}Q"}});
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    const std::string printed = test::read_file(home / "KESTRA94" / "LPT1.PRN");
+    EXPECT_NE(printed.find(" JOHN "), std::string::npos);
+    EXPECT_NE(printed.find("SMITH"), std::string::npos);
+    EXPECT_EQ(printed.back(), '\f');
+}
+#endif
 
 }  // namespace
 }  // namespace kestra
