@@ -11,6 +11,7 @@
 #include "forms/field_binding.h"
 #include "forms/forms_state.h"
 #include "letters/letters_state.h"
+#include "help/help_state.h"
 #include "platform/machine.h"
 #include "print/print_state.h"
 #include "returns/return_files_state.h"
@@ -52,6 +53,7 @@ class Session {
     FormEntryState entry;  // nested form entries and the form lists
     ReturnFiles returns;   // stored letters and the return directory
     ConfigurationState configuration;
+    HelpState help;        // the loaded help text or audit report
     LettersState letters;  // the template editor's text and the other states
     PrintState print;      // printer codes, the print job and its output
 };

@@ -72,6 +72,15 @@ int run_show_command(std::span<const std::string_view> args);
 // the template sections when the return holds none; the lines without the
 // printing's margin, leading empty lines and page breaks.
 int run_letter_command(std::span<const std::string_view> args);
+// audit FILE: the audit report of the return file FILE (recalculated first),
+// one line each, word codes expanded, the blank lines between messages kept.
+int run_audit_command(std::span<const std::string_view> args);
+
+// help NAME [--form T] TOPIC: the lines of a help topic as text. NAME is a
+// file of this machine or a help file name looked up as the help viewer does
+// (program directory, then B:); --form T takes form type T's help of a file
+// with the header of offsets ("RI94.H94").
+int run_help_command(std::span<const std::string_view> args);
 
 // print FILE OUT [--selection 1|3] [--model M]: the return file FILE printed
 // through the print job with the settings of the program's options file (the

@@ -28,6 +28,8 @@ constexpr BatchCommand COMMANDS[] = {
      "letter FILE [--statement]   the client letter (or statement) of a return file as text"},
     {"print", kestra::run_print_command,
      "print FILE OUT [--selection 1|3] [--model M]   a return file printed as raw printer bytes (- stdout)"},
+    {"audit", kestra::run_audit_command, "audit FILE    the audit report of a return file"},
+    {"help", kestra::run_help_command, "help NAME [--form T] TOPIC   a help topic as text"},
 };
 
 int usage() {

@@ -307,6 +307,7 @@ class FormEntry {
             case key::ESC:
             case key::F10: return leave();
             case key::F1:
+                s_.entry.help_page = page_;
                 run_action(s_.entry.actions.help);
                 full_ = true;
                 return Next::Stay;

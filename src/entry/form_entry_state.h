@@ -40,6 +40,7 @@ struct FormEntryState {
     ListCursor forms_list;
     ListCursor instance_list;
     std::array<uint8_t, 41> list_title{};  // the title the copy list shows
+    int help_page = 1;                     // the page F1 asks help for
     FormEntryActions actions;
 };
 

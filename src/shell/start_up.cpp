@@ -9,6 +9,8 @@
 #include "letters/correspondence_menu.h"
 #include "letters/print_letter.h"
 #include "letters/template_file.h"
+#include "help/audit_report.h"
+#include "help/help_menu.h"
 #include "print/print_job.h"
 #include "print/printer_driver.h"
 #include "returns/save_return.h"
@@ -98,6 +100,8 @@ void install_entry_actions(Session& s) {
     a.file_operations = file_utilities_menu;
     a.federal_import = [](Session& session) { prime_return(session); };
     a.letters = correspondence_menu;
+    a.help = [](Session& session) { help_menu(session, session.entry.help_page); };
+    a.audit = audit_report;
     a.print = print_current_return;
 }
 

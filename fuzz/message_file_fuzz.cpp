@@ -1,0 +1,21 @@
+// Any bytes as the audit message file: every audit code's message copied
+// into a report, which is then read back as the help viewer reads it.
+#include "fuzz_support.h"
+#include "help/audit_report.h"
+#include "help/help_file.h"
+#include "help/message_file.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    using namespace kestra;
+    Session& s = fuzz::prepared_session();
+    fuzz::write_input("RI94.MSG", data, size);
+    {
+        auto report = s.machine.dos.open("FUZZ.RPT", OpenMode::Write);
+        if (!report) std::abort();
+        for (std::string_view code : AUDIT_CODES) write_message(s, *report, code, "a note");
+    }
+    auto report = s.machine.dos.open("FUZZ.RPT", OpenMode::Read);
+    HelpState h;
+    if (report) read_help_file(*report, 0, h);
+    return 0;
+}

@@ -1,0 +1,155 @@
+// kestra-batch audit and help: the audit report of a saved return and the
+// topics of the help files, as plain text.
+#include <charconv>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "batch/batch_commands.h"
+#include "calc/recalc.h"
+#include "forms/field_binding.h"
+#include "forms/work_file.h"
+#include "help/audit_report.h"
+#include "help/help_file.h"
+#include "help/help_text.h"
+#include "platform/dos.h"
+#include "returns/return_file.h"
+#include "screen/message_line.h"
+#include "session.h"
+#include "text/conversions.h"
+
+namespace kestra {
+
+namespace {
+
+constexpr const char* PROGRAM_DIR = "C:\\KESTRA94";
+
+// The program directory is current, as in the program, so that the report
+// and the message file are where the audit looks for them.
+void enter_program_directory(Dos& dos) {
+    if (!dos.is_directory(PROGRAM_DIR)) dos.make_directory(PROGRAM_DIR);
+    dos.select_drive(2);
+    dos.change_directory(PROGRAM_DIR);
+}
+
+bool load_host_return(Session& s, const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        std::cerr << "kestra-batch: " << path << ": cannot be opened\n";
+        return false;
+    }
+    install_form_hooks(s);
+    s.shell.work_file_path = join_path(s.options.temp_path, "TEMP!", ".S94");
+    if (prepare_work_file(s, false) != 1) {
+        std::cerr << "kestra-batch: the work file cannot be prepared\n";
+        return false;
+    }
+    const ReadOutcome outcome = decode_return(s, [&in](uint8_t* buf, size_t n) {
+        in.read(reinterpret_cast<char*>(buf), static_cast<std::streamsize>(n));
+        return static_cast<size_t>(in.gcount());
+    });
+    if (outcome.message != 0) {
+        std::cerr << "kestra-batch: " << path << ": " << message_text(outcome.message) << "\n";
+        return false;
+    }
+    return true;
+}
+
+void print_help_lines(const HelpState& help, size_t from, size_t to) {
+    for (size_t at = from; at < to; at = next_help_line(help, at)) {
+        std::string line = help_line_text(help_line_at(help, at));
+        trim_right(line);
+        std::cout << line << '\n';
+    }
+}
+
+// Where the topic's lines end: at the next topic that starts after it, or
+// at the text end.
+size_t topic_end(const HelpState& help, int topic) {
+    const size_t start = help.topic[static_cast<size_t>(topic)];
+    size_t end = help.text_end;
+    for (size_t t : help.topic)
+        if (t > start && t < end) end = t;
+    return end;
+}
+
+std::optional<int> whole_number(std::string_view text) {
+    int v = 0;
+    auto [end, err] = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (text.empty() || err != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return v;
+}
+
+}  // namespace
+
+int run_audit_command(std::span<const std::string_view> args) {
+    if (args.size() != 1) {
+        std::cerr << "usage: kestra-batch audit FILE\n";
+        return 2;
+    }
+    Session s;
+    if (!open_batch_session(s)) return 1;
+    enter_program_directory(s.machine.dos);
+    if (!load_host_return(s, std::string(args[0]))) return 1;
+    recalc_all(s, 0);
+    if (write_audit_file(s) != 1) {
+        std::cerr << "kestra-batch: the audit report NJAUDIT.RPT cannot be written\n";
+        return 1;
+    }
+    auto report = s.machine.dos.open("NJAUDIT.RPT", OpenMode::Read);
+    HelpState help;
+    if (report) read_help_file(*report, 0, help);
+    report.reset();
+    s.machine.dos.remove("NJAUDIT.RPT");
+    print_help_lines(help, 0, help.text_end);
+    return 0;
+}
+
+int run_help_command(std::span<const std::string_view> args) {
+    std::vector<std::string_view> rest;
+    int form_type = 0;
+    for (size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--form" && i + 1 < args.size()) {
+            const auto t = whole_number(args[++i]);
+            if (!t || *t < 1 || *t > 14) {
+                std::cerr << "kestra-batch: --form takes a form type from 1 to 14\n";
+                return 2;
+            }
+            form_type = *t;
+        } else {
+            rest.push_back(args[i]);
+        }
+    }
+    const auto topic = rest.size() == 2 ? whole_number(rest[1]) : std::nullopt;
+    if (!topic || *topic < 0 || *topic >= HELP_TOPICS) {
+        std::cerr << "usage: kestra-batch help NAME [--form T] TOPIC   (TOPIC 0 to 24)\n";
+        return 2;
+    }
+    const std::string name(rest[0]);
+    Session s;
+    map_drives_from_environment(s.machine.dos, KESTRA_DATA_DIR);
+    enter_program_directory(s.machine.dos);
+    std::unique_ptr<DosFile> f;
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(name, ec))
+        f = std::make_unique<DosFile>(std::fopen(name.c_str(), "rb"));
+    else if (is_dos_file_name(name)) f = open_help_file(s, name);
+    if (!f || f->stream() == nullptr) {
+        std::cerr << "kestra-batch: " << name << ": " << message_text(MESSAGE_NO_HELP_FILE) << "\n";
+        return 1;
+    }
+    HelpState help;
+    const int result = read_help_file(*f, form_type, help);
+    if (result != 0) {
+        std::cerr << "kestra-batch: " << name << ": " << message_text(result) << "\n";
+        return 1;
+    }
+    print_help_lines(help, help.topic[static_cast<size_t>(*topic)], topic_end(help, *topic));
+    return 0;
+}
+
+}  // namespace kestra

@@ -1,0 +1,151 @@
+#include "help/audit_report.h"
+
+#include "calc/calc_primitives.h"
+#include "calc/recalc.h"
+#include "forms/field_values.h"
+#include "forms/layouts.h"
+#include "forms/residency.h"
+#include "help/help_file.h"
+#include "help/help_text.h"
+#include "help/help_viewer.h"
+#include "help/message_file.h"
+#include "screen/keyboard.h"
+#include "screen/message_line.h"
+#include "session.h"
+
+namespace kestra {
+
+namespace {
+
+constexpr const char* REPORT_FILE = "NJAUDIT.RPT";
+constexpr int RETIREMENT_WORKSHEET = 11;
+
+bool blank(std::string_view text) { return text.find_first_not_of(std::string_view(" \0", 2)) == text.npos; }
+bool blank(char c) { return c == ' ' || c == '\0'; }
+
+void switch_menu_file(Session& s, const char* name) {
+    s.screen.store.menu_file = name;
+    s.screen.store.menu_loaded = false;
+    load_screen(s.screen, 0);
+}
+
+// The checks of the main form as the filing instructions ask for them.
+void main_form_checks(Session& s, std::vector<std::string>& codes) {
+    const uint8_t* m = s.forms.main_area.data();
+    const char status = read_value(m, f1::filing_status);
+    const bool resident = s.forms.entry(1).instance_count != 0;
+    const bool nonresident = s.forms.entry(2).instance_count != 0;
+    const std::string spouse_name = read_value(m, f1::text(8));
+    const std::string sp_ssn = read_value(m, f1::sp_ssn);
+    const std::string tp_birth = read_value(m, f1::tp_birth_date);
+    const std::string sp_birth = read_value(m, f1::sp_birth_date);
+    const std::string separate_name = read_value(m, f1::text(23));
+
+    if (!blank(spouse_name) && status != '2') codes.push_back("001");
+    if (blank(spouse_name) && status == '2') codes.push_back("002");
+    if (!blank(sp_ssn) && (status < '2' || status > '3')) codes.push_back("003");
+    if (blank(sp_ssn) && status == '2') codes.push_back("004");
+    if (blank(read_value(m, f1::street_address)) || blank(read_value(m, f1::text(17))) ||
+        blank(read_value(m, f1::text(18))) || blank(read_value(m, f1::text(19))))
+        codes.push_back("005");
+    if (status == '3' && blank(separate_name)) codes.push_back("006");
+    if (blank(tp_birth)) codes.push_back("007");
+    if (status == '2' && blank(sp_birth)) codes.push_back("008");
+    if (status != '3' && !blank(separate_name)) codes.push_back("013");
+    if (blank(read_value(m, f1::tp_ssn))) codes.push_back("014");
+    if (resident && blank(read_value(m, f1::county_code))) codes.push_back("015");
+    if (nonresident && blank(read_value(m, f2::text(20)))) codes.push_back("016");
+    if (age_at_year_end(tp_birth.c_str()) == 0 && read_value(m, f1::tp_age_box) == 'X')
+        codes.push_back("020");
+    if ((status == '2' || status == '4') && age_at_year_end(sp_birth.c_str()) == 0 &&
+        read_value(m, f1::sp_age_box) == 'X')
+        codes.push_back("020");
+    // The percentage shares its storage with a resident line, so it is
+    // looked at on a nonresident return only.
+    if (nonresident && read_value(m, f2::nr_percentage) > 10000) codes.push_back("030");
+}
+
+// A joint return claiming the other retirement income exclusion for only one
+// spouse needs the joint-return limit.
+void retirement_worksheet_check(Session& s, std::vector<std::string>& codes) {
+    const uint8_t* m = s.forms.main_area.data();
+    if (s.forms.entry(RETIREMENT_WORKSHEET).instance_count == 0 || read_value(m, f1::filing_status) != '2')
+        return;
+    if (!load_form_screen(s, RETIREMENT_WORKSHEET)) return;
+    const uint8_t* w = s.forms.work_area.data();
+    if (read_value(w, f11::total_available) > 0 && read_value(w, f11::joint_limit) == 0 &&
+        (blank(read_value(m, f1::tp_age_box)) || blank(read_value(m, f1::sp_age_box))))
+        codes.push_back("NJ1-10");
+}
+
+// Entries a careful preparer looks at before filing.
+void further_checks(Session& s, std::vector<std::string>& codes) {
+    const uint8_t* m = s.forms.main_area.data();
+    const char status = read_value(m, f1::filing_status);
+    const bool resident = s.forms.entry(1).instance_count != 0;
+    const bool nonresident = s.forms.entry(2).instance_count != 0;
+    const std::string tp_ssn = read_value(m, f1::tp_ssn);
+    const std::string sp_ssn = read_value(m, f1::sp_ssn);
+    const std::string separate_ssn = read_value(m, f1::separate_spouse_ssn);
+    const int children = read_value(m, f1::dependent_children);
+    const int others = read_value(m, f1::other_dependents);
+
+    if (resident || nonresident) {
+        const int32_t wages = read_value(m, resident ? f1::wages : f2::amount(85));
+        if (read_value(m, f1::withholding) > wages) codes.push_back("101");
+    }
+    if (read_value(m, f1::extra_exemptions) > children + others) codes.push_back("102");
+    if (status == '2' && !blank(tp_ssn) && tp_ssn == sp_ssn) codes.push_back("103");
+    if (status == '3' && blank(separate_ssn)) codes.push_back("104");
+    if (status == '3' && !blank(tp_ssn) && tp_ssn == separate_ssn) codes.push_back("105");
+    if (age_at_year_end(read_value(m, f1::tp_birth_date).c_str()) == 99 ||
+        (status == '2' && age_at_year_end(read_value(m, f1::sp_birth_date).c_str()) == 99))
+        codes.push_back("106");
+    if (status == '5' && children <= 0) codes.push_back("107");
+    if (status == '4' && children + others <= 0) codes.push_back("108");
+}
+
+}  // namespace
+
+std::vector<std::string> failing_audit_checks(Session& s) {
+    std::vector<std::string> codes;
+    main_form_checks(s, codes);
+    retirement_worksheet_check(s, codes);
+    further_checks(s, codes);
+    return codes;
+}
+
+int write_audit_file(Session& s) {
+    auto report = s.machine.dos.open(REPORT_FILE, OpenMode::Write);
+    if (!report) return 0;
+    for (const std::string& code : failing_audit_checks(s)) write_message(s, *report, code, "");
+    if (report->tell() == 0) {
+        report->write_text("NOTHING TO REPORT");
+        report->write_text(std::string(1, static_cast<char>(HELP_LINE_END)));
+    }
+    return report->close() ? 1 : 0;
+}
+
+void audit_report(Session& s) {
+    Screen& scr = s.screen;
+    reset_keys(scr);
+    switch_menu_file(s, "NJSCRN3.S94");
+    set_key_label(scr, 2, label::PRINT);
+    set_key_label(scr, 10, label::RETURN);
+    draw_key_bar(scr);
+
+    recalc_all(s, 0);
+    if (write_audit_file(s) == 1) {
+        if (load_help(s, 0, REPORT_FILE) == 1) view_help(s, 1);
+    } else {
+        // Without a word the preparer would take a failed audit for a clean one.
+        show_status(scr, "Can't write audit report NJAUDIT.RPT. Press any key");
+        s.machine.bell();
+        read_key(scr);
+        clear_status(scr);
+    }
+    switch_menu_file(s, "NJSCRN1.S94");
+    s.machine.dos.remove(REPORT_FILE);
+}
+
+}  // namespace kestra

@@ -1,0 +1,34 @@
+// The audit report: the checks of the main form, the report file
+// "NJAUDIT.RPT" in the help text format, and its showing in the help viewer.
+#pragma once
+#include <array>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kestra {
+
+class Session;
+
+// Every code the audit writes, in the order the checks run; each has its
+// message in "RI94.MSG".
+inline constexpr std::array<std::string_view, 23> AUDIT_CODES = {
+    "001", "002", "003",    "004", "005", "006", "007", "008", "013", "014", "015", "016",
+    "020", "030", "NJ1-10", "101", "102", "103", "104", "105", "106", "107", "108",
+};
+
+// The codes of the checks that fail, in the order they are tested: the
+// checks of names, numbers, address, filing status and ages, then the
+// further checks of withholding, dependents and numbers (codes 101 on).
+std::vector<std::string> failing_audit_checks(Session& s);
+
+// Writes "NJAUDIT.RPT" in the current directory: a message for every
+// failing check, or "NOTHING TO REPORT". 1 when written, 0 when the file
+// could not be created.
+int write_audit_file(Session& s);
+
+// Recalculates the return, writes the report, shows it in the help viewer
+// (from where it can be printed) and deletes it.
+void audit_report(Session& s);
+
+}  // namespace kestra

@@ -1,0 +1,88 @@
+#include "help/message_file.h"
+
+#include <algorithm>
+#include <string>
+
+#include "help/help_text.h"
+#include "session.h"
+#include "text/conversions.h"
+#include "text/word_table.h"
+
+namespace kestra {
+
+namespace {
+
+constexpr size_t MESSAGE_FILE_LIMIT = 1 << 20;
+
+// One report line in the help text format. A byte 0xFF would split the line
+// and a leading "^" or "~" would read as a topic mark or the end of the
+// report, so 0xFF is left out and a leading mark is written behind the word
+// escape, which shows the character itself.
+void write_report_line(DosFile& report, std::string_view line) {
+    std::string out;
+    out.reserve(line.size() + 2);
+    if (!line.empty() &&
+        (static_cast<uint8_t>(line[0]) == HELP_TOPIC_MARK || static_cast<uint8_t>(line[0]) == HELP_END_MARK))
+        out += static_cast<char>(WORD_ESCAPE);
+    for (char c : line)
+        if (static_cast<uint8_t>(c) != HELP_LINE_END) out += c;
+    out += static_cast<char>(HELP_LINE_END);
+    report.write_text(out);
+}
+
+}  // namespace
+
+std::vector<std::string> message_file_lines(std::string_view bytes) {
+    std::vector<std::string> lines;
+    size_t i = 0;
+    while (i < bytes.size()) {
+        size_t end = bytes.find('\n', i);
+        if (end == std::string_view::npos) end = bytes.size();
+        std::string line(bytes.substr(i, end - i));
+        line.erase(std::remove(line.begin(), line.end(), '\r'), line.end());
+        if (line.size() > MESSAGE_LINE_LIMIT) line.resize(MESSAGE_LINE_LIMIT);
+        lines.push_back(std::move(line));
+        i = end + 1;
+    }
+    return lines;
+}
+
+bool find_message(const std::vector<std::string>& lines, std::string_view code,
+                  std::vector<std::string>& text) {
+    text.clear();
+    const std::string mark = "#" + std::string(code);
+    size_t i = 0;
+    while (i < lines.size() && lines[i] != mark) ++i;
+    if (i == lines.size()) return false;
+    for (++i; i < lines.size() && (lines[i].empty() || lines[i][0] != '#'); ++i) text.push_back(lines[i]);
+    return true;
+}
+
+void write_message(Session& s, DosFile& report, std::string_view code, std::string_view note) {
+    Dos& dos = s.machine.dos;
+    auto f = dos.open("RI94.MSG", OpenMode::Read);
+    if (!f) f = dos.open("B:RI94.MSG", OpenMode::Read);
+    if (!f) {
+        write_report_line(report, "MESSAGE FILE NOT FOUND. RE-INSTALL ON HARD DRIVE");
+        return;
+    }
+    const long size = f->size();
+    std::string bytes(size > 0 ? std::min(static_cast<size_t>(size), MESSAGE_FILE_LIMIT) : 0, '\0');
+    bytes.resize(f->read(bytes.data(), bytes.size()));
+    f.reset();
+
+    std::vector<std::string> text;
+    if (find_message(message_file_lines(bytes), code, text)) {
+        for (const std::string& line : text) write_report_line(report, line);
+    } else {
+        // A failed check must show even when its text is missing.
+        write_report_line(report,
+                          "Check " + std::string(code) + " failed; its text is missing from RI94.MSG.");
+    }
+    std::string trimmed(note);
+    trim_right(trimmed);
+    if (!trimmed.empty()) write_report_line(report, "  (" + trimmed + ")");
+    write_report_line(report, " ");
+}
+
+}  // namespace kestra

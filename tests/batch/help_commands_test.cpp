@@ -1,0 +1,72 @@
+// kestra-batch audit and help: the report of a saved return and help topics
+// as text.
+#include <gtest/gtest.h>
+
+#include "test_support.h"
+
+#ifdef KESTRA_BATCH
+
+namespace kestra {
+namespace {
+
+using test::ProgramResult;
+using test::TempDir;
+
+struct HelpCommandsTest : ::testing::Test {
+    TempDir home;
+    ProgramResult batch(const std::vector<std::string>& args) {
+        return test::run_program(KESTRA_BATCH, args, {{"KESTRA_HOME", home.path().string()}});
+    }
+};
+
+TEST_F(HelpCommandsTest, AuditListsTheFailingChecksOfASavedReturnWithBlankLinesBetween) {
+    const std::string file = (home / "SMITH.NJ4").string();
+    ASSERT_EQ(batch({"calc", "--save", file, "2=123-45-6789", "5=04/12/50", "16=12 MAIN ST", "17=TRENTON",
+                     "18=NJ", "19=08601", "20=1101", "22=5"})
+                  .exit_code,
+              0);
+    const ProgramResult r = batch({"audit", file});
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(r.out.substr(0, 4), "107 ");
+    EXPECT_EQ(r.out.substr(r.out.size() - 2), "\n\n");
+    EXPECT_EQ(r.out.find("110"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(home / "KESTRA94" / "NJAUDIT.RPT"));
+
+    ASSERT_EQ(batch({"calc", "--save", file, "2=123-45-6789", "5=04/12/50", "16=12 MAIN ST", "17=TRENTON",
+                     "18=NJ", "19=08601", "20=1101"})
+                  .exit_code,
+              0);
+    EXPECT_EQ(batch({"audit", file}).out, "NOTHING TO REPORT\n");
+    EXPECT_EQ(batch({"audit", (home / "NONE.NJ4").string()}).exit_code, 1);
+    EXPECT_EQ(batch({"audit"}).exit_code, 2);
+}
+
+TEST_F(HelpCommandsTest, HelpPrintsATopicOfAShippedFileOrOfAFileOfThisMachine) {
+    const ProgramResult general = batch({"help", "NJSCRN2.H94", "4"});
+    ASSERT_EQ(general.exit_code, 0) << general.err;
+    EXPECT_EQ(general.out.substr(0, 24), "PRINTING AND PDF OUTPUT\n");
+
+    const ProgramResult form = batch({"help", "RI94.H94", "--form", "13", "2"});
+    ASSERT_EQ(form.exit_code, 0) << form.err;
+    EXPECT_EQ(form.out.find("Statement of detail"), 0U);
+
+    test::write_file(home / "MINE.H94", std::string("^\x01one\xFF^\x02two\xFF"
+                                                    "three\xFF~",
+                                                    18));
+    EXPECT_EQ(batch({"help", (home / "MINE.H94").string(), "1"}).out, "one\n");
+    EXPECT_EQ(batch({"help", (home / "MINE.H94").string(), "2"}).out, "two\nthree\n");
+
+    const ProgramResult missing = batch({"help", "NONE.H94", "1"});
+    EXPECT_EQ(missing.exit_code, 1);
+    EXPECT_NE(missing.err.find("Help file must be installed"), std::string::npos);
+    EXPECT_NE(
+        batch({"help", (home / "MINE.H94").string(), "--form", "2", "1"}).err.find("Help not available"),
+        std::string::npos);
+    EXPECT_EQ(batch({"help", "RI94.H94", "25"}).exit_code, 2);
+    EXPECT_EQ(batch({"help", "RI94.H94", "--form", "15", "1"}).exit_code, 2);
+}
+
+}  // namespace
+}  // namespace kestra
+
+#endif
