@@ -33,6 +33,19 @@ int run_calc_command(std::span<const std::string_view> args);
 // asked, or when its header asks) and printed as calc prints.
 int run_show_command(std::span<const std::string_view> args);
 
+// pdf IN OUT.pdf [--model M]: the printer bytes of IN (a print output file
+// or any raw stream made with model M's driver; the model of the options
+// file without --model) rendered to the PDF file OUT; prints the page count.
+int run_pdf_command(std::span<const std::string_view> args);
+
+// The printer model of the options file in the program directory of C:.
+char batch_printer_model(Session& s);
+
+// The PDF of printed pages written to a host file, replacing it only once
+// complete. False after printing the reason on standard error.
+struct PrintedPages;
+bool write_pdf_to_host(const PrintedPages& pages, const std::string& path);
+
 // Every field of every instance of the return in memory, one line each:
 // T.C:F, the field's name or "-", the value.
 void print_return(Session& s);
