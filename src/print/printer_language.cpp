@@ -742,6 +742,8 @@ class PclPrinter : public SheetWriter {
                 return;
             case 'E':
                 if (n >= 0 && n * vmi_ < SHEET_HEIGHT) {
+                    // On a page not yet begun the text starts at the new margin.
+                    if (!page_has_chars() && y_ == top_margin_) y_ = n * vmi_;
                     top_margin_ = n * vmi_;
                     text_lines_ = vmi_ > 0 ? static_cast<int>((SHEET_HEIGHT - top_margin_ - 36) / vmi_) : 1;
                 }
