@@ -9,6 +9,7 @@
 #include <fontconfig/fontconfig.h>
 
 #include <array>
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -148,9 +149,15 @@ void draw_run(cairo_t* cr, const Faces& faces, const PrintedChar* first, size_t 
         cairo_glyph_free(glyphs);
     }
     if (first->style & STYLE_UNDERLINE) {
-        for (size_t i = 0; i < count; ++i)
-            cairo_rectangle(cr, first[i].x, first[i].baseline + UNDERLINE_DROP, first[i].advance,
-                            UNDERLINE_WIDTH);
+        // One stroke under each stretch of adjoining characters.
+        size_t from = 0;
+        for (size_t i = 1; i <= count; ++i) {
+            if (i < count && std::abs(first[i].x - (first[i - 1].x + first[i - 1].advance)) < 0.01f) continue;
+            const double left = first[from].x;
+            const double right = first[i - 1].x + first[i - 1].advance;
+            cairo_rectangle(cr, left, first->baseline + UNDERLINE_DROP, right - left, UNDERLINE_WIDTH);
+            from = i;
+        }
         cairo_fill(cr);
     }
 }
