@@ -287,9 +287,13 @@ int input_screen(Session& s, int type, int page, KeyCode finishing_key) {
             case key::SHIFT_TAB:
             case key::UP: field = previous_on_page(s, type, p, field); break;
             case key::DOWN: field = below_on_page(s, type, p, field); break;
-            case key::HOME:
             case key::PGUP:
-            case key::PGDN: field = first_enterable(s, type, p); break;
+            case key::PGDN:
+                // A page key the caller made an exit key turns the page.
+                if (ended < 0) return key;
+                field = first_enterable(s, type, p);
+                break;
+            case key::HOME: field = first_enterable(s, type, p); break;
             case key::END: field = last_enterable(s, type, p); break;
             default: return key;
         }
