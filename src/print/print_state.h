@@ -12,6 +12,7 @@
 
 #include "platform/dos.h"
 #include "platform/printer_port.h"
+#include "print/pdf_output.h"
 
 namespace kestra {
 
@@ -89,6 +90,7 @@ struct PrintState {
     std::unique_ptr<DosFile> output_file;
     bool output_open = false;  // a print output is open for the return
     bool output_lost = false;  // the destination stopped taking bytes
+    PdfOutput pdf;             // a PDF destination's return, or the preview's job
 
     NameLines name_lines;
     PrintHooks hooks;

@@ -2,6 +2,7 @@
 // its place on the sheet and its look. The PDF renderer draws them and the
 // print preview shows them in the text screen, so both show the same pages.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
