@@ -15,12 +15,14 @@ struct BatchCommand {
     std::string_view usage;
 };
 
-constexpr std::array<BatchCommand, 4> COMMANDS{{
+constexpr std::array<BatchCommand, 5> COMMANDS{{
     {"fields", kestra::run_fields_command, "fields T      the fields of form type T"},
     {"calc", kestra::run_calc_command,
      "calc [-n] [ASSIGN...] [--save FILE]   a new return, recalculated, every field printed"},
     {"show", kestra::run_show_command, "show [--recalc] FILE   a return file, every field printed"},
     {"pdf", kestra::run_pdf_command, "pdf IN OUT.pdf [--model M]   printer bytes rendered to a PDF"},
+    {"print", kestra::run_print_command,
+     "print FILE OUT [--selection 1|3] [--model M]   a return file printed as raw printer bytes (- stdout)"},
 }};
 
 int usage() {

@@ -190,7 +190,7 @@ std::string field_value(const ScreenField& f) {
 
 }  // namespace
 
-void print_return(Session& s) {
+void print_all_fields(Session& s) {
     for (int i = 0; i <= s.forms.instances.highest; ++i) {
         const FormInstance inst = s.forms.instances[i];
         if (load_form_screen(s, inst.type) != 1 || select_copy(s, inst.type, i) != 1) {
@@ -242,7 +242,7 @@ int run_calc_command(std::span<const std::string_view> all_args) {
         }
     }
     recalc_all(s, 0);
-    print_return(s);
+    print_all_fields(s);
     return save_path.empty() || save_return_to_host(s, save_path) ? 0 : 1;
 }
 

@@ -259,6 +259,7 @@ int print_form(Session& s, int instance_or_type) {
         f = s.machine.dos.open(tried, OpenMode::Read);
     }
     if (!f) {
+        p.missing_print_file = tried;
         Screen& scr = s.screen;
         put_text(scr, 13, 26, "Error with    ");
         put_text(scr, 13, 40, tried);
@@ -361,19 +362,25 @@ void print_job_pages(Session& s, const std::vector<std::string>& names) {
     }
 }
 
+int print_return_job(Session& s) {
+    start_job(s);
+    if (!check_printer_ready(s)) return 27;
+    s.print.return_name = blank(s.shell.return_name) ? NO_NAME : padded_name(s.shell.return_name);
+    s.print.output_open = false;
+    build_setup_bytes(s);
+    int result = 1;
+    if (selection(s) == '4') print_blank_forms(s);
+    else result = print_return(s);
+    close_print_output(s);
+    return result;
+}
+
 void print_current_return(Session& s) {
     const int type = s.forms.current_type;
     const int resident = is_supporting_type(type) ? s.forms.entry(type).resident_copy : 0;
     s.print.pdf.job_returns.clear();
-    if (!print_menu(s)) return;
-    start_job(s);
-    if (check_printer_ready(s)) {
-        s.print.return_name = blank(s.shell.return_name) ? NO_NAME : padded_name(s.shell.return_name);
-        s.print.output_open = false;
-        build_setup_bytes(s);
-        if (selection(s) == '4') print_blank_forms(s);
-        else print_return(s);
-        close_print_output(s);
+    if (print_menu(s)) {
+        print_return_job(s);
         report_pdf_output(s);
     }
     if (type > 0) {

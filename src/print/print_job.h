@@ -13,6 +13,11 @@ class Session;
 void print_marked_returns(Session& s);
 // F7 and the action menu inside a return; the form screen is restored after.
 void print_current_return(Session& s);
+// The return in memory printed with the selection already made (after the
+// print menu, or in kestra-batch): the printer check, the setup bytes, the
+// job (or blank forms) and the closing of its output. 27 when it was
+// cancelled or ended early.
+int print_return_job(Session& s);
 // Every pass of the return in memory; 27 when the preparer cancelled or the
 // job ended early.
 int print_return(Session& s);

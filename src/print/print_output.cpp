@@ -18,7 +18,7 @@ namespace {
 constexpr int PRN_PORT = 1;
 
 bool open_port(Session& s, int port) {
-    const PortDestination d = port_destination(port);
+    const PortDestination d = s.print.port_override ? *s.print.port_override : port_destination(port);
     if (is_pdf_port(d.kind)) return open_pdf_output(s, d);
     return s.print.port.open(d, s.machine.dos);
 }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -91,6 +92,10 @@ struct PrintState {
     bool output_open = false;  // a print output is open for the return
     bool output_lost = false;  // the destination stopped taking bytes
     PdfOutput pdf;             // a PDF destination's return, or the preview's job
+    // Where the port's bytes go instead of the port of the settings (the
+    // output of kestra-batch print).
+    std::optional<PortDestination> port_override;
+    std::string missing_print_file;  // the last print file that was not found
 
     NameLines name_lines;
     PrintHooks hooks;
