@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+
 #include "print/printer_language.h"
 #include "test_support.h"
 
@@ -151,6 +154,27 @@ TEST(PdfRenderer, BatchCommandRendersARawStream) {
         {{"KESTRA_HOME", home.path().string()}});
     EXPECT_EQ(bad_model.exit_code, 2);
     EXPECT_FALSE(std::filesystem::exists(home / "x.pdf"));
+}
+
+TEST(PdfRenderer, BatchPrintRendersAReturnStraightToPdf) {
+    SKIP_WITHOUT_PDFTOTEXT();
+    test::TempDir home;
+    const std::map<std::string, std::string> env{{"KESTRA_HOME", home.path().string()},
+                                                 {"KESTRA_CLOCK", "1995-03-01 10:00"}};
+    const std::string ret = (home / "SMITH.NJ4").string();
+    ASSERT_EQ(test::run_program(KESTRA_BATCH, {"calc", "22=1", "50=50000.00", "--save", ret}, env).exit_code,
+              0);
+    const auto raw = test::run_program(KESTRA_BATCH, {"print", ret, "-", "--model", "2"}, env);
+    ASSERT_EQ(raw.exit_code, 0) << raw.err;
+    const auto pdf =
+        test::run_program(KESTRA_BATCH, {"print", ret, (home / "smith.pdf").string(), "--model", "2"}, env);
+    ASSERT_EQ(pdf.exit_code, 0) << pdf.err;
+    EXPECT_EQ(test::read_file(home / "smith.pdf").substr(0, 5), "%PDF-");
+    const auto pages = test::pdf_pages_text(home / "smith.pdf");
+    EXPECT_EQ(pages.size(), static_cast<size_t>(std::count(raw.out.begin(), raw.out.end(), '\f')));
+    bool wages = false;
+    for (const std::string& p : pages) wages = wages || p.find("50,000.00") != std::string::npos;
+    EXPECT_TRUE(wages);
 }
 #endif
 
