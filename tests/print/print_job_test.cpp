@@ -223,3 +223,39 @@ TEST(PortLost, APortThatDisappearsMidJobEndsTheJobWithMessage14) {
 
 }  // namespace
 }  // namespace kestra
+
+namespace kestra {
+namespace {
+
+#ifdef KESTRA_BATCH
+// Main menu printing: three marked returns printed to file give three
+// files, each named after its return and holding its own forms.
+TEST(MarkedReturns, EachMarkedReturnPrintsToItsOwnFile) {
+    PrintSession p;
+    Session& s = p.s;
+    test::TempDir home;
+    std::filesystem::create_directories(p.r.c / "DATA");
+    for (const char* name : {"BROWN", "JONES", "SMITH"}) {
+        const std::string file = (p.r.c / "DATA" / (std::string(name) + ".NJ4")).string();
+        const auto saved = test::run_program(KESTRA_BATCH, {"calc", std::string("1=") + name, "--save", file},
+                                             {{"KESTRA_HOME", home.path().string()}});
+        ASSERT_EQ(saved.exit_code, 0) << saved.err;
+    }
+    p.print_file("NJ1040.P94",
+                 section('1') + cmd(pc::PAGE, 1) + cmd(pc::FIELD, 1) + cmd(pc::END_LINE) + cmd(pc::END_PAGE));
+    s.options.data_path = "C:\\DATA";
+    p.flag(PrintFlag::ClientLetter, 'N');
+    p.flag(PrintFlag::ClientInvoice, 'N');
+    ASSERT_EQ(load_screen(s.screen, 0), 1);
+    s.machine.set_keys(std::make_unique<ScriptedKeys>("{F9}{Enter}5"));
+    print_marked_returns(s);
+    for (const char* name : {"BROWN", "JONES", "SMITH"}) {
+        const std::string out = test::read_file(p.program / (std::string(name) + ".LDT"));
+        EXPECT_EQ(out, std::string(name) + "\r\n\r\n\f") << name;
+    }
+    EXPECT_EQ(s.shell.return_name, "SMITH   ");  // the last one stays in memory
+}
+#endif
+
+}  // namespace
+}  // namespace kestra

@@ -1,0 +1,100 @@
+// kestra-batch print: the raw printer bytes of a saved return, to a file or
+// standard output, the same as the print job in the program gives them.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+
+#include "forms/field_values.h"
+#include "print/print_job.h"
+#include "print/print_settings.h"
+#include "print/printer_driver.h"
+#include "return_fixture.h"
+#include "returns/load_return.h"
+#include "test_support.h"
+
+#ifdef KESTRA_BATCH
+
+namespace kestra {
+namespace {
+
+namespace fs = std::filesystem;
+using test::ProgramResult;
+using test::TempDir;
+
+struct PrintCommandTest : ::testing::Test {
+    TempDir home;
+    std::map<std::string, std::string> env{{"KESTRA_HOME", home.path().string()},
+                                           {"KESTRA_CLOCK", "1995-04-10 10:30"}};
+    std::string file = (home / "JONES.NJ4").string();
+    ProgramResult batch(const std::vector<std::string>& args) {
+        return test::run_program(KESTRA_BATCH, args, env);
+    }
+    void SetUp() override {
+        const ProgramResult saved = batch({"calc", "0=ANN", "1=JONES", "50=30000", "--save", file});
+        ASSERT_EQ(saved.exit_code, 0) << saved.err;
+    }
+};
+
+TEST_F(PrintCommandTest, StandardOutputAndAFileGetTheSameBytes) {
+    const ProgramResult to_stdout = batch({"print", file, "-"});
+    ASSERT_EQ(to_stdout.exit_code, 0) << to_stdout.err;
+    ASSERT_EQ(batch({"print", file, (home / "OUT.PRN").string()}).exit_code, 0);
+    EXPECT_EQ(test::read_file(home / "OUT.PRN"), to_stdout.out);
+    EXPECT_NE(to_stdout.out.find("ANN"), std::string::npos);
+    EXPECT_EQ(to_stdout.out.substr(0, 10),
+              "\x1b"
+              "ENJ-1040\x1b");  // Epson emphasis around the title
+    // A page printer starts every page with its reset and page set-up.
+    const ProgramResult hp = batch({"print", file, "-", "--model", "5"});
+    EXPECT_EQ(hp.out.substr(0, 7),
+              "\x1b"
+              "E\x1b&l0O");
+    // Letters only: no letters are installed here, so nothing prints.
+    const ProgramResult letters = batch({"print", file, "-", "--selection", "3"});
+    EXPECT_EQ(letters.exit_code, 0);
+    EXPECT_EQ(letters.out, "");
+}
+
+// The interactive job with the same settings, printing to file, writes the
+// bytes kestra-batch writes.
+TEST_F(PrintCommandTest, TheSameBytesAsThePrintJobOfTheProgram) {
+    const ProgramResult batch_out = batch({"print", file, "-"});
+    ASSERT_EQ(batch_out.exit_code, 0);
+    test::ReturnSession r(1);
+    Session& s = r.s;
+    s.machine.dos.change_directory("C:\\KESTRA94");
+    s.machine.clock.fix({1995, 4, 10, 10, 30, 0});
+    s.options.print_flags = "114111YNNNNNYYNNYYYNNN";
+    s.options.print_dir = "C:\\KESTRA94";
+    s.options.data_path = "C:\\DATA";
+    fs::create_directories(r.c / "DATA");
+    fs::copy_file(file, r.c / "DATA" / "JONES.NJ4");
+    load_printer_driver(s);
+    ASSERT_EQ(load_return(s, "JONES"), 1);
+    ASSERT_EQ(print_return_job(s), 1);
+    EXPECT_EQ(test::read_file(r.c / "KESTRA94" / "JONES.LDT"), batch_out.out);
+}
+
+TEST_F(PrintCommandTest, AMissingPrintFileOrBadArgumentsAreErrors) {
+    const fs::path b = home / "B";
+    fs::create_directories(b);
+    for (const auto& e : fs::directory_iterator(KESTRA_DATA_DIR))
+        if (e.path().extension() != ".P94") fs::copy_file(e.path(), b / e.path().filename());
+    env["KESTRA_DRIVE_B"] = b.string();
+    const ProgramResult missing = batch({"print", file, "-"});
+    EXPECT_EQ(missing.exit_code, 1);
+    EXPECT_NE(missing.err.find("Print file for form not found: B:NJ1040.P94"), std::string::npos)
+        << missing.err;
+    env.erase("KESTRA_DRIVE_B");
+    EXPECT_EQ(batch({"print", file}).exit_code, 2);
+    EXPECT_EQ(batch({"print", file, "-", "--selection", "2"}).exit_code, 2);
+    EXPECT_EQ(batch({"print", file, "-", "--model", "7"}).exit_code, 2);
+    EXPECT_EQ(batch({"print", (home / "NONE.NJ4").string(), "-"}).exit_code, 1);
+    EXPECT_EQ(batch({"print", file, (home / "no" / "dir" / "OUT").string()}).exit_code, 1);
+}
+
+}  // namespace
+}  // namespace kestra
+
+#endif

@@ -1,0 +1,137 @@
+// The print menu and its pages of NJSCRN2.S94, driven by keys.
+#include "print/print_menu.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/scripted_keys.h"
+#include "print/control_codes.h"
+#include "print/printer_driver.h"
+#include "print_fixture.h"
+#include "screen/message_line.h"
+
+namespace kestra {
+namespace {
+
+using test::PrintSession;
+
+struct PrintMenuTest : ::testing::Test {
+    PrintSession p;
+    Session& s = p.s;
+    test::WatchedKeys* watched = nullptr;
+    void SetUp() override {
+        ASSERT_EQ(load_screen(s.screen, 0), 1);
+        p.flag(PrintFlag::ToPrinter, 'Y');
+        load_printer_driver(s);
+    }
+    // Keys from a script; the message line is noted at every key.
+    void keys(const std::string& script) {
+        ScriptedKeys parsed(script);
+        std::vector<KeyCode> list;
+        while (!parsed.empty()) list.push_back(*parsed.next_key(-1));
+        auto k = std::make_unique<test::WatchedKeys>(s.machine, list);
+        watched = k.get();
+        s.machine.set_keys(std::move(k));
+    }
+    std::string row(int r) {
+        return test::dump_screen_text(format_screen_dump(s.machine.video, 1), 1).at(r - 1);
+    }
+    bool seen(int message) {
+        for (const std::string& m : watched->messages)
+            if (m == message_text(message)) return true;
+        return false;
+    }
+};
+
+TEST_F(PrintMenuTest, TheMenuShowsTheSettingsAndAChoiceStartsPrinting) {
+    keys("6");
+    EXPECT_TRUE(print_menu(s));
+    EXPECT_EQ(print_flag(s.options, PrintFlag::Selection), '2');
+    EXPECT_NE(row(7).find("Epson 24-pin"), std::string::npos);
+    EXPECT_NE(row(8).find("Draft; Substitute; to Prn"), std::string::npos);
+    EXPECT_NE(row(12).find(" YES/YES"), std::string::npos);
+    EXPECT_EQ(s.screen.store.menu_file, "NJSCRN1.S94");
+    keys("4{Esc}{Esc}");  // 4, the preview, asks for a selection: Esc leaves it, then the menu
+    EXPECT_FALSE(print_menu(s));
+    EXPECT_NE(row(13).find("4  Print Preview"), std::string::npos);
+}
+
+TEST_F(PrintMenuTest, TheLetterAndInvoiceQuestions) {
+    keys("3NY{Esc}");
+    EXPECT_FALSE(print_menu(s));
+    EXPECT_EQ(print_flag(s.options, PrintFlag::ClientLetter), 'N');
+    EXPECT_EQ(print_flag(s.options, PrintFlag::ClientInvoice), 'Y');
+    EXPECT_NE(row(12).find("  NO/YES"), std::string::npos);
+}
+
+TEST_F(PrintMenuTest, ModelPortAndSetupString) {
+    keys(
+        "115"
+        "2"
+        "33"
+        "4\\27 E{Enter}"
+        "{Esc}{Esc}");
+    EXPECT_FALSE(print_menu(s));
+    EXPECT_EQ(s.options.printer, "53");
+    EXPECT_EQ(s.print.codes.code('A'),
+              "\x1b"
+              "E");         // the HP driver
+    EXPECT_TRUE(seen(18));  // no code editing on a page printer
+    EXPECT_EQ(s.options.setup_string, "\\27 E" + std::string(35, ' '));
+}
+
+TEST_F(PrintMenuTest, CodesSetByHandAndBackToTheDriver) {
+    keys(
+        "12"
+        "200{Enter}66{Esc}Y"
+        "{Esc}{Esc}");
+    EXPECT_FALSE(print_menu(s));
+    EXPECT_EQ(s.options.control_mode, 'M');
+    EXPECT_EQ(s.print.codes.code('A'),
+              "\xc8"
+              "B\x1bx1");
+    // A new model keeps the codes set by hand unless they are reset.
+    keys(
+        "113N"
+        "{Esc}{Esc}");
+    print_menu(s);
+    EXPECT_EQ(s.print.codes.code('A'),
+              "\xc8"
+              "B\x1bx1");
+    EXPECT_EQ(s.print.codes.code('L'),
+              "\x1b"
+              "F");
+    keys(
+        "114Y"
+        "{Esc}{Esc}");
+    print_menu(s);
+    EXPECT_EQ(s.options.control_mode, 'D');
+    EXPECT_EQ(s.print.codes.code('A'), "\x12\x1bI\x02");
+    // Editing given up: the table and the codes are the driver's again.
+    keys(
+        "12"
+        "99{Esc}N"
+        "{Esc}{Esc}");
+    print_menu(s);
+    EXPECT_EQ(s.options.control_mode, 'D');
+    EXPECT_EQ(s.print.codes.code('A'), "\x12\x1bI\x02");
+    EXPECT_EQ(s.options.control_codes[0], 0x12);
+}
+
+TEST_F(PrintMenuTest, TheTwoOptionsPages) {
+    s.options.flags[3] = 'N';  // no auto-advance: Tab leaves each field
+    keys(
+        "2"
+        "2{Tab}3{Tab}4{Tab}-3{Tab}2{PgDn}N{Tab}Y{F2}"
+        "{Esc}");
+    EXPECT_FALSE(print_menu(s));
+    EXPECT_EQ(print_flag(s.options, PrintFlag::MainMode), '2');
+    EXPECT_EQ(print_flag(s.options, PrintFlag::ScheduleStyle), '3');
+    EXPECT_EQ(print_flag(s.options, PrintFlag::Copies), '4');
+    EXPECT_EQ(s.options.h_adjust_value, -3);
+    EXPECT_EQ(s.options.v_adjust_value, 2);
+    EXPECT_EQ(print_flag(s.options, PrintFlag::Statements), 'N');
+    EXPECT_EQ(print_flag(s.options, PrintFlag::Underline), 'Y');
+}
+
+}  // namespace
+}  // namespace kestra
