@@ -52,7 +52,7 @@ void build_name_lines(Session& s) {
     n.joint = joint;
     n.taxpayer = trimmed(trimmed(tp_last) + ", " + tp_first);
     if (blank(sp_first)) {
-        n.spouse = " ";
+        n.spouse.assign(1, ' ');
     } else {
         const std::string& last = blank(sp_last) ? tp_last : sp_last;
         n.spouse = trimmed(trimmed(last) + ", " + sp_first);
