@@ -65,8 +65,7 @@ void draw_status(Session& s, size_t page, size_t pages) {
     clear_window(s.screen, 0, STATUS_ROW, 1, STATUS_ROW, SCREEN_COLS);
     const std::string where = "Page " + std::to_string(page) + " of " + std::to_string(pages);
     put_text(s.screen, STATUS_ROW, 3, where);
-    put_text(s.screen, STATUS_ROW, 24,
-             "PgDn/PgUp page  Home/End first/last  \x18\x19\x1b\x1a scroll  Esc back");
+    put_text(s.screen, STATUS_ROW, 24, "PgDn/PgUp  Home/End  \x18\x19\x1b\x1a scroll  Esc back");
 }
 
 }  // namespace
