@@ -118,13 +118,18 @@ void print_preview(Session& s) {
     const KeyCode k = read_key(s.screen);
     clear_status(s.screen);
     if (k < '5' || k > '8') return;
+    // The pages are built without the pauses for the paper.
     const char selection = print_flag(s.options, PrintFlag::Selection);
+    const char pause = print_flag(s.options, PrintFlag::Pause);
     set_print_flag(s.options, PrintFlag::Selection, static_cast<char>('1' + (k - '5')));
+    set_print_flag(s.options, PrintFlag::Pause, 'N');
     PdfOutput& out = s.print.pdf;
     out.preview = true;
     out.bytes.clear();
+    s.print.output_lost = false;
     print_job_pages(s, out.job_returns);
     out.preview = false;
+    set_print_flag(s.options, PrintFlag::Pause, pause);
     const PrintedPages pages = lay_out_printer_bytes(out.bytes, printer_language(printer_model(s.options)));
     out.bytes.clear();
     out.bytes.shrink_to_fit();
