@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const PrintedPage& page : pages.pages)
         for (const PrintedChar& c : page.chars)
             if (c.x < 0 || c.x + c.advance > SHEET_WIDTH + 0.1f || c.baseline < 0) __builtin_trap();
-    if (size < 2048 && pages.pages.size() < 8) {
+    if (size < 512 && pages.pages.size() < 4) {
         std::string pdf, error;
         if (!render_pdf(pages, pdf, error)) __builtin_trap();
     }

@@ -60,7 +60,8 @@ int run_pdf_command(std::span<const std::string_view> args) {
     }
     const std::string in_path(files[0]);
     std::ifstream in(in_path, std::ios::binary);
-    if (!in) {
+    std::error_code ec;
+    if (!in || std::filesystem::is_directory(in_path, ec)) {
         std::cerr << "kestra-batch: " << in_path << ": cannot be read\n";
         return 1;
     }
