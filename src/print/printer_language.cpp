@@ -655,7 +655,8 @@ class PclPrinter : public SheetWriter {
         }
     }
 
-    void position_column(const Value& v, double unit, double& at, double origin) {
+    // An absolute position from the origin, or a signed move from where it is.
+    static void move_to(const Value& v, double unit, double& at, double origin) {
         at = v.sign ? at + v.number * unit : origin + v.number * unit;
     }
 
@@ -705,17 +706,17 @@ class PclPrinter : public SheetWriter {
             return true;
         }
         if (param == '&' && group == 'a') {
-            if (t == 'C') position_column(v, hmi_, x_, PRINT_ORIGIN_X);
-            if (t == 'H') position_column(v, 0.1, x_, PRINT_ORIGIN_X);
-            if (t == 'R') position_column(v, vmi_, y_, top_margin_);
-            if (t == 'V') position_column(v, 0.1, y_, top_margin_ - BASELINE_OFFSET);
+            if (t == 'C') move_to(v, hmi_, x_, PRINT_ORIGIN_X);
+            if (t == 'H') move_to(v, 0.1, x_, PRINT_ORIGIN_X);
+            if (t == 'R') move_to(v, vmi_, y_, top_margin_);
+            if (t == 'V') move_to(v, 0.1, y_, top_margin_ - BASELINE_OFFSET);
             if (t == 'L') left_ = PRINT_ORIGIN_X + std::max(0.0, n) * hmi_;
             clamp_position();
             return true;
         }
         if (param == '*' && group == 'p') {
-            if (t == 'X') position_column(v, 72.0 / 300, x_, PRINT_ORIGIN_X);
-            if (t == 'Y') position_column(v, 72.0 / 300, y_, top_margin_ - BASELINE_OFFSET);
+            if (t == 'X') move_to(v, 72.0 / 300, x_, PRINT_ORIGIN_X);
+            if (t == 'Y') move_to(v, 72.0 / 300, y_, top_margin_ - BASELINE_OFFSET);
             clamp_position();
             return true;
         }
