@@ -83,11 +83,11 @@ using FormFields = std::array<std::vector<FieldInfo>, FORM_TYPES + 1>;
 // The fields of every form type, read from the compiled form screen file.
 std::optional<FormFields> read_form_screens(const std::string& path, Diagnostics& diag) {
     std::ifstream in(path, std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (!in && !in.eof()) {
+    if (!in) {
         diag.error({path, 0}, "cannot be read");
         return std::nullopt;
     }
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     auto at = [&](size_t i) { return static_cast<uint8_t>(bytes[i]); };
     if (bytes.size() < HEADER_OFFSETS * 4) {
         diag.error({path, 0}, "too short for a form screen file");
@@ -248,6 +248,10 @@ class SourceParser {
             t.erase(t.begin(), t.begin() + 2);
         }
         const std::string word = t[0].quoted ? std::string() : t[0].text;
+        if (only != 0 && (word == "form" || word == "section" || word == "page" || word == "end")) {
+            diag_.error(at, "only stands before a statement of a page or between pages, not before " + word);
+            return;
+        }
         if (word == "form") {
             form(t, at, source);
         } else if (word == "section") {
@@ -421,9 +425,9 @@ class SourceParser {
             s.command = CMD_FIELD;
             i = 2;
             if (!placed_at(t, i, s)) return std::nullopt;
-            if (i < t.size() && t[i].text == "fraction2") s.command = CMD_FRACTION2, ++i;
-            else if (i < t.size() && t[i].text == "fraction4") s.command = CMD_FRACTION4, ++i;
-            else if (i < t.size() && t[i].text == "blank") s.command = CMD_BLANK_FIELD, ++i;
+            static const std::map<std::string, uint8_t> variants = {
+                {"fraction2", CMD_FRACTION2}, {"fraction4", CMD_FRACTION4}, {"blank", CMD_BLANK_FIELD}};
+            if (i < t.size() && variants.count(t[i].text)) s.command = variants.at(t[i++].text);
             underline_word(t, i, s);
             if (i != t.size())
                 return usage("field N [at LINE,COLUMN] [fraction2|fraction4|blank] [underline] (N 0-255)");
@@ -462,7 +466,10 @@ class SourceParser {
                 return std::nullopt;
             }
             if (!placed_at(t, i, s)) return std::nullopt;
-            if (i < t.size() && t[i].text == "blank") s.command = CMD_BLANK_ITEM, ++i;
+            if (i < t.size() && t[i].text == "blank") {
+                s.command = CMD_BLANK_ITEM;
+                ++i;
+            }
             underline_word(t, i, s);
             if (i != t.size()) return usage("item NAME [at LINE,COLUMN] [blank] [underline]");
             return s;
@@ -580,12 +587,14 @@ class TextEncoder {
         diag_.error(at_, message);
         return std::nullopt;
     }
+    bool refuse(const std::string& message) {
+        diag_.error(at_, message);
+        return false;
+    }
 
     bool character(uint8_t b) {
-        if (direct_ && b == SKIPPED_IN_DIRECT) {
-            fail("character byte 26 is dropped in a graphic section");
-            return false;
-        }
+        if (direct_ && b == SKIPPED_IN_DIRECT)
+            return refuse("character byte 26 is dropped in a graphic section");
         // Bytes 127-174 read as words; a repeat of one prints the character.
         if (b >= kestra::WORD_FIRST && b <= kestra::WORD_LAST) {
             repeat(b, 1);
@@ -607,7 +616,7 @@ class TextEncoder {
     bool directive(std::string_view d) {
         if (d.starts_with("w:")) {
             auto code = to_int(d.substr(2));
-            if (!code) return fail("word code \"" + std::string(d.substr(2)) + "\" is not a number"), false;
+            if (!code) return refuse("word code \"" + std::string(d.substr(2)) + "\" is not a number");
             if (*code >= kestra::WORD_FIRST && *code <= kestra::WORD_LAST) {
                 flush();
                 out_.bytes += static_cast<char>(*code);
@@ -616,7 +625,7 @@ class TextEncoder {
                 out_.bytes += static_cast<char>(WORD_ESCAPE);
                 out_.bytes += static_cast<char>(*code);
             } else {
-                return fail("no word has code " + std::to_string(*code)), false;
+                return refuse("no word has code " + std::to_string(*code));
             }
             out_.width += static_cast<int>(kestra::expand_word_code(static_cast<uint8_t>(*code)).size());
             return true;
@@ -624,30 +633,30 @@ class TextEncoder {
         if (d.starts_with("c:")) {
             auto code = to_int(d.substr(2));
             if (!code || *code < 1 || *code > 255)
-                return fail("character code \"" + std::string(d.substr(2)) + "\" is not 1-255"), false;
+                return refuse("character code \"" + std::string(d.substr(2)) + "\" is not 1-255");
             return character(static_cast<uint8_t>(*code));
         }
         if (d.starts_with("run:")) {
             std::string_view rest = d.substr(4);
             size_t colon = rest.find(':');
             auto count = colon == std::string_view::npos ? std::nullopt : to_int(rest.substr(0, colon));
-            if (!count) return fail("run is written {run:COUNT:CHARACTER}"), false;
+            if (!count) return refuse("run is written {run:COUNT:CHARACTER}");
             if (*count < 1 || *count > LINE_COLUMNS)
-                return fail("run count " + std::to_string(*count) + " outside 1-80"), false;
+                return refuse("run count " + std::to_string(*count) + " outside 1-80");
             std::string_view ch = rest.substr(colon + 1);
             size_t i = 0;
             auto cp = ch.empty() ? std::nullopt : next_code_point(ch, i);
-            if (!cp || i != ch.size()) return fail("run needs exactly one character"), false;
+            if (!cp || i != ch.size()) return refuse("run needs exactly one character");
             auto b = cp437_byte(*cp);
-            if (!b) return fail("the run character is not in the PC character set"), false;
+            if (!b) return refuse("the run character is not in the PC character set");
             // The blank-page test reads a repeated byte of 220 or more as a command.
-            if (*b >= FIRST_COMMAND) return fail("a run character must have a byte below 220"), false;
+            if (*b >= FIRST_COMMAND) return refuse("a run character must have a byte below 220");
             if (direct_ && *b == SKIPPED_IN_DIRECT)
-                return fail("character byte 26 is dropped in a graphic section"), false;
+                return refuse("character byte 26 is dropped in a graphic section");
             repeat(*b, *count);
             return true;
         }
-        return fail("unknown directive {" + std::string(d) + "}"), false;
+        return refuse("unknown directive {" + std::string(d) + "}");
     }
 
     // Writes the plain characters gathered so far, each frequent word as its

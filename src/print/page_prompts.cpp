@@ -46,6 +46,9 @@ void show_page_status(Session& s, int page) {
 void pause_before_page(Session& s, int type, int page) {
     Screen& scr = s.screen;
     flush_print_output(s);
+    // The last page's status stands on these rows: a longer title would
+    // show through the prompt.
+    clear_rows(s, 11, 13);
     put_text(scr, 11, 26, "Ready to print PAGE ");
     put_text(scr, 11, 46, std::to_string(page));
     put_text(scr, 11, 48, "of ");

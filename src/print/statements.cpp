@@ -128,6 +128,8 @@ void print_statements(Session& s) {
     clear_window(scr, 0, 3, 1, 22, 80);
     put_text(scr, 11, 26, "Printing Attaching Statements");
     if (print_flag_yes(s.options, PrintFlag::Pause)) {
+        // What was printed before reaches the printer before the preparer is asked.
+        flush_print_output(s);
         put_text(scr, 13, 26, "Strike any key when ready...");
         read_key(scr);
         clear_window(scr, 0, 13, 1, 13, 80);

@@ -3,6 +3,7 @@
 // noted at every key asked for.
 #pragma once
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -22,12 +23,16 @@ class WatchedKeys : public KeySource {
             if (timeout_ms == 0) return std::nullopt;
             throw ScriptEnded();
         }
-        if (timeout_ms != 0) messages.push_back(message_line(m_.video));
+        if (timeout_ms != 0) {
+            messages.push_back(message_line(m_.video));
+            if (on_wait) on_wait();
+        }
         const KeyCode k = keys_.front();
         keys_.pop_front();
         return k;
     }
     std::vector<std::string> messages;  // the message line at each key waited for
+    std::function<void()> on_wait;      // called at each key waited for
 
   private:
     Machine& m_;

@@ -102,6 +102,31 @@ TEST_F(JobTest, SelectedFormsTakeTheirCopiesOverNinePassesAndNoLetters) {
     EXPECT_EQ(letters, 1);
 }
 
+// With pause on, every page waits for a key, and the statements and a change
+// of paper ask as well; the output is flushed before each prompt.
+TEST_F(JobTest, PauseBeforeEachPage) {
+    p.flag(PrintFlag::Pause, 'Y');
+    p.flag(PrintFlag::Statements, 'N');
+    auto keys = std::make_unique<test::WatchedKeys>(s.machine, std::vector<KeyCode>(8, ' '));
+    auto* w = keys.get();
+    std::vector<std::string> prompts;
+    w->on_wait = [&] {
+        const auto screen = test::dump_screen_text(format_screen_dump(s.machine.video, 1), 1);
+        std::string prompt = screen.at(10).substr(25);
+        prompt.erase(prompt.find_last_not_of(' ') + 1);
+        prompts.push_back(prompt + "|" + screen.at(12).substr(25, 28) + "|" +
+                          std::to_string(p.output().size()));
+    };
+    s.machine.set_keys(std::move(keys));
+    ASSERT_EQ(job(), 1);
+    EXPECT_EQ(prompts, (std::vector<std::string>{
+                           "Ready to print PAGE 1 of NJ-1040 Resident Return|Strike any key when ready...|0",
+                           "Ready to print PAGE 1 of Schedule C|Strike any key when ready...|9",
+                           "Printing Attaching Statements|Strike any key when ready...|19",
+                           "Ready to print PAGE 1 of Estimated Tax Worksheet|Strike any key when ready...|19",
+                       }));
+}
+
 TEST_F(JobTest, LettersOnlyPrintsNoFormsAndCallsTheHooks) {
     std::string called;
     s.print.hooks.instruction_letter = [&](Session&) { called += "letter "; };
@@ -134,6 +159,12 @@ TEST_F(JobTest, BlankFormsPrintTheChosenTypesWithoutData) {
     s.machine.set_keys(std::make_unique<ScriptedKeys>("2{Enter}"));
     ASSERT_EQ(job(), 1);
     EXPECT_EQ(p.output(), "MAIN||\r\n\r\n\fMAIN||\r\n\r\n\f");
+    EXPECT_EQ(print_flag(s.options, PrintFlag::Selection), '1');
+    // Esc in the list prints nothing.
+    p.flag(PrintFlag::Selection, '4');
+    s.machine.set_keys(std::make_unique<ScriptedKeys>("2{Esc}"));
+    ASSERT_EQ(job(), 1);
+    EXPECT_EQ(p.output(), "");
     EXPECT_EQ(print_flag(s.options, PrintFlag::Selection), '1');
 }
 
@@ -188,6 +219,18 @@ TEST_F(StatementTest, ALongStatementContinuesOnANewPageWithBothHeadings) {
     EXPECT_NE(out.find("HEADING", page_break), std::string::npos);
     EXPECT_NE(out.find("Other Supporting Detail", page_break), std::string::npos);
     EXPECT_EQ(out.find("LINE 1\r"), out.rfind("LINE 1\r"));
+}
+
+TEST_F(StatementTest, ASecondShortStatementFollowsOnTheSamePage) {
+    line(0, "FIRST", 100);
+    const int second = attach_supporting_form(s, STATEMENT_TYPE, 0, 51);
+    ASSERT_GT(second, 0);
+    p.set_text(second, f13::line_field(0), "SECOND");
+    ASSERT_EQ(print_return_job(s), 1);
+    const std::string out = p.output();
+    EXPECT_EQ(out.find("Other Supporting Detail"), out.rfind("Other Supporting Detail"));
+    EXPECT_LT(out.find("FIRST"), out.find("SECOND"));
+    EXPECT_EQ(out.find('\f'), out.size() - 1);
 }
 
 // The printer goes away while the return prints: the job ends with message
@@ -254,6 +297,28 @@ TEST(MarkedReturns, EachMarkedReturnPrintsToItsOwnFile) {
         EXPECT_EQ(out, std::string(name) + "\r\n\r\n\f") << name;
     }
     EXPECT_EQ(s.shell.return_name, "SMITH   ");  // the last one stays in memory
+}
+#endif
+
+}  // namespace
+}  // namespace kestra
+
+namespace kestra {
+namespace {
+
+#ifdef KESTRA_BINARY
+// The program itself: F7 on a new return, whole return, to the port of the
+// settings (its default file in the working area); the form comes back.
+TEST(ProgramPrint, F7PrintsTheReturnToThePort) {
+    test::TempDir home;
+    const auto r = test::run_program(
+        KESTRA_BINARY, {},
+        {{"KESTRA_HOME", home.path().string()}, {"KESTRA_KEYS", "11JOHN{Tab}SMITH{Tab}{F7}5{Esc}Y{Esc}Q"}});
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    const std::string printed = test::read_file(home / "KESTRA94" / "LPT1.PRN");
+    EXPECT_NE(printed.find(" JOHN "), std::string::npos);
+    EXPECT_NE(printed.find("SMITH"), std::string::npos);
+    EXPECT_EQ(printed.back(), '\f');
 }
 #endif
 

@@ -143,6 +143,8 @@ TEST_F(PrintcTest, RejectsWhatTheFormatCannotHoldWithFileAndLine) {
          "character U+20AC is not in the PC character set"},
         {"no word", head + "text 1,1 \"{w:60}\"\nend\n", 4, "no word has code 60"},
         {"statement", head + "label 1,1 \"x\"\nend\n", 4, "unknown statement \"label\""},
+        {"only before a page", "form 7\nsection 1\nonly 2 page 1\n", 3,
+         "only stands before a statement of a page"},
         {"values of a missing section", "form 7\nsection 2 values of 1\n", 2,
          "no section 1 to take the pages from"},
         {"laser name", "form 7\nsection 1\npage 120\nend\nsection 2 values of 1 laser NJAPAGE\n", 5,
