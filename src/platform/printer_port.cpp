@@ -2,11 +2,13 @@
 #include "platform/printer_port.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
@@ -17,7 +19,10 @@ namespace kestra {
 
 namespace {
 
-constexpr size_t PORT_BLOCK = 4096;
+constexpr size_t PORT_BLOCK = 4096;  // at most what a pipe takes in one write without waiting
+// A destination that takes no bytes for this long is not ready: a spooler
+// that stopped reading must not hold the program for ever.
+constexpr int PORT_WRITE_TIMEOUT_MS = 30000;
 
 std::vector<std::string> split_words(std::string_view text) {
     std::vector<std::string> words;
@@ -215,7 +220,16 @@ bool PrinterPort::write_all(const uint8_t* p, size_t n) {
     ::sigaction(SIGPIPE, &ignore, &old);
     bool ok = true;
     while (n > 0) {
-        const ssize_t w = ::write(fd_, p, n);
+        struct pollfd writable {
+            fd_, POLLOUT, 0
+        };
+        const int ready = ::poll(&writable, 1, PORT_WRITE_TIMEOUT_MS);
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready <= 0 || (writable.revents & (POLLERR | POLLHUP | POLLNVAL)) != 0) {
+            ok = false;
+            break;
+        }
+        const ssize_t w = ::write(fd_, p, std::min(n, PORT_BLOCK));
         if (w < 0 && errno == EINTR) continue;
         if (w <= 0) {
             ok = false;
