@@ -82,6 +82,19 @@ int run_audit_command(std::span<const std::string_view> args);
 // with the header of offsets ("RI94.H94").
 int run_help_command(std::span<const std::string_view> args);
 
+// pdf IN OUT.pdf [--model M]: the printer bytes of IN (a print output file
+// or any raw stream made with model M's driver; the model of the options
+// file without --model) rendered to the PDF file OUT; prints the page count.
+int run_pdf_command(std::span<const std::string_view> args);
+
+// The printer model of the options file in the program directory of C:.
+char batch_printer_model(Session& s);
+
+// The PDF of printed pages written to a host file, replacing it only once
+// complete. False after printing the reason on standard error.
+struct PrintedPages;
+bool write_pdf_to_host(const PrintedPages& pages, const std::string& path);
+
 // print FILE OUT [--selection 1|3] [--model M]: the return file FILE printed
 // through the print job with the settings of the program's options file (the
 // model replaced by M) into the host file OUT, or standard output for "-".

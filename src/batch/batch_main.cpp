@@ -26,6 +26,7 @@ constexpr BatchCommand COMMANDS[] = {
      "printed"},
     {"letter", kestra::run_letter_command,
      "letter FILE [--statement]   the client letter (or statement) of a return file as text"},
+    {"pdf", kestra::run_pdf_command, "pdf IN OUT.pdf [--model M]   printer bytes rendered to a PDF"},
     {"print", kestra::run_print_command,
      "print FILE OUT [--selection 1|3] [--model M]   a return file printed as raw printer bytes (- stdout)"},
     {"audit", kestra::run_audit_command, "audit FILE    the audit report of a return file"},

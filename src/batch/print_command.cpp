@@ -122,14 +122,18 @@ int run_print_command(std::span<const std::string_view> args) {
     load_printer_driver(s);
     if (!load_host_return(s, in_path)) return 1;
 
-    if (out_path != "-") {
+    // An OUT ending in .pdf is the printed return as PDF, written whole.
+    const PortDestination pdf = parse_port_destination("pdf:" + out_path, 1);
+    if (out_path != "-" && pdf.kind != PortKind::PdfFile) {
         std::ofstream truncate(out_path, std::ios::binary | std::ios::trunc);
         if (!truncate) {
             std::cerr << "kestra-batch: " << out_path << ": cannot be written\n";
             return 1;
         }
     }
-    s.print.port_override = parse_port_destination(out_path == "-" ? "/dev/stdout" : out_path, 1);
+    s.print.port_override = pdf.kind == PortKind::PdfFile
+                                ? pdf
+                                : parse_port_destination(out_path == "-" ? "/dev/stdout" : out_path, 1);
     set_print_flag(s.options, PrintFlag::ToPrinter, 'Y');
     set_print_flag(s.options, PrintFlag::Selection, selection);
     const int result = print_return_job(s);

@@ -50,7 +50,8 @@ std::vector<std::string> message_file_lines(std::string_view bytes) {
 bool find_message(const std::vector<std::string>& lines, std::string_view code,
                   std::vector<std::string>& text) {
     text.clear();
-    const std::string mark = "#" + std::string(code);
+    std::string mark(1, '#');
+    mark += code;
     size_t i = 0;
     while (i < lines.size() && lines[i] != mark) ++i;
     if (i == lines.size()) return false;

@@ -4,12 +4,14 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <filesystem>
 
 #include "platform/dos.h"
 
@@ -89,9 +91,24 @@ int start_program(const PortDestination& d, int& pid) {
 PortDestination parse_port_destination(std::string_view text, int port) {
     PortDestination d;
     while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-    if (text.empty()) {
+    if (text.empty() && port == 1) {
+        d.kind = PortKind::PdfDosDirectory;
+        d.path = "C:\\KESTRA94\\PRINTS";
+    } else if (text.empty()) {
         d.kind = PortKind::DosFile;
         d.path = "C:\\KESTRA94\\LPT" + std::to_string(port) + ".PRN";
+    } else if (text.starts_with("pdf:")) {
+        d.path = std::string(text.substr(4));
+        const std::string_view tail =
+            d.path.size() >= 4 ? std::string_view(d.path).substr(d.path.size() - 4) : "";
+        d.kind = tail == ".pdf" || tail == ".PDF" ? PortKind::PdfFile : PortKind::PdfDirectory;
+    } else if (text.starts_with("pdf|")) {
+        std::vector<std::string> words = split_words(text.substr(4));
+        d.kind = PortKind::PdfProgram;
+        if (!words.empty()) {
+            d.path = words.front();
+            d.args.assign(words.begin() + 1, words.end());
+        }
     } else if (text.front() == '|') {
         std::vector<std::string> words = split_words(text.substr(1));
         d.kind = PortKind::Program;
@@ -112,6 +129,62 @@ PortDestination port_destination(int port) {
     return parse_port_destination(v ? std::string_view(v) : std::string_view{}, port);
 }
 
+bool pdf_destination_file(const PortDestination& d, std::string_view name, Dos& dos, std::string& file) {
+    file.clear();
+    std::error_code ec;
+    switch (d.kind) {
+        case PortKind::PdfDosDirectory: {
+            if (!dos.is_directory(d.path) && !dos.make_directory(d.path)) return false;
+            const auto host = dos.host_path(d.path);
+            if (!host || ::access(host->c_str(), W_OK | X_OK) != 0) return false;
+            file = d.path + "\\" + std::string(name) + ".PDF";
+            return true;
+        }
+        case PortKind::PdfDirectory: {
+            if (d.path.empty()) return false;
+            const std::filesystem::path dir(d.path);
+            if (!std::filesystem::is_directory(dir, ec)) std::filesystem::create_directories(dir, ec);
+            if (!std::filesystem::is_directory(dir, ec) || ::access(dir.c_str(), W_OK | X_OK) != 0)
+                return false;
+            file = (dir / (std::string(name) + ".PDF")).string();
+            return true;
+        }
+        case PortKind::PdfFile: {
+            const std::filesystem::path path(d.path);
+            const std::filesystem::path dir = path.has_parent_path() ? path.parent_path() : ".";
+            if (!std::filesystem::is_directory(dir, ec) || ::access(dir.c_str(), W_OK | X_OK) != 0)
+                return false;
+            file = d.path;
+            return true;
+        }
+        case PortKind::PdfProgram: return !d.path.empty();
+        default: return false;
+    }
+}
+
+bool replace_host_file(const std::string& path, std::string_view bytes) {
+    std::string temporary = path + ".XXXXXX";
+    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+    if (fd < 0) return false;
+    bool ok = true;
+    const char* p = bytes.data();
+    size_t n = bytes.size();
+    while (ok && n > 0) {
+        const ssize_t w = ::write(fd, p, n);
+        if (w < 0 && errno == EINTR) continue;
+        ok = w > 0;
+        if (ok) {
+            p += w;
+            n -= static_cast<size_t>(w);
+        }
+    }
+    ok = ok && ::fchmod(fd, 0644) == 0 && ::fsync(fd) == 0;
+    ok = ::close(fd) == 0 && ok;
+    if (ok && ::rename(temporary.c_str(), path.c_str()) == 0) return true;
+    ::unlink(temporary.c_str());
+    return false;
+}
+
 PrinterPort::~PrinterPort() { close(); }
 
 bool PrinterPort::open(const PortDestination& d, Dos& dos) {
@@ -128,8 +201,12 @@ bool PrinterPort::open(const PortDestination& d, Dos& dos) {
             fd_ = ::open(d.path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
             break;
         case PortKind::Program:
+        case PortKind::PdfProgram:
             if (!d.path.empty()) fd_ = start_program(d, pid_);
             break;
+        case PortKind::PdfDirectory:
+        case PortKind::PdfFile:
+        case PortKind::PdfDosDirectory: break;  // files written whole, see replace_host_file
     }
     return fd_ >= 0;
 }

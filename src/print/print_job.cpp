@@ -342,6 +342,26 @@ void print_blank_forms(Session& s) {
     else close_print_output(s);
 }
 
+void print_job_pages(Session& s, const std::vector<std::string>& names) {
+    start_job(s);
+    if (selection(s) == '4') {
+        print_blank_forms(s);
+        return;
+    }
+    if (names.empty()) {
+        s.print.return_name = blank(s.shell.return_name) ? NO_NAME : padded_name(s.shell.return_name);
+        build_setup_bytes(s);
+        print_return(s);
+        return;
+    }
+    for (const std::string& name : names) {
+        build_setup_bytes(s);
+        s.print.return_name = padded_name(name);
+        if (load_return(s, name) != 1) continue;
+        if (print_return(s) == 27) break;
+    }
+}
+
 int print_return_job(Session& s) {
     start_job(s);
     if (!check_printer_ready(s)) return 27;
@@ -358,7 +378,11 @@ int print_return_job(Session& s) {
 void print_current_return(Session& s) {
     const int type = s.forms.current_type;
     const int resident = is_supporting_type(type) ? s.forms.entry(type).resident_copy : 0;
-    if (print_menu(s)) print_return_job(s);
+    s.print.pdf.job_returns.clear();
+    if (print_menu(s)) {
+        print_return_job(s);
+        report_pdf_output(s);
+    }
     if (type > 0) {
         load_form_screen(s, type);
         if (resident > 0) select_copy(s, type, resident);
@@ -368,6 +392,7 @@ void print_current_return(Session& s) {
 void print_marked_returns(Session& s) {
     if (choose_returns(s, s.options.data_path, RETURN_EXTENSION, 'P') != 1) return;
     const std::vector<std::string> names = chosen_names(s);
+    s.print.pdf.job_returns = names;
     if (names.empty() || !print_menu(s)) return;
     start_job(s);
     if (!check_printer_ready(s)) return;
@@ -386,6 +411,7 @@ void print_marked_returns(Session& s) {
         }
     }
     close_print_output(s);
+    report_pdf_output(s);
 }
 
 }  // namespace kestra

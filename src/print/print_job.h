@@ -3,6 +3,7 @@
 // copies, and what the preparer sees and answers while a job runs.
 #pragma once
 #include <string>
+#include <vector>
 
 namespace kestra {
 
@@ -20,6 +21,10 @@ int print_return_job(Session& s);
 // Every pass of the return in memory; 27 when the preparer cancelled or the
 // job ended early.
 int print_return(Session& s);
+// The job of the print selection without the printer checks: the return in
+// memory, or each of the named returns loaded in turn (the print preview
+// builds its pages so).
+void print_job_pages(Session& s, const std::vector<std::string>& names);
 // The blank forms list and the forms chosen in it, without data.
 void print_blank_forms(Session& s);
 // One form instance (a form type under blank forms) through its print file;

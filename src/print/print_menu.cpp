@@ -9,6 +9,7 @@
 #include "entry/dialog.h"
 #include "forms/field_values.h"
 #include "print/control_codes.h"
+#include "print/print_preview.h"
 #include "print/print_settings.h"
 #include "print/printer_driver.h"
 #include "screen/keyboard.h"
@@ -306,6 +307,12 @@ bool print_menu(Session& s) {
             case '3':
                 ask_flag(s, "Do you want to print Client Letter?", PrintFlag::ClientLetter);
                 ask_flag(s, "Do you want to print Client Invoice?", PrintFlag::ClientInvoice);
+                break;
+            case '4':
+                // The job runs on the main menu file, as printing does.
+                use_menu_file(s, MAIN_FILE);
+                print_preview(s);
+                use_menu_file(s, PRINT_FILE);
                 break;
             case '5':
             case '6':

@@ -19,13 +19,19 @@ constexpr int PRN_PORT = 1;
 
 bool open_port(Session& s, int port) {
     const PortDestination d = s.print.port_override ? *s.print.port_override : port_destination(port);
+    if (is_pdf_port(d.kind)) return open_pdf_output(s, d);
     return s.print.port.open(d, s.machine.dos);
 }
 
 void put_on_port(Session& s, uint8_t b) {
     PrintState& p = s.print;
-    if (!p.port.is_open() && !p.output_lost && !open_port(s, printer_port_number(s.options))) {
+    if (!p.pdf.active && !p.port.is_open() && !p.output_lost &&
+        !open_port(s, printer_port_number(s.options))) {
         p.output_lost = true;
+    }
+    if (p.pdf.active) {
+        gather_print_byte(s, b);
+        return;
     }
     p.port.put(b);
     if (p.port.is_open() && !p.port.ready()) p.output_lost = true;
@@ -42,10 +48,14 @@ std::string print_output_name(const Session& s) {
 
 void send_print_byte(Session& s, uint8_t b) {
     PrintState& p = s.print;
-    if (print_flag_yes(s.options, PrintFlag::ToPrinter)) {
+    if (p.pdf.preview) {
+        gather_print_byte(s, b);
+    } else if (print_flag_yes(s.options, PrintFlag::ToPrinter)) {
         put_on_port(s, b);
     } else if (p.output_file) {
         if (p.output_file->write(&b, 1) != 1) p.output_lost = true;
+    } else if (p.pdf.active) {
+        gather_print_byte(s, b);
     } else if (p.port.is_open()) {
         p.port.put(b);
         if (!p.port.ready()) p.output_lost = true;
@@ -71,10 +81,12 @@ void send_code_direct(Session& s, char letter) {
 }
 
 bool check_printer_ready(Session& s) {
-    if (!print_flag_yes(s.options, PrintFlag::ToPrinter)) return true;
+    if (!print_flag_yes(s.options, PrintFlag::ToPrinter) || s.print.pdf.preview) return true;
     PrintState& p = s.print;
     p.output_lost = false;
-    const bool ready = p.port.is_open() ? p.port.flush() : open_port(s, printer_port_number(s.options));
+    const bool ready = p.pdf.active       ? true
+                       : p.port.is_open() ? p.port.flush()
+                                          : open_port(s, printer_port_number(s.options));
     if (ready) return true;
     p.port.close();
     show_message(s.screen, 14);
@@ -86,7 +98,7 @@ bool open_print_output(Session& s) {
     PrintState& p = s.print;
     p.output_lost = false;
     p.output_open = true;
-    if (print_flag_yes(s.options, PrintFlag::ToPrinter)) return true;
+    if (print_flag_yes(s.options, PrintFlag::ToPrinter) || p.pdf.preview) return true;
     p.output_file.reset();
     p.output_file = s.machine.dos.open(print_output_name(s), OpenMode::Write);
     if (p.output_file) return true;
@@ -115,6 +127,7 @@ void close_print_output(Session& s) {
         p.output_file.reset();
     }
     if (p.port.is_open() && !p.port.close()) p.output_lost = true;
+    if (!finish_pdf_output(s)) p.output_lost = true;
     p.output_open = false;
 }
 

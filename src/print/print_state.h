@@ -13,6 +13,7 @@
 
 #include "platform/dos.h"
 #include "platform/printer_port.h"
+#include "print/pdf_output.h"
 
 namespace kestra {
 
@@ -90,6 +91,7 @@ struct PrintState {
     std::unique_ptr<DosFile> output_file;
     bool output_open = false;  // a print output is open for the return
     bool output_lost = false;  // the destination stopped taking bytes
+    PdfOutput pdf;             // a PDF destination's return, or the preview's job
     // Where the port's bytes go instead of the port of the settings (the
     // output of kestra-batch print).
     std::optional<PortDestination> port_override;

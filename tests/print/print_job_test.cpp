@@ -311,11 +311,12 @@ namespace {
 // settings (its default file in the working area); the form comes back.
 TEST(ProgramPrint, F7PrintsTheReturnToThePort) {
     test::TempDir home;
-    const auto r = test::run_program(
-        KESTRA_BINARY, {},
-        {{"KESTRA_HOME", home.path().string()}, {"KESTRA_KEYS", "11JOHN{Tab}SMITH{Tab}{F7}5{Esc}Y{Esc}Q"}});
+    const auto r = test::run_program(KESTRA_BINARY, {},
+                                     {{"KESTRA_HOME", home.path().string()},
+                                      {"KESTRA_LPT1", (home / "lpt1.prn").string()},
+                                      {"KESTRA_KEYS", "11JOHN{Tab}SMITH{Tab}{F7}5{Esc}Y{Esc}Q"}});
     EXPECT_EQ(r.exit_code, 0) << r.err;
-    const std::string printed = test::read_file(home / "KESTRA94" / "LPT1.PRN");
+    const std::string printed = test::read_file(home / "lpt1.prn");
     EXPECT_NE(printed.find(" JOHN "), std::string::npos);
     EXPECT_NE(printed.find("SMITH"), std::string::npos);
     EXPECT_EQ(printed.back(), '\f');

@@ -50,8 +50,9 @@ TEST_F(PrintMenuTest, TheMenuShowsTheSettingsAndAChoiceStartsPrinting) {
     EXPECT_NE(row(8).find("Draft; Substitute; to Prn"), std::string::npos);
     EXPECT_NE(row(12).find(" YES/YES"), std::string::npos);
     EXPECT_EQ(s.screen.store.menu_file, "NJSCRN1.S94");
-    keys("4{Esc}");  // no item 4: the key is not a choice
+    keys("4{Esc}{Esc}");  // 4, the preview, asks for a selection: Esc leaves it, then the menu
     EXPECT_FALSE(print_menu(s));
+    EXPECT_NE(row(13).find("4  Print Preview"), std::string::npos);
 }
 
 TEST_F(PrintMenuTest, TheLetterAndInvoiceQuestions) {

@@ -55,7 +55,8 @@ TEST_F(OutputTest, AFileThatCannotBeCreatedGivesMessage39AndThePrinterDevice) {
     EXPECT_EQ(test::message_line(s.machine.video), std::string(message_text(39)));
     send_print_byte(s, 'P');
     close_print_output(s);
-    EXPECT_EQ(read_file(r.c / "KESTRA94" / "LPT1.PRN"), "P");
+    // The printer device is LPT1, by default a PDF of the return.
+    EXPECT_EQ(read_file(r.c / "KESTRA94" / "PRINTS" / "TAX.PDF").substr(0, 5), "%PDF-");
 }
 
 TEST_F(OutputTest, ThePortOfTheSettingsReceivesTheBytesAndLinesAreCounted) {

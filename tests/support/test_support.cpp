@@ -97,3 +97,42 @@ std::vector<std::string> dump_screen_text(const std::string& dump, int number) {
 }
 
 }  // namespace kestra::test
+
+namespace kestra::test {
+
+std::string find_tool(const std::string& name) {
+    const char* path = std::getenv("PATH");
+    std::string dirs = path ? path : "/usr/bin:/bin";
+    size_t start = 0;
+    while (start <= dirs.size()) {
+        size_t end = dirs.find(':', start);
+        if (end == std::string::npos) end = dirs.size();
+        const std::filesystem::path candidate = std::filesystem::path(dirs.substr(start, end - start)) / name;
+        if (!candidate.parent_path().empty() && access(candidate.c_str(), X_OK) == 0)
+            return candidate.string();
+        start = end + 1;
+    }
+    return "";
+}
+
+std::vector<std::string> pdf_pages_text(const std::filesystem::path& pdf) {
+    std::vector<std::string> pages;
+    const std::string tool = find_tool("pdftotext");
+    if (tool.empty()) return pages;
+    // Fixed pitch of 10 characters per inch from the first printing column a
+    // quarter inch in, so that a text's column is the column it printed in.
+    const ProgramResult r = run_program(
+        tool,
+        {"-layout", "-fixed", "7.2", "-x", "18", "-y", "0", "-W", "594", "-H", "792", pdf.string(), "-"}, {});
+    if (r.exit_code != 0) return pages;
+    size_t start = 0;
+    for (;;) {
+        const size_t ff = r.out.find('\f', start);
+        if (ff == std::string::npos) break;
+        pages.push_back(r.out.substr(start, ff - start));
+        start = ff + 1;
+    }
+    return pages;
+}
+
+}  // namespace kestra::test

@@ -47,6 +47,15 @@ struct ProgramResult {
 ProgramResult run_program(const std::string& program, const std::vector<std::string>& args,
                           const std::map<std::string, std::string>& env, unsigned time_limit_seconds = 60);
 
+// The full path of a program on PATH, or empty when there is none.
+std::string find_tool(const std::string& name);
+
+// The text of each page of a PDF as pdftotext -layout lays it out (poppler-
+// utils), a character's column its printed column at 10 characters per inch
+// (blank lines above the first text are left out); empty when the tool is
+// missing or the file is no PDF.
+std::vector<std::string> pdf_pages_text(const std::filesystem::path& pdf);
+
 // One screen of a dump file: 25 lines of characters.
 std::vector<std::string> dump_screen_text(const std::string& dump, int number);
 

@@ -1,0 +1,206 @@
+// Draws printed pages with cairo into a PDF held in memory. Characters go
+// out in runs of one look on one line, each glyph at its own printed place,
+// so the columns of the printed forms stay exact at any pitch.
+#include "print/pdf_renderer.h"
+
+#include <cairo-ft.h>
+#include <cairo-pdf.h>
+#include <cairo.h>
+#include <fontconfig/fontconfig.h>
+
+#include <array>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "platform/machine.h"
+
+// Fontconfig keeps a little of its parsed configuration for the life of the
+// process without a reference to it; the leak checker of the sanitizer
+// builds is told so.
+#if defined(__SANITIZE_ADDRESS__)
+#define KESTRA_LEAK_CHECKED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KESTRA_LEAK_CHECKED 1
+#endif
+#endif
+#ifdef KESTRA_LEAK_CHECKED
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
+#endif
+
+namespace kestra {
+
+namespace {
+
+// The point size of the text; a line at 6 lines per inch is 12 points high.
+constexpr double FONT_SIZE = 12.0;
+constexpr double UNDERLINE_DROP = 1.8;
+constexpr double UNDERLINE_WIDTH = 0.7;
+
+struct FaceRelease {
+    void operator()(cairo_font_face_t* f) const { cairo_font_face_destroy(f); }
+};
+using FacePtr = std::unique_ptr<cairo_font_face_t, FaceRelease>;
+
+// Glyph widths as the font draws them, not rounded to whole device units.
+cairo_font_options_t* unhinted_options() {
+    cairo_font_options_t* options = cairo_font_options_create();
+    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+    return options;
+}
+
+// The monospace face of one look (emphasis, italic), matched by fontconfig.
+FacePtr find_monospace_face(bool bold, bool italic, std::string& error) {
+    FcPattern* want = FcNameParse(reinterpret_cast<const FcChar8*>("monospace"));
+    if (want == nullptr) {
+        error = "the font configuration cannot be read";
+        return nullptr;
+    }
+    FcPatternAddInteger(want, FC_SPACING, FC_MONO);
+    FcPatternAddInteger(want, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+    FcPatternAddInteger(want, FC_SLANT, italic ? FC_SLANT_OBLIQUE : FC_SLANT_ROMAN);
+    FcConfigSubstitute(nullptr, want, FcMatchPattern);
+    FcDefaultSubstitute(want);
+    FcResult result = FcResultNoMatch;
+    FcPattern* found = FcFontMatch(nullptr, want, &result);
+    FcPatternDestroy(want);
+    int spacing = 0;
+    if (found == nullptr || FcPatternGetInteger(found, FC_SPACING, 0, &spacing) != FcResultMatch ||
+        spacing != FC_MONO) {
+        if (found != nullptr) FcPatternDestroy(found);
+        error = "no monospace font is installed (fonts-dejavu-core has one)";
+        return nullptr;
+    }
+    FacePtr face(cairo_ft_font_face_create_for_pattern(found));
+    FcPatternDestroy(found);
+    if (cairo_font_face_status(face.get()) != CAIRO_STATUS_SUCCESS) {
+        error = "the monospace font cannot be loaded";
+        return nullptr;
+    }
+    return face;
+}
+
+// The four faces of the text and the advance of each at one point.
+class Faces {
+  public:
+    bool load(std::string& error) {
+        for (int look = 0; look < 4; ++look) {
+            faces_[look] = find_monospace_face(look & 1, look & 2, error);
+            if (!faces_[look]) return false;
+            advances_[look] = unit_advance(faces_[look].get());
+        }
+        return true;
+    }
+    cairo_font_face_t* face(uint8_t style) const { return faces_[look(style)].get(); }
+    double advance(uint8_t style) const { return advances_[look(style)]; }
+
+  private:
+    static int look(uint8_t style) {
+        return ((style & STYLE_EMPHASIS) ? 1 : 0) | ((style & STYLE_ITALIC) ? 2 : 0);
+    }
+    // The width of one character of the face at one point.
+    static double unit_advance(cairo_font_face_t* face) {
+        cairo_matrix_t unit, identity;
+        cairo_matrix_init_identity(&unit);
+        cairo_matrix_init_identity(&identity);
+        cairo_font_options_t* options = unhinted_options();
+        cairo_scaled_font_t* font = cairo_scaled_font_create(face, &unit, &identity, options);
+        cairo_font_options_destroy(options);
+        cairo_text_extents_t extents{};
+        cairo_scaled_font_text_extents(font, "M", &extents);
+        cairo_scaled_font_destroy(font);
+        return extents.x_advance > 0.1 ? extents.x_advance : 0.6;
+    }
+
+    std::array<FacePtr, 4> faces_;
+    std::array<double, 4> advances_{};
+};
+
+cairo_status_t append_to_string(void* closure, const unsigned char* data, unsigned int length) {
+    static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+    return CAIRO_STATUS_SUCCESS;
+}
+
+// Characters that follow each other on one line in one look.
+bool same_run(const PrintedChar& a, const PrintedChar& b) {
+    return a.style == b.style && a.baseline == b.baseline && a.advance == b.advance;
+}
+
+void draw_run(cairo_t* cr, const Faces& faces, const PrintedChar* first, size_t count) {
+    cairo_set_font_face(cr, faces.face(first->style));
+    const double width = first->advance / faces.advance(first->style);
+    cairo_matrix_t m;
+    cairo_matrix_init_scale(&m, width, FONT_SIZE);
+    cairo_set_font_matrix(cr, &m);
+
+    std::string text;
+    for (size_t i = 0; i < count; ++i) text += cp437_to_utf8(first[i].ch);
+    cairo_glyph_t* glyphs = nullptr;
+    int glyph_count = 0;
+    cairo_scaled_font_t* font = cairo_get_scaled_font(cr);
+    if (cairo_scaled_font_text_to_glyphs(font, first->x, first->baseline, text.data(),
+                                         static_cast<int>(text.size()), &glyphs, &glyph_count, nullptr,
+                                         nullptr, nullptr) == CAIRO_STATUS_SUCCESS) {
+        for (int i = 0; i < glyph_count && static_cast<size_t>(i) < count; ++i) glyphs[i].x = first[i].x;
+        cairo_show_glyphs(cr, glyphs, glyph_count);
+        cairo_glyph_free(glyphs);
+    }
+    if (first->style & STYLE_UNDERLINE) {
+        // One stroke under each stretch of adjoining characters.
+        size_t from = 0;
+        for (size_t i = 1; i <= count; ++i) {
+            if (i < count && std::abs(first[i].x - (first[i - 1].x + first[i - 1].advance)) < 0.01f) continue;
+            const double left = first[from].x;
+            const double right = first[i - 1].x + first[i - 1].advance;
+            cairo_rectangle(cr, left, first->baseline + UNDERLINE_DROP, right - left, UNDERLINE_WIDTH);
+            from = i;
+        }
+        cairo_fill(cr);
+    }
+}
+
+void draw_page(cairo_t* cr, const Faces& faces, const PrintedPage& page) {
+    const std::vector<PrintedChar>& chars = page.chars;
+    size_t start = 0;
+    while (start < chars.size()) {
+        size_t end = start + 1;
+        while (end < chars.size() && same_run(chars[start], chars[end])) ++end;
+        draw_run(cr, faces, &chars[start], end - start);
+        start = end;
+    }
+    cairo_show_page(cr);
+}
+
+}  // namespace
+
+bool render_pdf(const PrintedPages& pages, std::string& pdf, std::string& error) {
+    Faces faces;
+    if (!faces.load(error)) return false;
+    pdf.clear();
+    cairo_surface_t* surface =
+        cairo_pdf_surface_create_for_stream(append_to_string, &pdf, SHEET_WIDTH, SHEET_HEIGHT);
+    cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, "Kestra");
+    cairo_t* cr = cairo_create(surface);
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    cairo_font_options_t* options = unhinted_options();
+    cairo_set_font_options(cr, options);
+    cairo_font_options_destroy(options);
+    if (pages.pages.empty()) cairo_show_page(cr);
+    for (const PrintedPage& page : pages.pages) draw_page(cr, faces, page);
+    const cairo_status_t drawn = cairo_status(cr);
+    cairo_destroy(cr);
+    cairo_surface_finish(surface);
+    const cairo_status_t finished = cairo_surface_status(surface);
+    cairo_surface_destroy(surface);
+    if (drawn != CAIRO_STATUS_SUCCESS || finished != CAIRO_STATUS_SUCCESS) {
+        error = cairo_status_to_string(drawn != CAIRO_STATUS_SUCCESS ? drawn : finished);
+        pdf.clear();
+        return false;
+    }
+    return true;
+}
+
+}  // namespace kestra
