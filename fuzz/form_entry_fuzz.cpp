@@ -5,9 +5,11 @@
 // checked before every key, and a key that is not followed by another
 // within the watchdog's time ends the run as a hang.
 #include <unistd.h>
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,6 +19,7 @@
 #include "forms/work_file.h"
 #include "fuzz_support.h"
 #include "platform/scripted_keys.h"
+#include "returns/return_file.h"
 #include "screen/screen_file.h"
 #include "shell/options_file.h"
 #include "shell/start_up.h"
@@ -27,7 +30,7 @@ namespace {
 // How long one key may take before the run counts as a hang.
 constexpr unsigned SECONDS_PER_KEY = 10;
 // Keys of one input, at most.
-constexpr size_t MAX_KEYS = 4000;
+constexpr size_t MAX_KEYS = 800;
 
 constexpr KeyCode SINGLE_KEYS[] = {
     key::TAB,
@@ -159,6 +162,8 @@ class FuzzKeys : public KeySource {
         }
         return keys_[pos_++];
     }
+    size_t position() const { return pos_; }
+    bool remaining() const { return pos_ < keys_.size(); }
 
   private:
     Session& s_;
@@ -210,12 +215,37 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     install_entry_actions(*s);
     s->screen.store.menu_file = "NJSCRN1.S94";
     if (!load_screen(s->screen, 0) || prepare_work_file(*s, true) != 1) std::abort();
-    const int start = data[0] % 3;
-    if (new_return(*s, start == 1 ? 2 : 1) != 1) std::abort();
+    // The first byte chooses the return: a new resident or nonresident one,
+    // one with many forms, or a return file carried in the input (two bytes
+    // of length, then its bytes) as a loaded return.
+    const int start = data[0] % 4;
+    size_t keys_from = 1;
+    bool loaded = false;
+    if (start == 3 && size >= 3) {
+        const size_t length = std::min<size_t>(data[1] | data[2] << 8, size - 3);
+        size_t pos = 0;
+        loaded = decode_return(*s, [&](uint8_t* buf, size_t n) {
+                     const size_t take = std::min(n, length - pos);
+                     std::memcpy(buf, data + 3 + pos, take);
+                     pos += take;
+                     return take;
+                 }).message == 0;
+        keys_from = 3 + length;
+    }
+    if (!loaded && new_return(*s, start == 1 ? 2 : 1) != 1) std::abort();
     if (start == 2) fuzz::add_many_forms(*s);
-    s->machine.set_keys(std::make_unique<fuzz::FuzzKeys>(*s, fuzz::keys_of(data + 1, size - 1)));
+    auto owned = std::make_unique<fuzz::FuzzKeys>(*s, fuzz::keys_of(data + keys_from, size - keys_from));
+    fuzz::FuzzKeys& keys = *owned;
+    s->machine.set_keys(std::move(owned));
+    // Keys left when the preparer leaves the return go to it again (as the
+    // tax-return menu's "continue"), or to a new return when none is left.
     try {
-        form_entry(*s, 0);
+        while (keys.remaining()) {
+            const size_t before = keys.position();
+            if (!is_main_type(s->forms.instances[0].type) && new_return(*s, 1) != 1) break;
+            form_entry(*s, 0);
+            if (keys.position() == before) break;
+        }
     } catch (const ScriptEnded&) {}
     alarm(0);
     if (!fuzz::instance_table_holds(*s)) {
