@@ -1,5 +1,5 @@
-// Return files: listing a directory of 500 returns with the client names
-// of the visible rows, and saving and loading the largest return the
+// Return files: listing a directory of 500 and of 20,000 returns (the list
+// holds the first 500) with the client names of the visible rows, and saving and loading the largest return the
 // catalogue allows with every field filled in.
 #include <benchmark/benchmark.h>
 
@@ -82,16 +82,17 @@ void build_largest_return(Session& s) {
     s.forms.instruction_letter = s.forms.client_statement = 'Y';
 }
 
-void BM_ListDirectoryOf500Returns(benchmark::State& state) {
+void BM_ListDirectory(benchmark::State& state) {
     BenchSession b;
     Session& s = *b.s;
-    for (int i = 0; i < 500; ++i) {
-        char name[16];
-        std::snprintf(name, sizeof name, "C%04d.NJ4", 499 - i);
+    const int files = static_cast<int>(state.range(0));
+    for (int i = 0; i < files; ++i) {
+        char name[24];
+        std::snprintf(name, sizeof name, "C%05d.NJ4", files - 1 - i);
         std::string header{41, 0, 'H'};
         header += "04/12/9409:05CLIENT " + std::to_string(i) + std::string(25, ' ');
         header.resize(41);
-        std::ofstream(b.dir / "DATA" / name, std::ios::binary) << header << std::string(2000, 'x');
+        std::ofstream(b.dir / "DATA" / name, std::ios::binary) << header << std::string(200, 'x');
     }
     s.options.flags[1] = '2';
     for (auto _ : state) {
@@ -102,7 +103,7 @@ void BM_ListDirectoryOf500Returns(benchmark::State& state) {
                 s, s.options.data_path, s.returns.directory.entries[static_cast<size_t>(row)].name, 'C'));
     }
 }
-BENCHMARK(BM_ListDirectoryOf500Returns)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ListDirectory)->Arg(500)->Arg(20000)->Unit(benchmark::kMillisecond);
 
 void BM_SaveLargestReturn(benchmark::State& state) {
     BenchSession b;

@@ -12,9 +12,23 @@ namespace kestra {
 class Session;
 
 // A session on a headless machine over the drive map of the environment,
-// with the form catalogue read and the screen cache reserved. False after
-// printing the reason on standard error.
+// with the settings of the program directory (RI94.OPT, or the defaults),
+// the work file named from them, the form catalogue read and the screen
+// cache reserved. False after printing the reason on standard error.
 bool open_batch_session(Session& s);
+
+// Removes the work file when a command ends, however it ends, as the
+// program does when it is left.
+class WorkFileCleanup {
+  public:
+    explicit WorkFileCleanup(Session& s) : s_(s) {}
+    ~WorkFileCleanup();
+    WorkFileCleanup(const WorkFileCleanup&) = delete;
+    WorkFileCleanup& operator=(const WorkFileCleanup&) = delete;
+
+  private:
+    Session& s_;
+};
 
 // fields T: one line per field of form type T as read from the shipped
 // screen file: index, kind letter, length, "P" for protected or "-",
@@ -29,13 +43,36 @@ int run_fields_command(std::span<const std::string_view> args);
 // then written to FILE as a return file.
 int run_calc_command(std::span<const std::string_view> args);
 
+// A new return of the main type (1 resident, 2 nonresident) in a batch
+// session; false after printing the reason on standard error.
+bool start_batch_return(Session& s, int main_type);
+
+// Applies calc's assignments (F=TEXT, T.C:F=TEXT, T.C@L:F=TEXT) in order,
+// as typed, without recalculating; 0, or the exit status after the error
+// was printed.
+int apply_assignments(Session& s, std::span<const std::string_view> args);
+
+// r94 TEXT OUT: writes the federal return file OUT from the readable text
+// in the file TEXT.
+int run_r94_command(std::span<const std::string_view> args);
+
+// import [-n] FED [ASSIGN...] [--save FILE]: a new resident (nonresident
+// with -n) return, the assignments applied, primed from the federal file
+// FED, recalculated and printed as calc prints.
+int run_import_command(std::span<const std::string_view> args);
+
 // show [--recalc] FILE: the return file FILE loaded (and recalculated when
 // asked, or when its header asks) and printed as calc prints.
 int run_show_command(std::span<const std::string_view> args);
 
+// print FILE OUT [--selection 1|3] [--model M]: the return file FILE printed
+// through the print job with the settings of the program's options file (the
+// model replaced by M) into the host file OUT, or standard output for "-".
+int run_print_command(std::span<const std::string_view> args);
+
 // Every field of every instance of the return in memory, one line each:
 // T.C:F, the field's name or "-", the value.
-void print_return(Session& s);
+void print_all_fields(Session& s);
 
 // Separates "--save FILE" from the other arguments; false when FILE is missing.
 bool take_save_option(std::span<const std::string_view> args, std::vector<std::string_view>& rest,

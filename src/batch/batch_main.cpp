@@ -15,12 +15,18 @@ struct BatchCommand {
     std::string_view usage;
 };
 
-constexpr std::array<BatchCommand, 3> COMMANDS{{
+constexpr BatchCommand COMMANDS[] = {
     {"fields", kestra::run_fields_command, "fields T      the fields of form type T"},
     {"calc", kestra::run_calc_command,
      "calc [-n] [ASSIGN...] [--save FILE]   a new return, recalculated, every field printed"},
     {"show", kestra::run_show_command, "show [--recalc] FILE   a return file, every field printed"},
-}};
+    {"r94", kestra::run_r94_command, "r94 TEXT OUT.R94   a federal return file written from a readable text"},
+    {"import", kestra::run_import_command,
+     "import [-n] FED.R94 [ASSIGN...] [--save FILE]   a new return primed from a federal file, every field "
+     "printed"},
+    {"print", kestra::run_print_command,
+     "print FILE OUT [--selection 1|3] [--model M]   a return file printed as raw printer bytes (- stdout)"},
+};
 
 int usage() {
     std::cerr << "usage: kestra-batch COMMAND [ARGUMENTS]\n";

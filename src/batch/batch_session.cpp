@@ -4,11 +4,16 @@
 #include "forms/catalogue.h"
 #include "forms/residency.h"
 #include "session.h"
+#include "shell/start_up.h"
+#include "text/conversions.h"
 
 namespace kestra {
 
 bool open_batch_session(Session& s) {
     map_drives_from_environment(s.machine.dos, KESTRA_DATA_DIR);
+    enter_program_directory(s);
+    read_or_default_options(s, false);
+    s.shell.work_file_path = join_path(s.options.temp_path, "TEMP!", ".S94");
     std::string report = load_catalogue(s);
     if (!report.empty()) {
         std::cerr << "kestra-batch: " << report << "\n";
@@ -19,6 +24,13 @@ bool open_batch_session(Session& s) {
         return false;
     }
     return true;
+}
+
+WorkFileCleanup::~WorkFileCleanup() {
+    WorkFile& wf = s_.forms.work_file;
+    if (!wf.used) return;
+    wf.file.reset();
+    s_.machine.dos.remove(s_.shell.work_file_path);
 }
 
 }  // namespace kestra

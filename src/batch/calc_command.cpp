@@ -77,16 +77,55 @@ int highest_field(const Session& s, int type) {
     return s.screen.store.info[static_cast<size_t>(type)].highest_field;
 }
 
-// Creates copies of the type until copy n exists; false with the reason.
+// What F6 on line a.line of the main form would refuse for copy a.copy of
+// a.type: a line that attaches another type or none, a copy the line
+// cannot take; empty when it may be made or found there.
+std::string line_refusal(Session& s, const Assignment& a) {
+    const Forms& forms = s.forms;
+    const int main = forms.instances[0].type;
+    if (load_form_screen(s, main) != 1 || a.line > highest_field(s, main)) {
+        return "line " + std::to_string(a.line) + " is not a field of the main form";
+    }
+    const int support = s.screen.store.work.fields[static_cast<size_t>(a.line)].support_type;
+    if (support != a.type) {
+        return "line " + std::to_string(a.line) +
+               (support == 0 ? " takes no supporting form" : " takes form type " + std::to_string(support));
+    }
+    const int existing = copy_index(s, a.type, a.copy);
+    if (existing > 0) {
+        const FormInstance& f = forms.instances[existing];
+        if (f.parent_type != main || (f.parent_field_1 != a.line && f.parent_field_2 != a.line)) {
+            return "copy " + std::to_string(a.copy) + " of form type " + std::to_string(a.type) +
+                   " is attached to another line";
+        }
+        return {};
+    }
+    // A single-copy form and a statement: one on a line, as F6 opens the
+    // one there instead of making another.
+    const bool one_a_line = !forms.entry(a.type).multi_copy() || a.type == STATEMENT_TYPE;
+    if (one_a_line && attached_instance(forms, 0, a.line) != 0) {
+        return "line " + std::to_string(a.line) + " carries a form already";
+    }
+    return {};
+}
+
+// Creates copies of the type until copy n exists, as form entry could;
+// false with the reason.
 bool create_copies(Session& s, const Assignment& a, std::string& error) {
-    while (s.forms.entry(a.type).instance_count < a.copy) {
+    const CatalogueEntry& entry = s.forms.entry(a.type);
+    if (a.copy > entry.max_copies) {
+        error = "form type " + std::to_string(a.type) + " allows " + std::to_string(int{entry.max_copies}) +
+                (entry.max_copies == 1 ? " copy" : " copies");
+        return false;
+    }
+    while (true) {
+        if (a.line >= 0) {
+            error = line_refusal(s, a);
+            if (!error.empty()) return false;
+        }
+        if (entry.instance_count >= a.copy) return true;
         int index = -2;
         if (a.line >= 0) {
-            const int main = s.forms.instances[0].type;
-            if (load_form_screen(s, main) != 1 || a.line > highest_field(s, main)) {
-                error = "line " + std::to_string(a.line) + " is not a field of the main form";
-                return false;
-            }
             index = attach_supporting_form(s, a.type, 0, a.line);
             if (index > 0) {
                 set_parent_label(s.forms, index, s.screen.store.work.fields[static_cast<size_t>(a.line)].tag);
@@ -104,7 +143,6 @@ bool create_copies(Session& s, const Assignment& a, std::string& error) {
             return false;
         }
     }
-    return true;
 }
 
 // The message the field check left on row 24.
@@ -142,10 +180,14 @@ bool apply(Session& s, const Assignment& a, std::string& error) {
         error = "text longer than the field's " + std::to_string(f.length) + " characters";
         return false;
     }
-    store_field_text(s, a.field, text);
+    if (!store_field_text(s, a.field, text)) {
+        error = "field " + std::to_string(a.field) + " refused: " + std::string(message_text(2));
+        return false;
+    }
     ScreenField& stored = s.screen.store.work.fields[static_cast<size_t>(a.field)];
     const char status = static_cast<char>(s.forms.main_area[f1::filing_status.offset]);
-    if (validate_field(s.screen, stored, status) != 1) {
+    if (validate_field(s.screen, stored, status) != 1 ||
+        (a.type == 0 && validate_residence_period(s.screen, s.forms.main_area.data(), a.field) != 1)) {
         error = "field " + std::to_string(a.field) + " refused: " + message_line_text(s);
         return false;
     }
@@ -190,7 +232,7 @@ std::string field_value(const ScreenField& f) {
 
 }  // namespace
 
-void print_return(Session& s) {
+void print_all_fields(Session& s) {
     for (int i = 0; i <= s.forms.instances.highest; ++i) {
         const FormInstance inst = s.forms.instances[i];
         if (load_form_screen(s, inst.type) != 1 || select_copy(s, inst.type, i) != 1) {
@@ -203,6 +245,35 @@ void print_return(Session& s) {
                       << field_name(inst.type, field) << '\t' << field_value(f) << '\n';
         }
     }
+}
+
+bool start_batch_return(Session& s, int main_type) {
+    if (!open_batch_session(s)) {
+        return false;
+    }
+    install_form_hooks(s);
+    if (prepare_work_file(s, true) != 1 || new_return(s, main_type) != 1) {
+        std::cerr << "kestra-batch: a new return cannot be started\n";
+        return false;
+    }
+    return true;
+}
+
+int apply_assignments(Session& s, std::span<const std::string_view> args) {
+    for (const std::string_view arg : args) {
+        const std::optional<Assignment> a = parse_assignment(arg);
+        if (!a) {
+            std::cerr << "kestra-batch: not an assignment: " << arg
+                      << " (F=TEXT, T.C:F=TEXT or T.C@L:F=TEXT)\n";
+            return 2;
+        }
+        std::string error;
+        if (!apply(s, *a, error)) {
+            std::cerr << "kestra-batch: " << arg << ": " << error << "\n";
+            return 1;
+        }
+    }
+    return 0;
 }
 
 int run_calc_command(std::span<const std::string_view> all_args) {
@@ -219,30 +290,15 @@ int run_calc_command(std::span<const std::string_view> all_args) {
         first = 1;
     }
     Session s;
-    if (!open_batch_session(s)) {
+    const WorkFileCleanup cleanup(s);
+    if (!start_batch_return(s, main_type)) {
         return 1;
     }
-    install_form_hooks(s);
-    s.shell.work_file_path = join_path(s.options.temp_path, "TEMP!", ".S94");
-    if (prepare_work_file(s, true) != 1 || new_return(s, main_type) != 1) {
-        std::cerr << "kestra-batch: a new return cannot be started\n";
-        return 1;
-    }
-    for (size_t i = first; i < args.size(); ++i) {
-        const std::optional<Assignment> a = parse_assignment(args[i]);
-        if (!a) {
-            std::cerr << "kestra-batch: not an assignment: " << args[i]
-                      << " (F=TEXT, T.C:F=TEXT or T.C@L:F=TEXT)\n";
-            return 2;
-        }
-        std::string error;
-        if (!apply(s, *a, error)) {
-            std::cerr << "kestra-batch: " << args[i] << ": " << error << "\n";
-            return 1;
-        }
+    if (const int status = apply_assignments(s, std::span(args).subspan(first)); status != 0) {
+        return status;
     }
     recalc_all(s, 0);
-    print_return(s);
+    print_all_fields(s);
     return save_path.empty() || save_return_to_host(s, save_path) ? 0 : 1;
 }
 

@@ -69,7 +69,7 @@ int run_show_command(std::span<const std::string_view> args) {
     Session s;
     if (!open_batch_session(s)) return 1;
     install_form_hooks(s);
-    s.shell.work_file_path = join_path(s.options.temp_path, "TEMP!", ".S94");
+    const WorkFileCleanup cleanup(s);
     if (prepare_work_file(s, false) != 1) {
         std::cerr << "kestra-batch: the work file cannot be prepared\n";
         return 1;
@@ -83,7 +83,7 @@ int run_show_command(std::span<const std::string_view> args) {
         return 1;
     }
     if (recalc || outcome.recalc) recalc_all(s, 0);
-    print_return(s);
+    print_all_fields(s);
     return 0;
 }
 

@@ -5,6 +5,7 @@
 #include "calc/supporting_calcs.h"
 #include "forms/formhdlr.h"
 #include "forms/residency.h"
+#include "forms/work_file.h"
 #include "screen/video.h"
 #include "session.h"
 #include "text/conversions.h"
@@ -63,6 +64,7 @@ void calc_instance(Session& s, int index, int user_instance) {
 }
 
 void recalc_all(Session& s, int user_instance) {
+    const WorkFileRun run(s);
     // A message waiting on row 24 for its key keeps the line: the progress
     // text, like every status text, never covers it.
     Screen& sc = s.screen;
@@ -92,6 +94,7 @@ void recalc_chain(Session& s, int index) {
     if (!s.forms.instances.valid(index)) {
         return;
     }
+    const WorkFileRun run(s);
     const int start = index;
     // A chain is at most the depth limit long; the bound guards a damaged table.
     for (int steps = 0; steps < MAX_INSTANCES && s.forms.instances.valid(index); ++steps) {

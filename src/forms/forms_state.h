@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "forms/catalogue.h"
@@ -27,21 +28,18 @@ constexpr uint8_t LINK_FAR = 0x7F;
 constexpr uint32_t TEMP_FREE_MIN = 20000;
 constexpr uint32_t TEMP_FREE_MIN_LOAD = 12000;
 
-// The bytes a slot of the work file holds, as last written or read: a copy
-// whose data and link table still equal them needs no writing.
-struct SlotImage {
-    int32_t position = -1;  // the slot, -1 when nothing is known
-    std::vector<uint8_t> bytes;
-};
-
 struct WorkFile {
-    std::unique_ptr<DosFile> file;               // open between accesses in mode 2
-    bool used = false;                           // opened since the last preparation
-    std::array<SlotImage, FORM_TYPES> images{};  // one slot known per type
+    std::unique_ptr<DosFile> file;  // open between accesses in mode 2, and through a run in mode 1
+    bool used = false;              // opened since the last preparation
+    // The bytes of every slot as last written or read, by slot position: the
+    // file's contents held in memory, so that a copy whose data and link
+    // table still equal its slot needs no writing and reading it back needs
+    // no file access.
+    std::unordered_map<int32_t, std::vector<uint8_t>> slots;
+    int run_depth = 0;           // nesting of the runs that keep the file open (mode 1)
+    bool space_checked = false;  // the free space was found sufficient in this run
     // A file created anew holds none of the slots known before.
-    void forget_slots() {
-        for (SlotImage& image : images) image.position = -1;
-    }
+    void forget_slots() { slots.clear(); }
 };
 
 // The FormHome blocks of types 2 to 14 lie one after the other in type order.
@@ -61,6 +59,7 @@ struct Forms {
     // [0] menus and lists, [1] both main types, [t] supporting type t.
     std::array<std::array<uint8_t, LINK_TABLE_SIZE>, FORM_TYPES> link_tables{};
     int current_type = 0;
+    int bound_work_type = 0;      // the work screen's type, once all its fields were found bound
     int resident_supporting = 0;  // supporting type in the work area, 0 none
     WorkFile work_file;
     bool saved = true;

@@ -31,12 +31,17 @@ int load_form_screen(Session& s, int type) {
     if (is_main_type(type)) s.forms.entry(type).instance_count = 1;
     ScreenStore& st = s.screen.store;
     if (type != 0 && st.info[static_cast<size_t>(type)].screen_offset == 0) return 0;
+    // The work screen changes only when another type takes its place, so a
+    // screen found bound stays bound until then.
+    const bool stayed = type != 0 && st.work_type == type && s.forms.bound_work_type == type;
     if (load_screen(s.screen, type) != 1) return 0;
-    if (type == 0) return 1;
+    if (type == 0 || stayed) return 1;
     // A screen that could not be bound to its data has no value references.
+    s.forms.bound_work_type = 0;
     int count = st.info[static_cast<size_t>(type)].highest_field + 1;
     for (int i = 0; i < count; ++i)
         if (st.work.fields[static_cast<size_t>(i)].value == nullptr) return 0;
+    s.forms.bound_work_type = type;
     return 1;
 }
 

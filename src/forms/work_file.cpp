@@ -30,14 +30,32 @@ std::unique_ptr<DosFile> create_for_update(Session& s) {
     return dos.open(s.shell.work_file_path, OpenMode::Update);
 }
 
-// The work file for one access: the open one in mode 2, else opened now.
+// The work file for one access: the open one in mode 2 or during a run,
+// else opened now (and closed with `own`).
 DosFile* access_file(Session& s, std::unique_ptr<DosFile>& own, bool create) {
-    if (file_mode_2(s)) return s.forms.work_file.file.get();
+    WorkFile& wf = s.forms.work_file;
+    if (file_mode_2(s) || (wf.run_depth > 0 && wf.file)) return wf.file.get();
     Dos& dos = s.machine.dos;
     own = dos.open(s.shell.work_file_path, OpenMode::Update);
     if (!own && create) own = create_for_update(s);
-    if (own) s.forms.work_file.used = true;
+    if (!own) return nullptr;
+    wf.used = true;
+    if (wf.run_depth > 0) {
+        wf.file = std::move(own);
+        return wf.file.get();
+    }
     return own.get();
+}
+
+// Mode 1 checks the free space before a write; during a run once, at its
+// first write.
+bool enough_space_to_write(Session& s) {
+    if (file_mode_2(s)) return true;
+    WorkFile& wf = s.forms.work_file;
+    if (wf.run_depth > 0 && wf.space_checked) return true;
+    const bool enough = temp_drive_free(s) >= TEMP_FREE_MIN;
+    if (wf.run_depth > 0) wf.space_checked = enough;
+    return enough;
 }
 
 int temp_error(Session& s) {
@@ -85,25 +103,26 @@ int write_copy(Session& s, int index) {
     std::unique_ptr<DosFile> own;
     DosFile* file = access_file(s, own, true);
     if (file == nullptr) return temp_error(s);
-    if (!file_mode_2(s) && temp_drive_free(s) < TEMP_FREE_MIN) return temp_error(s);
+    if (!enough_space_to_write(s)) return temp_error(s);
     FormInstance& inst = table[index];
     auto slot = copy_slot(s, inst.type);
     if (!slot) return temp_error(s);
-    SlotImage& image = s.forms.work_file.images[inst.type];
+    WorkFile& wf = s.forms.work_file;
     // A slot that already holds these bytes is left as it is.
-    if (inst.work_file_position < 0 || image.position != inst.work_file_position ||
-        !slot->holds(image.bytes)) {
+    auto known = inst.work_file_position >= 0 ? wf.slots.find(inst.work_file_position) : wf.slots.end();
+    if (known == wf.slots.end() || !slot->holds(known->second)) {
         long position = inst.work_file_position >= 0 ? inst.work_file_position : file->size();
-        image.position = -1;
         if (position < 0 || !file->seek(position)) return temp_error(s);
+        // Until the write is complete the file's bytes at the slot are unknown.
+        wf.slots.erase(static_cast<int32_t>(position));
         if (file->write(slot->data, slot->data_size) != slot->data_size ||
             file->write(slot->links, slot->link_count) != slot->link_count ||
             std::fflush(file->stream()) != 0)
             return temp_error(s);
         inst.work_file_position = static_cast<int32_t>(position);
-        image.bytes.assign(slot->data, slot->data + slot->data_size);
-        image.bytes.insert(image.bytes.end(), slot->links, slot->links + slot->link_count);
-        image.position = inst.work_file_position;
+        std::vector<uint8_t>& image = wf.slots[inst.work_file_position];
+        image.assign(slot->data, slot->data + slot->data_size);
+        image.insert(image.end(), slot->links, slot->links + slot->link_count);
     }
     if (own && !own->close()) return temp_error(s);
     return 1;
@@ -116,17 +135,33 @@ int read_copy(Session& s, int index) {
     DosFile* file = access_file(s, own, false);
     if (file == nullptr) return temp_error(s);
     FormInstance& inst = table[index];
-    if (inst.work_file_position < 0 || !file->seek(inst.work_file_position)) return temp_error(s);
+    if (inst.work_file_position < 0) return temp_error(s);
     auto slot = copy_slot(s, inst.type);
     if (!slot) return temp_error(s);
-    SlotImage& image = s.forms.work_file.images[inst.type];
-    image.position = -1;
-    image.bytes.resize(slot->size());
-    if (file->read(image.bytes.data(), image.bytes.size()) != image.bytes.size()) return temp_error(s);
-    std::copy_n(image.bytes.begin(), slot->data_size, slot->data);
-    std::copy_n(image.bytes.begin() + static_cast<long>(slot->data_size), slot->link_count, slot->links);
-    image.position = inst.work_file_position;
+    WorkFile& wf = s.forms.work_file;
+    // A slot known in memory is not read back from the file.
+    auto known = wf.slots.find(inst.work_file_position);
+    if (known == wf.slots.end() || known->second.size() != slot->size()) {
+        if (!file->seek(inst.work_file_position)) return temp_error(s);
+        std::vector<uint8_t> bytes(slot->size());
+        if (file->read(bytes.data(), bytes.size()) != bytes.size()) return temp_error(s);
+        known = wf.slots.insert_or_assign(inst.work_file_position, std::move(bytes)).first;
+    }
+    const std::vector<uint8_t>& image = known->second;
+    std::copy_n(image.begin(), slot->data_size, slot->data);
+    std::copy_n(image.begin() + static_cast<long>(slot->data_size), slot->link_count, slot->links);
+    if (own && !own->close()) return temp_error(s);
     return 1;
+}
+
+WorkFileRun::WorkFileRun(Session& s) : s_(s) {
+    WorkFile& wf = s_.forms.work_file;
+    if (wf.run_depth++ == 0) wf.space_checked = false;
+}
+
+WorkFileRun::~WorkFileRun() {
+    WorkFile& wf = s_.forms.work_file;
+    if (--wf.run_depth == 0 && !file_mode_2(s_)) wf.file.reset();
 }
 
 int prepare_work_file(Session& s, bool for_new_return) {

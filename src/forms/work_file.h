@@ -20,6 +20,22 @@ int write_copy(Session& s, int index);
 // the whole slot was read. 1, or 0 after message 19.
 int read_copy(Session& s, int index);
 
+// Keeps the work file open in mode 1 for a run of accesses that belong
+// together, such as a whole recalculation: it is opened at the first access
+// and closed when the outermost run ends, and the free space is checked at
+// the run's first write instead of at every write. In mode 2 it changes
+// nothing.
+class WorkFileRun {
+  public:
+    explicit WorkFileRun(Session& s);
+    ~WorkFileRun();
+    WorkFileRun(const WorkFileRun&) = delete;
+    WorkFileRun& operator=(const WorkFileRun&) = delete;
+
+  private:
+    Session& s_;
+};
+
 // Before a new return (true) or a load (false): deletes the previous work
 // file and, in mode 2, creates the new one and checks the free space.
 // 1 when ready; 0 after message 3, 1 or 7.

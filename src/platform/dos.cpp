@@ -29,14 +29,6 @@ std::string upper(std::string_view s) {
     return out;
 }
 
-bool equal_ignoring_case(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        if (upper(a[i]) != upper(b[i])) return false;
-    }
-    return true;
-}
-
 int drive_index(char letter) {
     const char u = upper(letter);
     return (u >= 'A' && u <= 'Z') ? u - 'A' : -1;
@@ -50,23 +42,6 @@ bool path_exists(const fs::path& p) {
 bool is_host_directory(const fs::path& p) {
     struct stat st;
     return ::stat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-// The entry of a host directory that is `name` without regard to case: the
-// exact spelling, then upper case, then the first in name order of the rest.
-std::optional<std::string> find_entry(const fs::path& dir, const std::string& name) {
-    if (path_exists(dir / name)) return name;
-    const std::string up = upper(name);
-    if (up != name && path_exists(dir / up)) return up;
-    DIR* d = ::opendir(dir.c_str());
-    if (d == nullptr) return std::nullopt;
-    std::optional<std::string> best;
-    while (const dirent* e = ::readdir(d)) {
-        const std::string_view entry = e->d_name;
-        if (equal_ignoring_case(entry, name) && (!best || entry < *best)) best = std::string(entry);
-    }
-    ::closedir(d);
-    return best;
 }
 
 // A component the program may name: not empty, not "..", no host separator,
@@ -461,7 +436,45 @@ bool Dos::is_directory(std::string_view dos_path) {
     return host && is_host_directory(*host);
 }
 
-std::vector<FindData> Dos::find_all(std::string_view pattern, bool with_directories) {
+// The exact spelling, then upper case, then the first in name order of the
+// rest. The directory is read once while it stays unchanged; one changed
+// within the last seconds is read again each time, since a change in the
+// same clock tick would not show in its time stamp.
+std::optional<std::string> Dos::find_entry(const fs::path& dir, const std::string& name) {
+    if (path_exists(dir / name)) return name;
+    const std::string up = upper(name);
+    if (up != name && path_exists(dir / up)) return up;
+    struct stat st;
+    if (::stat(dir.c_str(), &st) != 0) return std::nullopt;
+    auto cached = case_indexes_.find(dir.native());
+    if (cached != case_indexes_.end() && cached->second.changed.tv_sec == st.st_mtim.tv_sec &&
+        cached->second.changed.tv_nsec == st.st_mtim.tv_nsec) {
+        const auto hit = cached->second.spellings.find(up);
+        if (hit == cached->second.spellings.end()) return std::nullopt;
+        return hit->second;
+    }
+    DIR* d = ::opendir(dir.c_str());
+    if (d == nullptr) return std::nullopt;
+    CaseIndex index;
+    index.changed = st.st_mtim;
+    // An upper-case spelling is found by its name already; only the others
+    // need the index.
+    while (const dirent* e = ::readdir(d)) {
+        const std::string_view entry = e->d_name;
+        if (std::none_of(entry.begin(), entry.end(), [](char c) { return c >= 'a' && c <= 'z'; })) continue;
+        auto [it, added] = index.spellings.try_emplace(upper(entry), entry);
+        if (!added && entry < it->second) it->second = std::string(entry);
+    }
+    ::closedir(d);
+    std::optional<std::string> best;
+    if (const auto hit = index.spellings.find(up); hit != index.spellings.end()) best = hit->second;
+    constexpr time_t SETTLED_SECONDS = 2;
+    if (std::time(nullptr) - st.st_mtim.tv_sec >= SETTLED_SECONDS)
+        case_indexes_.insert_or_assign(dir.native(), std::move(index));
+    return best;
+}
+
+std::vector<FindData> Dos::find_all(std::string_view pattern, bool with_directories, size_t limit) {
     std::vector<FindData> out;
     // The directory part ends at the last "\" or at the drive's colon.
     const size_t slash = pattern.rfind('\\');
@@ -476,22 +489,22 @@ std::vector<FindData> Dos::find_all(std::string_view pattern, bool with_director
     if (!dir) return out;
     DIR* d = ::opendir(dir->c_str());
     if (d == nullptr) return out;
-    std::vector<std::string> names;
-    while (const dirent* e = ::readdir(d)) names.emplace_back(e->d_name);
+    // Each matching name with its DOS spelling.
+    std::vector<std::pair<std::string, std::string>> names;
+    while (const dirent* e = ::readdir(d)) {
+        const std::string_view host_name = e->d_name;
+        if (!is_dos_file_name(host_name) || !dos_name_matches(name_pattern, host_name)) continue;
+        names.emplace_back(upper(host_name), host_name);
+    }
     ::closedir(d);
     // Host directories keep no useful order; DOS name order makes listings
     // repeatable. Of two spellings of one DOS name the upper-case one comes
     // first, as host_path finds it first.
-    std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
-        const std::string ua = upper(a), ub = upper(b);
-        return ua != ub ? ua < ub : a < b;
-    });
+    std::sort(names.begin(), names.end());
 
-    for (const auto& host_name : names) {
-        if (!is_dos_file_name(host_name) || !dos_name_matches(name_pattern, host_name)) continue;
-        const std::string dos_name = upper(host_name);
-        if (std::any_of(out.begin(), out.end(), [&](const FindData& f) { return f.name == dos_name; }))
-            continue;  // two host spellings of one DOS name: the first stands
+    for (const auto& [dos_name, host_name] : names) {
+        if (out.size() >= limit) break;
+        if (!out.empty() && out.back().name == dos_name) continue;  // two host spellings: the first stands
         struct stat st;
         if (::stat((*dir / host_name).c_str(), &st) != 0) continue;
         if (S_ISDIR(st.st_mode) ? !with_directories : !S_ISREG(st.st_mode)) continue;

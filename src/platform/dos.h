@@ -6,11 +6,13 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -148,8 +150,10 @@ class Dos {
     // All entries matching a pattern such as C:\DATA\*.NJ4 (8.3 rules: "*.*"
     // also finds names without an extension, "*" only those), sorted by name
     // since host directories keep no order; names that are not DOS names are
-    // not seen, and names are given in upper case.
-    std::vector<FindData> find_all(std::string_view pattern, bool with_directories = false);
+    // not seen, and names are given in upper case. At most `limit` entries,
+    // the first in name order; only those are looked at on the disk.
+    std::vector<FindData> find_all(std::string_view pattern, bool with_directories = false,
+                                   size_t limit = SIZE_MAX);
     // Find first / next over the same listing.
     std::optional<FindData> find_first(std::string_view pattern, bool with_directories = false);
     std::optional<FindData> find_next();
@@ -176,8 +180,19 @@ class Dos {
     std::array<std::string, 26> cwd_{};  // components joined by '\', empty = root
     std::array<bool, 26> read_only_{};
     int current_drive_ = 2;
+    // The entry of host directory `dir` spelt `name` without regard to case.
+    std::optional<std::string> find_entry(const std::filesystem::path& dir, const std::string& name);
+
     std::vector<FindData> find_list_;
     size_t find_pos_ = 0;
+    // Directories read to match a name without regard to case: each name in
+    // upper case to its spelling, kept while the directory is unchanged, so
+    // that many look-ups in one large directory read it once.
+    struct CaseIndex {
+        struct timespec changed {};
+        std::unordered_map<std::string, std::string> spellings;
+    };
+    std::unordered_map<std::string, CaseIndex> case_indexes_;
 };
 
 // Sets up the drive map from the environment: C: from KESTRA_HOME (default

@@ -72,4 +72,20 @@ void uncache_screen(Screen& s, int type) {
     std::memcpy(st.work.fields.data(), block + info.text_size + text_bytes, field_bytes);
 }
 
+std::optional<ScreenField> held_screen_field(const Screen& s, int type, int field) {
+    const ScreenStore& st = s.store;
+    if (type < 1 || type >= SCREEN_SLOTS) return std::nullopt;
+    const ScreenInfo& info = st.info[static_cast<size_t>(type)];
+    if (field < 0 || field > info.highest_field) return std::nullopt;
+    if (type == st.work_type) return st.work.fields[static_cast<size_t>(field)];
+    if (info.cache_block < 0) return std::nullopt;
+    const size_t text_bytes = item_count(info.highest_text) * sizeof(ScreenText);
+    const size_t offset = static_cast<size_t>(info.cache_block) + info.text_size + text_bytes +
+                          static_cast<size_t>(field) * sizeof(ScreenField);
+    if (offset + sizeof(ScreenField) > st.cache.size()) return std::nullopt;
+    ScreenField f;
+    std::memcpy(&f, st.cache.data() + offset, sizeof f);
+    return f;
+}
+
 }  // namespace kestra

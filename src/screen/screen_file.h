@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -118,6 +119,9 @@ int read_screen_file(Screen& s, int type, const std::string& dos_path);
 void select_screen(Screen& s, int type);
 void cache_screen(Screen& s, int type);
 void uncache_screen(Screen& s, int type);
+// Field `field` of form type `type` as the work screen or the cache holds
+// it, without moving any screen; none when the type is in neither.
+std::optional<ScreenField> held_screen_field(const Screen& s, int type, int field);
 void show_page(Screen& s, int slot, int page, int texts);
 void draw_page_texts(Screen& s, int slot, int page);
 

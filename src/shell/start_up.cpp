@@ -5,6 +5,9 @@
 
 #include "forms/catalogue.h"
 #include "forms/residency.h"
+#include "import/prime_return.h"
+#include "print/print_job.h"
+#include "print/printer_driver.h"
 #include "returns/save_return.h"
 #include "screen/message_line.h"
 #include "screen/video.h"
@@ -22,7 +25,17 @@ namespace {
 constexpr const char* MONTHS[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                     "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 
-// The program lives in C:\KESTRA94; it is made on the first run.
+// The definition files read later than start-up: each must be there from
+// the start, so that no menu, summary or list does nothing for want of one.
+constexpr const char* LATER_DEFINITION_FILES[] = {"NJSCRN2.S94", "NJSCRN3.S94", "NJSCRN4.S94", "RI94.KEY"};
+
+// A definition file in the program directory or on drive B:.
+bool definition_file_present(Dos& dos, const std::string& name) {
+    return dos.open(name, OpenMode::Read) != nullptr || dos.open("B:" + name, OpenMode::Read) != nullptr;
+}
+
+}  // namespace
+
 void enter_program_directory(Session& s) {
     Dos& dos = s.machine.dos;
     const std::string dir = "C:\\KESTRA94";
@@ -34,8 +47,8 @@ void enter_program_directory(Session& s) {
     s.screen.store.program_dir = s.shell.program_dir;
 }
 
-void read_or_default_options(Session& s, const CommandLine& cmd) {
-    if (!cmd.defaults) {
+void read_or_default_options(Session& s, bool defaults) {
+    if (!defaults) {
         std::string path = join_path(s.shell.program_dir, "RI94.OPT", "");
         if (auto f = s.machine.dos.open(path, OpenMode::Read)) {
             read_options(s, *f);
@@ -44,17 +57,6 @@ void read_or_default_options(Session& s, const CommandLine& cmd) {
     }
     set_default_options(s);
 }
-
-// The definition files read later than start-up: each must be there from
-// the start, so that no menu, summary or list does nothing for want of one.
-constexpr const char* LATER_DEFINITION_FILES[] = {"NJSCRN2.S94", "NJSCRN3.S94", "NJSCRN4.S94", "RI94.KEY"};
-
-// A definition file in the program directory or on drive B:.
-bool definition_file_present(Dos& dos, const std::string& name) {
-    return dos.open(name, OpenMode::Read) != nullptr || dos.open("B:" + name, OpenMode::Read) != nullptr;
-}
-
-}  // namespace
 
 CommandLine parse_command_line(const std::vector<std::string>& args) {
     CommandLine cmd;
@@ -91,6 +93,8 @@ void install_entry_actions(Session& s) {
     a.configuration = configuration_menu;
     a.save = save_return;
     a.file_operations = file_utilities_menu;
+    a.federal_import = [](Session& session) { prime_return(session); };
+    a.print = print_current_return;
 }
 
 void start_up(Session& s, const CommandLine& cmd) {
@@ -99,7 +103,8 @@ void start_up(Session& s, const CommandLine& cmd) {
     s.shell.display_type = (s.machine.equipment_word & 0x30) == 0x30 ? 'M' : 'C';
 
     enter_program_directory(s);
-    read_or_default_options(s, cmd);
+    read_or_default_options(s, cmd.defaults);
+    load_printer_driver(s);
 
     save_cursor_shape(scr);
     hide_cursor(scr, true);
@@ -123,6 +128,7 @@ void start_up(Session& s, const CommandLine& cmd) {
     scr.store.menu_loaded = false;
     if (!load_screen(scr, 0)) {
         set_default_options(s);
+        load_printer_driver(s);
         if (!load_screen(scr, 0)) fatal_exit(s, 0);
     }
 

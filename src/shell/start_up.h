@@ -28,6 +28,13 @@ CommandLine parse_command_line(const std::vector<std::string>& args);
 // "RI94PRO.mmdd" completed from a build date such as "Dec 20 1994".
 std::string build_version_tag(std::string_view tag_template, std::string_view build_date);
 
+// Makes C:\KESTRA94 (created on the first run) the current directory and
+// the program directory.
+void enter_program_directory(Session& s);
+// The settings of RI94.OPT in the program directory, or the defaults when
+// asked for or when there is no such file.
+void read_or_default_options(Session& s, bool defaults);
+
 void start_up(Session& s, const CommandLine& cmd);
 
 // Shows the message, restores the cursor shape and ends the run with code 8.

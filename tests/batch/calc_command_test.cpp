@@ -2,8 +2,12 @@
 // recalculation, every field printed.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <sstream>
 
+#include "session.h"
+#include "shell/options_file.h"
+#include "shell/start_up.h"
 #include "test_support.h"
 
 namespace kestra {
@@ -51,6 +55,53 @@ TEST(CalcCommand, NonresidentAndAStatementOnALine) {
     EXPECT_EQ(printed(r.out, "13.1:1"), "1234.56");
 }
 
+// Texts stored as typed into line 14 (field 50): the value printed, or the
+// error that names the message.
+TEST(CalcCommand, TypedTextsAreStoredAsTheNumberTheyShowOrRefused) {
+    struct Case {
+        const char* arg;
+        const char* printed;  // empty: refused
+        const char* error;
+    };
+    const Case cases[] = {
+        {"50=12.5", "12.50", ""},
+        {"50=$42000", "42000.00", ""},  // "$" and "," are no part of the number
+        {"50=1,234.50", "1234.50", ""},
+        {"50=-75", "-75.00", ""},
+        {"50=21474836.47", "21474836.47", ""},
+        {"50=5-00", "", "field 50 refused: Invalid value"},
+        {"50=1.2.3", "", "field 50 refused: Invalid value"},
+        {"50=30000000", "", "field 50 refused: Invalid value"},
+        {"50=99999999", "", "field 50 refused: Invalid value"},
+        {"50=42949672.95", "", "field 50 refused: Invalid value"},
+        {"50=9999999999", "", "field 50 refused: Invalid value"},
+        {"2=123-45-6789", "", ""},
+        {"2=123-45-678", "", "field 2 refused: Invalid value"},
+        {"2=000-00-0000", "", "field 2 refused: Invalid value"},
+        {"5=02/30/58", "", "field 5 refused: Bad date format. Enter as MM-DD-YY (04/15/94)"},
+        {"45=07/01/93", "", "field 45 refused: Residence dates must be from 01/01/94 to 12/31/94"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arg);
+        const auto r = calc({c.arg});
+        if (c.error[0] != '\0') {
+            EXPECT_EQ(r.exit_code, 1);
+            EXPECT_NE(r.err.find(c.error), std::string::npos) << r.err;
+            EXPECT_TRUE(r.out.empty());
+        } else {
+            ASSERT_EQ(r.exit_code, 0) << r.err;
+            if (c.printed[0] != '\0') {
+                EXPECT_EQ(printed(r.out, "1.1:50"), c.printed);
+            }
+        }
+    }
+    // A period that ends before it begins is refused at its second date.
+    const auto r = calc({"45=07/01/94", "46=03/31/94"});
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_NE(r.err.find("46=03/31/94: field 46 refused: Ending date must be after beginning date"),
+              std::string::npos)
+        << r.err;
+}
 TEST(CalcCommand, BadAssignmentsAreErrors) {
     struct Case {
         const char* arg;
@@ -66,6 +117,49 @@ TEST(CalcCommand, BadAssignmentsAreErrors) {
     // A refusal reads as the message's text, without its level digit.
     EXPECT_NE(calc({"13.1:4=1"}).err.find(": Must access this form using F6 on specific line\n"),
               std::string::npos);
+}
+
+// What F6 and form entry would refuse, calc refuses too, naming the rule.
+TEST(CalcCommand, RefusesWhatFormEntryCouldNotBuild) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {{"50=1000.00", "13.1@51:4=100", "13.2@51:4=7"}, "line 51 carries a form already"},
+        {{"6.2:0=X"}, "form type 6 allows 1 copy"},
+        {{"5.3:0=1"}, "form type 5 allows 2 copies"},
+        {{"13.1@50:4=1", "13.1@51:4=2"}, "copy 1 of form type 13 is attached to another line"},
+        {{"7.1@50:4=1"}, "line 50 takes form type 13"},
+        {{"13.1@0:4=1"}, "line 0 takes no supporting form"},
+    };
+    for (const Case& c : cases) {
+        const auto r = calc(c.args);
+        EXPECT_EQ(r.exit_code, 1) << c.reason;
+        EXPECT_TRUE(r.out.empty()) << c.reason;
+        EXPECT_NE(r.err.find(c.reason), std::string::npos) << r.err;
+    }
+    const auto same_copy_again = calc({"13.1@50:3=Salary", "13.1@50:4=100", "13.2@51:4=7"});
+    EXPECT_EQ(same_copy_again.exit_code, 0) << same_copy_again.err;
+}
+
+// The settings of the program directory apply, and the work file is gone
+// when the command ends.
+TEST(CalcCommand, TakesTheProgramDirectorysSettingsAndLeavesNoWorkFile) {
+    test::TempDir home;
+    {
+        Session s;
+        s.machine.dos.map_drive('C', home.path());
+        enter_program_directory(s);
+        set_default_options(s);
+        s.options.flags[0] = 'Y';  // whole dollars
+        write_options(s);
+    }
+    const std::vector<std::string> args{"calc", "50=52000.40", "13.1@51:4=10.40"};
+    const auto r = test::run_program(KESTRA_BATCH, args, {{"KESTRA_HOME", home.path().string()}});
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(printed(r.out, "13.1:1"), "10.00");
+    EXPECT_FALSE(std::filesystem::exists(home / "KESTRA94" / "TEMP!.S94"));
 }
 #endif
 

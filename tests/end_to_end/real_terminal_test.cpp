@@ -186,6 +186,30 @@ TEST(RealTerminal, SmallTerminalAsksToBeEnlarged) {
     EXPECT_EQ(k.pty.row_text(26), std::string(100, ' '));
 }
 
+// While the terminal is too small, keys act on nothing the preparer cannot
+// see: Tab and "x" typed then leave the last name as it was.
+TEST(RealTerminal, KeysTypedWhileTooSmallActOnNothing) {
+    KestraOnTerminal k;
+    ASSERT_TRUE(k.main_menu_shows()) << k.pty.screen_text();
+    k.pty.send("11");
+    ASSERT_TRUE(k.pty.wait_for_text("NJ-1040 Resident Return", 1, 5000)) << k.pty.screen_text();
+    k.pty.settle();
+    const std::string before = k.pty.screen_text();
+    k.pty.resize(20, 60);
+    ASSERT_TRUE(k.pty.wait_for_text("Please enlarge the terminal to 80 x 25", 0, 3000))
+        << k.pty.screen_text();
+    k.pty.send("\tx");
+    k.pty.settle();
+    k.pty.resize(25, 80);
+    ASSERT_TRUE(k.pty.wait_for_text("NJ-1040 Resident Return", 1, 3000)) << k.pty.screen_text();
+    k.pty.settle();
+    EXPECT_EQ(k.pty.screen_text(), before);
+    // The keys work again once the screen is whole: Tab goes to the last name.
+    k.pty.send("\tx\t");
+    k.pty.settle();
+    EXPECT_NE(k.pty.screen_text(), before);
+}
+
 TEST(RealTerminal, TerminationSignalRestoresTheTerminal) {
     for (int sig : {SIGTERM, SIGHUP}) {
         KestraOnTerminal k;

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -153,6 +154,28 @@ TEST_F(DosTest, RelativePathsFollowTheCurrentDirectoryOfTheirDrive) {
     EXPECT_TRUE(dos.exists("C:A.NJ4"));
     EXPECT_FALSE(dos.select_drive(16));  // Q: is not mapped
     EXPECT_EQ(dos.current_drive(), 3);
+}
+
+// A directory unchanged for a while is read once for all look-ups of names
+// in another case; a file added since is still found.
+TEST_F(DosTest, NamesInAnotherCaseAreFoundInASettledDirectoryAndAfterItChanges) {
+    write_file(tmp / "DATA" / "Smith.nj4", "s");
+    const struct timeval past[2] = {{1, 0}, {1, 0}};
+    ASSERT_EQ(::utimes((tmp / "DATA").c_str(), past), 0);
+    EXPECT_EQ(dos.host_path("C:\\DATA\\SMITH.NJ4"), tmp.path() / "DATA" / "Smith.nj4");
+    EXPECT_EQ(dos.host_path("C:\\DATA\\JONES.NJ4"), tmp.path() / "DATA" / "JONES.NJ4");
+    write_file(tmp / "DATA" / "jones.NJ4", "j");
+    const struct timeval later[2] = {{2, 0}, {2, 0}};
+    ASSERT_EQ(::utimes((tmp / "DATA").c_str(), later), 0);
+    EXPECT_EQ(dos.host_path("C:\\DATA\\JONES.NJ4"), tmp.path() / "DATA" / "jones.NJ4");
+    EXPECT_EQ(dos.host_path("C:\\DATA\\SMITH.NJ4"), tmp.path() / "DATA" / "Smith.nj4");
+}
+
+TEST_F(DosTest, AListingLimitedToItsFirstEntriesInNameOrder) {
+    for (const char* name : {"C.NJ4", "a.nj4", "B.NJ4", "b.nj4"}) write_file(tmp / name, "");
+    std::vector<std::string> names;
+    for (const auto& f : dos.find_all("C:\\*.NJ4", false, 2)) names.push_back(f.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"A.NJ4", "B.NJ4"}));
 }
 
 TEST_F(DosTest, FindsDosNamesByWildcardInNameOrder) {

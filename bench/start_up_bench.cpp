@@ -1,0 +1,53 @@
+// Start-up to the main menu with an empty program directory and with one
+// that holds 20,000 returns: the definition files not found there are looked
+// for without reading the whole directory for each of them.
+#include <benchmark/benchmark.h>
+#include <sys/time.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <random>
+#include <string>
+
+#include "session.h"
+#include "shell/start_up.h"
+
+namespace kestra {
+namespace {
+
+struct ProgramDirectory {
+    std::filesystem::path dir;
+
+    explicit ProgramDirectory(int returns) {
+        dir = std::filesystem::temp_directory_path() /
+              ("kestra-bench-" + std::to_string(std::random_device{}()));
+        const auto program = dir / "KESTRA94";
+        std::filesystem::create_directories(program);
+        for (int i = 0; i < returns; ++i) {
+            char name[24];
+            std::snprintf(name, sizeof name, "R%05d.NJ4", i);
+            std::ofstream(program / name, std::ios::binary) << std::string(41, 'x');
+        }
+        // A program directory that has not changed for a while, as at the
+        // start of a working day.
+        const struct timeval past[2] = {{1, 0}, {1, 0}};
+        ::utimes(program.c_str(), past);
+    }
+    ~ProgramDirectory() { std::filesystem::remove_all(dir); }
+};
+
+void BM_StartUp(benchmark::State& state) {
+    ProgramDirectory p(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        Session s;
+        s.machine.dos.map_drive('C', p.dir);
+        s.machine.dos.map_drive('B', KESTRA_DATA_DIR);
+        start_up(s, CommandLine{});
+        benchmark::DoNotOptimize(s.screen.store.menu_loaded);
+    }
+}
+BENCHMARK(BM_StartUp)->Arg(0)->Arg(20000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace kestra

@@ -1,0 +1,57 @@
+// kestra-batch import: a new return, the calc assignments applied, primed
+// from a federal return file, recalculated and every field printed.
+#include <fstream>
+#include <iostream>
+#include <vector>
+
+#include "batch/batch_commands.h"
+#include "calc/recalc.h"
+#include "import/federal_import.h"
+#include "session.h"
+
+namespace kestra {
+
+int run_import_command(std::span<const std::string_view> all_args) {
+    std::vector<std::string_view> args;
+    std::string save_path;
+    if (!take_save_option(all_args, args, save_path)) {
+        std::cerr << "kestra-batch: --save needs a file\n";
+        return 2;
+    }
+    size_t first = 0;
+    int main_type = 1;
+    if (!args.empty() && args[0] == "-n") {
+        main_type = 2;
+        first = 1;
+    }
+    if (args.size() <= first) {
+        std::cerr << "usage: kestra-batch import [-n] FED.R94 [ASSIGN...] [--save FILE]\n";
+        return 2;
+    }
+    std::ifstream in{std::string(args[first]), std::ios::binary};
+    if (!in) {
+        std::cerr << "kestra-batch: cannot read " << args[first] << "\n";
+        return 1;
+    }
+    Session s;
+    const WorkFileCleanup cleanup(s);
+    if (!start_batch_return(s, main_type)) return 1;
+    if (const int status = apply_assignments(s, std::span(args).subspan(first + 1)); status != 0)
+        return status;
+    // As in form entry, the return is calculated before the import reads
+    // it (the months of residence decide which wages count).
+    recalc_all(s, 0);
+    const ByteSource source = [&in](uint8_t* buf, size_t n) {
+        in.read(reinterpret_cast<char*>(buf), static_cast<std::streamsize>(n));
+        return static_cast<size_t>(in.gcount());
+    };
+    if (import_federal_return(s, source, 0) != 1) {
+        std::cerr << "kestra-batch: " << args[first]
+                  << ": Error loading tax return (a damaged federal file)\n";
+        return 1;
+    }
+    print_all_fields(s);
+    return save_path.empty() || save_return_to_host(s, save_path) ? 0 : 1;
+}
+
+}  // namespace kestra
