@@ -27,7 +27,8 @@ bench: deps
 	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DKESTRA_TESTS=OFF -DKESTRA_BENCH=ON
 	cmake --build build-bench -j $(JOBS)
 
-# Each fuzz target runs FUZZ_SECONDS (default 60) on its own corpus in build-fuzz/corpus.
+# Each fuzz target runs FUZZ_SECONDS (default 60) on its own corpus in build-fuzz/corpus,
+# seeded with the shipped files (build-fuzz/data) and the fixtures in fuzz/seeds.
 FUZZ_SECONDS ?= 60
 fuzz:
 	@./tools/install-deps clang
@@ -35,7 +36,7 @@ fuzz:
 	cmake --build build-fuzz -j $(JOBS)
 	for t in build-fuzz/fuzz/*_fuzz; do \
 	  mkdir -p build-fuzz/corpus/$$(basename $$t); \
-	  $$t -max_total_time=$(FUZZ_SECONDS) build-fuzz/corpus/$$(basename $$t) || exit 1; \
+	  $$t -max_total_time=$(FUZZ_SECONDS) -max_len=16384 -timeout=30 build-fuzz/corpus/$$(basename $$t) build-fuzz/data fuzz/seeds || exit 1; \
 	done
 
 # The one code format (.clang-format) over every C++ source of the tree.
