@@ -19,6 +19,16 @@ class Session;
 // error.
 bool open_batch_session(Session& s);
 
+// A return file of this machine read into the session as loading reads it,
+// the work file prepared first; the return takes the file's base name.
+// `loaded` false after printing the reason; `recalc` when the file asks for
+// a recalculation.
+struct HostReturn {
+    bool loaded = false;
+    bool recalc = false;
+};
+HostReturn load_host_return(Session& s, const std::string& path);
+
 // Removes the work file when a command ends, however it ends, as the
 // program does when it is left.
 class WorkFileCleanup {

@@ -1,10 +1,17 @@
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <iostream>
 
 #include "batch/batch_commands.h"
 #include "forms/catalogue.h"
+#include "forms/field_binding.h"
 #include "forms/residency.h"
+#include "forms/work_file.h"
 #include "letters/print_letter.h"
+#include "returns/return_file.h"
+#include "returns/return_name.h"
+#include "screen/message_line.h"
 #include "session.h"
 #include "shell/start_up.h"
 #include "text/conversions.h"
@@ -36,6 +43,35 @@ bool open_batch_session(Session& s) {
     }
     install_letter_print_hooks(s);
     return true;
+}
+
+HostReturn load_host_return(Session& s, const std::string& path) {
+    // A FIFO or a device is no return file (and reading one could wait for ever).
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) {
+        std::cerr << "kestra-batch: " << path << ": not a return file\n";
+        return {};
+    }
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        std::cerr << "kestra-batch: " << path << ": cannot be opened\n";
+        return {};
+    }
+    install_form_hooks(s);
+    if (prepare_work_file(s, false) != 1) {
+        std::cerr << "kestra-batch: the work file cannot be prepared\n";
+        return {};
+    }
+    const ReadOutcome outcome = decode_return(s, [&in](uint8_t* buf, size_t n) {
+        in.read(reinterpret_cast<char*>(buf), static_cast<std::streamsize>(n));
+        return static_cast<size_t>(in.gcount());
+    });
+    if (outcome.message != 0) {
+        std::cerr << "kestra-batch: " << path << ": " << message_text(outcome.message) << "\n";
+        return {};
+    }
+    s.shell.return_name = padded_return_name(std::filesystem::path(path).stem().string());
+    return {true, outcome.recalc};
 }
 
 WorkFileCleanup::~WorkFileCleanup() {

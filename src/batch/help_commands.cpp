@@ -20,44 +20,12 @@
 #include "returns/return_file.h"
 #include "screen/message_line.h"
 #include "session.h"
+#include "shell/start_up.h"
 #include "text/conversions.h"
 
 namespace kestra {
 
 namespace {
-
-constexpr const char* PROGRAM_DIR = "C:\\KESTRA94";
-
-// The program directory is current, as in the program, so that the report
-// and the message file are where the audit looks for them.
-void enter_program_directory(Dos& dos) {
-    if (!dos.is_directory(PROGRAM_DIR)) dos.make_directory(PROGRAM_DIR);
-    dos.select_drive(2);
-    dos.change_directory(PROGRAM_DIR);
-}
-
-bool load_host_return(Session& s, const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        std::cerr << "kestra-batch: " << path << ": cannot be opened\n";
-        return false;
-    }
-    install_form_hooks(s);
-    s.shell.work_file_path = join_path(s.options.temp_path, "TEMP!", ".S94");
-    if (prepare_work_file(s, false) != 1) {
-        std::cerr << "kestra-batch: the work file cannot be prepared\n";
-        return false;
-    }
-    const ReadOutcome outcome = decode_return(s, [&in](uint8_t* buf, size_t n) {
-        in.read(reinterpret_cast<char*>(buf), static_cast<std::streamsize>(n));
-        return static_cast<size_t>(in.gcount());
-    });
-    if (outcome.message != 0) {
-        std::cerr << "kestra-batch: " << path << ": " << message_text(outcome.message) << "\n";
-        return false;
-    }
-    return true;
-}
 
 void print_help_lines(const HelpState& help, size_t from, size_t to) {
     for (size_t at = from; at < to; at = next_help_line(help, at)) {
@@ -93,8 +61,8 @@ int run_audit_command(std::span<const std::string_view> args) {
     }
     Session s;
     if (!open_batch_session(s)) return 1;
-    enter_program_directory(s.machine.dos);
-    if (!load_host_return(s, std::string(args[0]))) return 1;
+    const WorkFileCleanup cleanup(s);
+    if (!load_host_return(s, std::string(args[0])).loaded) return 1;
     recalc_all(s, 0);
     if (write_audit_file(s) != 1) {
         std::cerr << "kestra-batch: the audit report NJAUDIT.RPT cannot be written\n";
@@ -132,7 +100,7 @@ int run_help_command(std::span<const std::string_view> args) {
     const std::string name(rest[0]);
     Session s;
     map_drives_from_environment(s.machine.dos, KESTRA_DATA_DIR);
-    enter_program_directory(s.machine.dos);
+    enter_program_directory(s);
     std::unique_ptr<DosFile> f;
     std::error_code ec;
     if (std::filesystem::is_regular_file(name, ec))

@@ -36,46 +36,6 @@ class AnswerKeys : public KeySource {
     }
 };
 
-// The settings the program itself would use: its options file on C:, or
-// the system defaults.
-void read_program_options(Session& s) {
-    Dos& dos = s.machine.dos;
-    const std::string dir = "C:\\KESTRA94";
-    if (!dos.is_directory(dir)) dos.make_directory(dir);
-    dos.select_drive(2);
-    dos.change_directory(dir);
-    s.shell.program_dir = dir;
-    s.screen.store.program_dir = dir;
-    if (auto f = dos.open(join_path(dir, "RI94.OPT", ""), OpenMode::Read)) read_options(s, *f);
-    else set_default_options(s);
-    // The client letter and invoice are built from the sections there, as
-    // kestra puts them in place at start-up.
-    install_template_sections(s);
-}
-
-bool load_host_return(Session& s, const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        std::cerr << "kestra-batch: " << path << ": cannot be opened\n";
-        return false;
-    }
-    s.shell.work_file_path = join_path(s.options.temp_path, "TEMP!", ".S94");
-    if (prepare_work_file(s, false) != 1) {
-        std::cerr << "kestra-batch: the work file cannot be prepared\n";
-        return false;
-    }
-    const ReadOutcome outcome = decode_return(s, [&in](uint8_t* buf, size_t n) {
-        in.read(reinterpret_cast<char*>(buf), static_cast<std::streamsize>(n));
-        return static_cast<size_t>(in.gcount());
-    });
-    if (outcome.message != 0) {
-        std::cerr << "kestra-batch: " << path << ": " << message_text(outcome.message) << "\n";
-        return false;
-    }
-    s.shell.return_name = padded_return_name(std::filesystem::path(path).stem().string());
-    return true;
-}
-
 }  // namespace
 
 int run_print_command(std::span<const std::string_view> args) {
@@ -106,21 +66,14 @@ int run_print_command(std::span<const std::string_view> args) {
 
     Session s;
     if (!open_batch_session(s)) return 1;
-    // The signature dates are today's, unless the clock is fixed.
-    if (const char* c = std::getenv("KESTRA_CLOCK")) {
-        const auto t = parse_clock_setting(c);
-        if (!t) {
-            std::cerr << "kestra-batch: KESTRA_CLOCK must read YYYY-MM-DD HH:MM[:SS]\n";
-            return 2;
-        }
-        s.machine.clock.fix(*t);
-    }
-    install_form_hooks(s);
+    const WorkFileCleanup cleanup(s);
+    // The client letter and invoice are built from the sections of the
+    // program directory, as kestra puts them in place at start-up.
+    install_template_sections(s);
     s.machine.set_keys(std::make_unique<AnswerKeys>());
-    read_program_options(s);
     if (model != 0) s.options.printer.resize(2, '1'), s.options.printer[0] = model;
     load_printer_driver(s);
-    if (!load_host_return(s, in_path)) return 1;
+    if (!load_host_return(s, in_path).loaded) return 1;
 
     // An OUT ending in .pdf is the printed return as PDF, written whole.
     const PortDestination pdf = parse_port_destination("pdf:" + out_path, 1);

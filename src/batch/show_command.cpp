@@ -61,34 +61,12 @@ int run_show_command(std::span<const std::string_view> args) {
         return 2;
     }
     const std::string path(files.front());
-    // A FIFO or a device is no return file (and reading one could wait for ever).
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) {
-        std::cerr << "kestra-batch: " << path << ": not a return file\n";
-        return 1;
-    }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        std::cerr << "kestra-batch: " << path << ": cannot be opened\n";
-        return 1;
-    }
     Session s;
     if (!open_batch_session(s)) return 1;
-    install_form_hooks(s);
     const WorkFileCleanup cleanup(s);
-    if (prepare_work_file(s, false) != 1) {
-        std::cerr << "kestra-batch: the work file cannot be prepared\n";
-        return 1;
-    }
-    const ReadOutcome outcome = decode_return(s, [&in](uint8_t* buf, size_t n) {
-        in.read(reinterpret_cast<char*>(buf), static_cast<std::streamsize>(n));
-        return static_cast<size_t>(in.gcount());
-    });
-    if (outcome.message != 0) {
-        std::cerr << "kestra-batch: " << path << ": " << message_text(outcome.message) << "\n";
-        return 1;
-    }
-    if (recalc || outcome.recalc) recalc_all(s, 0);
+    const HostReturn loaded = load_host_return(s, path);
+    if (!loaded.loaded) return 1;
+    if (recalc || loaded.recalc) recalc_all(s, 0);
     print_all_fields(s);
     return 0;
 }
