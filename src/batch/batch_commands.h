@@ -2,6 +2,7 @@
 // results on standard output and its errors on standard error, and returns
 // the process exit status.
 #pragma once
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -113,6 +114,15 @@ int run_print_command(std::span<const std::string_view> args);
 // Every field of every instance of the return in memory, one line each:
 // T.C:F, the field's name or "-", the value.
 void print_all_fields(Session& s);
+
+// The arguments of a command that starts a new return: "-n" first for a
+// nonresident return, "--save FILE" anywhere; none after printing the error.
+struct NewReturnArgs {
+    std::vector<std::string_view> rest;
+    std::string save_path;
+    int main_type = 1;
+};
+std::optional<NewReturnArgs> take_new_return_args(std::span<const std::string_view> args);
 
 // Separates "--save FILE" from the other arguments; false when FILE is missing.
 bool take_save_option(std::span<const std::string_view> args, std::vector<std::string_view>& rest,

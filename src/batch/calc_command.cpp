@@ -276,25 +276,33 @@ int apply_assignments(Session& s, std::span<const std::string_view> args) {
     return 0;
 }
 
-int run_calc_command(std::span<const std::string_view> all_args) {
+std::optional<NewReturnArgs> take_new_return_args(std::span<const std::string_view> all_args) {
+    NewReturnArgs parsed;
     std::vector<std::string_view> args;
-    std::string save_path;
-    if (!take_save_option(all_args, args, save_path)) {
+    if (!take_save_option(all_args, args, parsed.save_path)) {
         std::cerr << "kestra-batch: --save needs a file\n";
-        return 2;
+        return std::nullopt;
     }
-    size_t first = 0;
-    int main_type = 1;
     if (!args.empty() && args[0] == "-n") {
-        main_type = 2;
-        first = 1;
+        parsed.main_type = 2;
+        args.erase(args.begin());
     }
+    parsed.rest = std::move(args);
+    return parsed;
+}
+
+int run_calc_command(std::span<const std::string_view> all_args) {
+    const std::optional<NewReturnArgs> parsed = take_new_return_args(all_args);
+    if (!parsed) return 2;
+    const std::vector<std::string_view>& args = parsed->rest;
+    const std::string& save_path = parsed->save_path;
+    const int main_type = parsed->main_type;
     Session s;
     const WorkFileCleanup cleanup(s);
     if (!start_batch_return(s, main_type)) {
         return 1;
     }
-    if (const int status = apply_assignments(s, std::span(args).subspan(first)); status != 0) {
+    if (const int status = apply_assignments(s, std::span(args)); status != 0) {
         return status;
     }
     recalc_all(s, 0);

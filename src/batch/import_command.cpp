@@ -12,32 +12,24 @@
 namespace kestra {
 
 int run_import_command(std::span<const std::string_view> all_args) {
-    std::vector<std::string_view> args;
-    std::string save_path;
-    if (!take_save_option(all_args, args, save_path)) {
-        std::cerr << "kestra-batch: --save needs a file\n";
-        return 2;
-    }
-    size_t first = 0;
-    int main_type = 1;
-    if (!args.empty() && args[0] == "-n") {
-        main_type = 2;
-        first = 1;
-    }
-    if (args.size() <= first) {
+    const std::optional<NewReturnArgs> parsed = take_new_return_args(all_args);
+    if (!parsed) return 2;
+    const std::vector<std::string_view>& args = parsed->rest;
+    const std::string& save_path = parsed->save_path;
+    const int main_type = parsed->main_type;
+    if (args.empty()) {
         std::cerr << "usage: kestra-batch import [-n] FED.R94 [ASSIGN...] [--save FILE]\n";
         return 2;
     }
-    std::ifstream in{std::string(args[first]), std::ios::binary};
+    std::ifstream in{std::string(args[0]), std::ios::binary};
     if (!in) {
-        std::cerr << "kestra-batch: cannot read " << args[first] << "\n";
+        std::cerr << "kestra-batch: cannot read " << args[0] << "\n";
         return 1;
     }
     Session s;
     const WorkFileCleanup cleanup(s);
     if (!start_batch_return(s, main_type)) return 1;
-    if (const int status = apply_assignments(s, std::span(args).subspan(first + 1)); status != 0)
-        return status;
+    if (const int status = apply_assignments(s, std::span(args).subspan(1)); status != 0) return status;
     // As in form entry, the return is calculated before the import reads
     // it (the months of residence decide which wages count).
     recalc_all(s, 0);
@@ -46,8 +38,7 @@ int run_import_command(std::span<const std::string_view> all_args) {
         return static_cast<size_t>(in.gcount());
     };
     if (import_federal_return(s, source, 0) != 1) {
-        std::cerr << "kestra-batch: " << args[first]
-                  << ": Error loading tax return (a damaged federal file)\n";
+        std::cerr << "kestra-batch: " << args[0] << ": Error loading tax return (a damaged federal file)\n";
         return 1;
     }
     print_all_fields(s);

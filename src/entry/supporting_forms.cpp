@@ -92,14 +92,6 @@ PickList instance_list(Session& s, const std::vector<int>& order) {
     return l;
 }
 
-// A list takes only its own keys: the bar shows F10 to leave it.
-int run_list(Session& s, PickList& l) {
-    reset_keys(s.screen);
-    set_key_label(s.screen, 10, label::RETURN);
-    draw_key_bar(s.screen);
-    return run_pick_list(s.screen, l);
-}
-
 // The list closes over the form: the caller redraws.
 void keep_cursor(ListCursor& c, const PickList& l) {
     c.top = l.top;
@@ -151,7 +143,7 @@ int pick_from(Session& s, int type, const std::vector<int>& copies, int new_rows
     if (l.rows.empty()) return -1;
     l.cursor = s.entry.copy_list.cursor < static_cast<int>(l.rows.size()) ? s.entry.copy_list.cursor : 0;
     l.top = 0;
-    int r = run_list(s, l);
+    int r = run_pick_list_alone(s.screen, l);
     if (r < 0 || r >= static_cast<int>(l.rows.size())) return -1;
     s.entry.copy_list.cursor = r + 1 < static_cast<int>(l.rows.size()) ? r + 1 : 0;
     return r;
@@ -270,7 +262,7 @@ int forms_list(Session& s, int current_type) {
         if (l.cursor >= static_cast<int>(l.rows.size()) || row_type[static_cast<size_t>(l.cursor)] == 0)
             l.cursor = 1, l.top = 0;
 
-        int r = run_list(s, l);
+        int r = run_pick_list_alone(s.screen, l);
         if (r < 0 || r >= static_cast<int>(row_type.size())) {
             make_current(s, current_instance(forms, current_type));
             return 0;
@@ -310,7 +302,7 @@ int forms_list(Session& s, int current_type) {
 void review_list(Session& s) {
     std::vector<int> order = instances_in_list_order(s);
     PickList l = instance_list(s, order);
-    int r = run_list(s, l);
+    int r = run_pick_list_alone(s.screen, l);
     if (r < 0 || r >= static_cast<int>(order.size())) return;
     keep_cursor(s.entry.instance_list, l);
     int index = order[static_cast<size_t>(r)];
@@ -323,7 +315,7 @@ bool delete_forms(Session& s, int user_instance) {
     std::vector<int> order = instances_in_list_order(s);
     PickList l = instance_list(s, order);
     l.multiple = true;
-    int r = run_list(s, l);
+    int r = run_pick_list_alone(s.screen, l);
     if (r == PICK_CANCELLED) return false;
     keep_cursor(s.entry.instance_list, l);
     const FormInstance user = forms.instances[user_instance];

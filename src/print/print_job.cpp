@@ -77,13 +77,6 @@ PickList copies_list(int page) {
     return l;
 }
 
-int run_list(Session& s, PickList& l) {
-    reset_keys(s.screen);
-    set_key_label(s.screen, 10, label::RETURN);
-    draw_key_bar(s.screen);
-    return run_pick_list(s.screen, l);
-}
-
 char copies_of_mark(uint8_t mark) {
     if (mark >= '0' && mark <= '9') return static_cast<char>(mark);
     return mark == ' ' ? ' ' : '1';
@@ -123,7 +116,7 @@ bool choose_selected_forms(Session& s, const std::vector<int>& order) {
         }
         l.rows.push_back(row);
     }
-    if (run_list(s, l) == PICK_CANCELLED) return false;
+    if (run_pick_list_alone(s.screen, l) == PICK_CANCELLED) return false;
     for (size_t n = 0; n < order.size(); ++n) s.print.print_list[n].copies = copies_of_mark(l.rows[n].mark);
     return true;
 }
@@ -330,7 +323,7 @@ void print_blank_forms(Session& s) {
         row_type.push_back(type);
     }
     l.cursor = 1;
-    if (run_list(s, l) != PICK_CANCELLED) {
+    if (run_pick_list_alone(s.screen, l) != PICK_CANCELLED) {
         for (size_t n = 1; n < l.rows.size(); ++n) {
             const char c = copies_of_mark(l.rows[n].mark);
             for (int copy = 0; c >= '1' && copy < c - '0'; ++copy)

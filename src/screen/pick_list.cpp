@@ -304,4 +304,11 @@ class PickRun {
 
 int run_pick_list(Screen& s, PickList& list) { return PickRun(s, list).run(); }
 
+int run_pick_list_alone(Screen& s, PickList& list) {
+    reset_keys(s);
+    set_key_label(s, 10, label::RETURN);
+    draw_key_bar(s);
+    return run_pick_list(s, list);
+}
+
 }  // namespace kestra

@@ -60,5 +60,8 @@ struct PickList {
 // PICK_CANCELLED, PICK_F3 or PICK_WINDOW_MOVED. Marks stay in the rows; top
 // and cursor are stored back except when the list is cancelled.
 int run_pick_list(Screen& s, PickList& list);
+// run_pick_list for a list that takes only its own keys: the key bar shows
+// F10 alone, to leave it.
+int run_pick_list_alone(Screen& s, PickList& list);
 
 }  // namespace kestra
