@@ -133,13 +133,13 @@ bool create_copies(Session& s, const Assignment& a, std::string& error) {
         } else {
             const int refused = check_attachable(s, a.type);
             if (refused != 0) {
-                error = std::string(MESSAGES[static_cast<size_t>(refused)]);
+                error = std::string(message_text(refused));
                 return false;
             }
             index = add_form(s, a.type);
         }
         if (index < 0) {
-            error = std::string(MESSAGES[16]);
+            error = std::string(message_text(16));
             return false;
         }
     }

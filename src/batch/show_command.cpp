@@ -37,14 +37,13 @@ bool save_return_to_host(Session& s, const std::string& path) {
         std::cerr << "kestra-batch: " << path << ": " << message_text(message) << "\n";
         return false;
     }
-    const std::string temporary = path + ".$$$";
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    std::error_code ec;
-    if (!out || (std::filesystem::rename(temporary, path, ec), ec)) {
-        std::filesystem::remove(temporary, ec);
-        std::cerr << "kestra-batch: " << path << ": cannot be written\n";
+    std::string why;
+    if (host_file_locked(path)) {
+        std::cerr << "kestra-batch: " << path << ": the return is in use at another workstation\n";
+        return false;
+    }
+    if (!replace_host_file(path, bytes, why)) {
+        std::cerr << "kestra-batch: " << path << ": cannot be written (" << why << ")\n";
         return false;
     }
     return true;

@@ -105,10 +105,13 @@ class FormEntry {
             if (redraw_ && s_.entry.return_to_main == REQUEST_NONE) {
                 if (!refresh()) return 0;
             }
-            const int key_result =
-                s_.entry.return_to_main != REQUEST_NONE ? -static_cast<int>(key::F10) : edit();
+            // A pending leave request reads no key and edits nothing: there
+            // is no entry to check, and a check that failed here would be
+            // asked again and again without the preparer ever being heard.
+            const bool key_read = s_.entry.return_to_main == REQUEST_NONE;
+            const int key_result = key_read ? edit() : -static_cast<int>(key::F10);
             const KeyCode k = static_cast<KeyCode>(std::abs(key_result));
-            if (!(key_result < 0 && k == key::F1) && field_ >= 0 && !validate()) continue;
+            if (key_read && !(key_result < 0 && k == key::F1) && field_ >= 0 && !validate()) continue;
             if (type_ == STATEMENT_TYPE) show_statement_total();
             if (act(k) == Next::Leave) return k;
         }

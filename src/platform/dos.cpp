@@ -3,6 +3,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <system_error>
 
@@ -76,9 +78,23 @@ DosFile::~DosFile() {
     if (f_ != nullptr) std::fclose(f_);
 }
 
-size_t DosFile::read(void* buf, size_t n) { return f_ != nullptr ? std::fread(buf, 1, n, f_) : 0; }
+size_t DosFile::read(void* buf, size_t n) {
+    if (f_ == nullptr) return 0;
+    if (faults_ != nullptr && faults_->on_read()) {
+        failed_ = true;
+        return 0;
+    }
+    return std::fread(buf, 1, n, f_);
+}
 
-size_t DosFile::write(const void* buf, size_t n) { return f_ != nullptr ? std::fwrite(buf, 1, n, f_) : 0; }
+size_t DosFile::write(const void* buf, size_t n) {
+    if (f_ == nullptr) return 0;
+    if (size_t reach = n; faults_ != nullptr && faults_->on_write(reach)) {
+        failed_ = true;
+        return reach > 0 ? std::fwrite(buf, 1, reach, f_) : 0;
+    }
+    return std::fwrite(buf, 1, n, f_);
+}
 
 bool DosFile::seek(long offset) { return f_ != nullptr && std::fseek(f_, offset, SEEK_SET) == 0; }
 
@@ -94,23 +110,31 @@ long DosFile::size() {
 
 bool DosFile::eof() const { return f_ == nullptr || std::feof(f_) != 0; }
 
-bool DosFile::error() const { return f_ == nullptr || std::ferror(f_) != 0; }
+bool DosFile::error() const { return f_ == nullptr || failed_ || std::ferror(f_) != 0; }
 
 int DosFile::get_byte() {
     if (f_ == nullptr) return -1;
+    if (faults_ != nullptr && faults_->on_read()) {
+        failed_ = true;
+        return -1;
+    }
     const int c = std::fgetc(f_);
     return c == EOF ? -1 : c;
 }
 
 bool DosFile::sync() {
     if (f_ == nullptr) return false;
+    if (faults_ != nullptr && faults_->on_flush()) {
+        failed_ = true;
+        return false;
+    }
     if (std::fflush(f_) != 0) return false;
     return ::fsync(::fileno(f_)) == 0;
 }
 
 bool DosFile::close() {
     if (f_ == nullptr) return false;
-    const bool ok = std::fclose(f_) == 0;
+    const bool ok = std::fclose(f_) == 0 && !failed_;
     f_ = nullptr;
     return ok;
 }
@@ -126,6 +150,18 @@ void Dos::map_drive(char letter, const fs::path& host) {
     fs::path abs = fs::absolute(host, ec);
     roots_[static_cast<size_t>(i)] = (ec ? host : abs).lexically_normal();
     cwd_[static_cast<size_t>(i)].clear();
+}
+
+void Dos::set_read_only(char letter, bool read_only) {
+    const int i = drive_index(letter);
+    if (i >= 0) read_only_[static_cast<size_t>(i)] = read_only;
+}
+
+bool Dos::refuses_writes(std::string_view dos_path) {
+    const auto sp = split(dos_path);
+    if (!sp || !read_only_[static_cast<size_t>(sp->drive)]) return false;
+    last_critical_error = CRIT_WRITE_PROTECT;
+    return true;
 }
 
 void Dos::unmap_drive(char letter) {
@@ -231,24 +267,40 @@ std::optional<fs::path> Dos::host_path(std::string_view dos_path) {
 std::unique_ptr<DosFile> Dos::open(std::string_view dos_path, OpenMode mode) {
     const auto host = host_path(dos_path);
     if (!host || host->filename().empty()) return nullptr;
-    if (is_host_directory(*host)) return nullptr;
+    if (mode != OpenMode::Read && refuses_writes(dos_path)) return nullptr;
+    if (faults != nullptr && faults->on_open()) {
+        last_critical_error = CRIT_NOT_READY;
+        return nullptr;
+    }
+    struct stat st;
+    const bool existed = ::stat(host->c_str(), &st) == 0;
+    if (existed && !S_ISREG(st.st_mode)) return nullptr;
+    int flags = O_RDONLY;
     const char* how = "rb";
     switch (mode) {
-        case OpenMode::Read: how = "rb"; break;
-        case OpenMode::Write: how = "wb"; break;
-        case OpenMode::Update: how = "r+b"; break;
-        case OpenMode::Append: how = "ab"; break;
+        case OpenMode::Read: break;
+        case OpenMode::Write: flags = O_WRONLY | O_CREAT | O_TRUNC, how = "wb"; break;
+        case OpenMode::Update: flags = O_RDWR, how = "r+b"; break;
+        case OpenMode::Append: flags = O_WRONLY | O_CREAT | O_APPEND, how = "ab"; break;
     }
-    const bool existed = path_exists(*host);
-    std::FILE* f = std::fopen(host->c_str(), how);
-    if (f == nullptr) {
+    // Opened without waiting, then checked again: a FIFO put in the file's
+    // place after the look above is refused rather than waited on.
+    const int fd = ::open(host->c_str(), flags | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (fd < 0) {
         // A directory that takes no new files, or a read-only file system, is
         // the host's write-protected disk; a read-only file is not.
         if (errno == EROFS || (errno == EACCES && mode != OpenMode::Read && !existed))
             last_critical_error = CRIT_WRITE_PROTECT;
         return nullptr;
     }
-    return std::make_unique<DosFile>(f);
+    std::FILE* f = nullptr;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::fcntl(fd, F_SETFL, flags & O_APPEND) == 0)
+        f = ::fdopen(fd, how);
+    if (f == nullptr) {
+        ::close(fd);
+        return nullptr;
+    }
+    return std::make_unique<DosFile>(f, faults);
 }
 
 bool Dos::exists(std::string_view dos_path) {
@@ -259,6 +311,11 @@ bool Dos::exists(std::string_view dos_path) {
 bool Dos::remove(std::string_view dos_path) {
     const auto host = host_path(dos_path);
     if (!host || !path_exists(*host) || is_host_directory(*host)) return false;
+    if (refuses_writes(dos_path)) return false;
+    if (faults != nullptr && faults->on_remove()) {
+        last_critical_error = CRIT_NOT_READY;
+        return false;
+    }
     if (::unlink(host->c_str()) != 0) {
         if (errno == EROFS || errno == EACCES) last_critical_error = CRIT_WRITE_PROTECT;
         return false;
@@ -273,7 +330,11 @@ std::optional<std::pair<std::filesystem::path, std::filesystem::path>> Dos::rena
     if (!sf || !st || sf->drive != st->drive) return std::nullopt;
     auto hf = host_path(from);
     auto ht = host_path(to);
-    if (!hf || !ht || !path_exists(*hf)) return std::nullopt;
+    if (!hf || !ht || !path_exists(*hf) || refuses_writes(to)) return std::nullopt;
+    if (faults != nullptr && faults->on_rename()) {
+        if (faults->drive_gone()) last_critical_error = CRIT_NOT_READY;
+        return std::nullopt;
+    }
     return std::pair{std::move(*hf), std::move(*ht)};
 }
 
@@ -294,7 +355,8 @@ bool Dos::replace(std::string_view from, std::string_view to) {
     const auto paths = rename_paths(from, to);
     if (!paths) return false;
     const auto& [hf, ht] = *paths;
-    if (is_host_directory(ht)) return false;
+    struct stat st;
+    if (::stat(ht.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return false;
     if (::rename(hf.c_str(), ht.c_str()) != 0) {
         if (errno == EROFS || errno == EACCES) last_critical_error = CRIT_WRITE_PROTECT;
         return false;
@@ -309,9 +371,47 @@ bool Dos::replace(std::string_view from, std::string_view to) {
     return true;
 }
 
+FileLock::~FileLock() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+namespace {
+
+// The lock of an open file, without waiting: flock locks belong to the open
+// file, so two opens conflict even within one process.
+LockResult lock_fd(int fd) {
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return LockResult::Locked;
+    return errno == EWOULDBLOCK ? LockResult::InUse : LockResult::NoFile;
+}
+
+}  // namespace
+
+LockResult Dos::lock(std::string_view dos_path, std::unique_ptr<FileLock>& held) {
+    const auto host = host_path(dos_path);
+    if (!host) return LockResult::NoFile;
+    const int fd = ::open(host->c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return LockResult::NoFile;
+    struct stat st;
+    const LockResult r = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) ? lock_fd(fd) : LockResult::NoFile;
+    if (r != LockResult::Locked) {
+        ::close(fd);
+        return r;
+    }
+    held = std::make_unique<FileLock>(fd);
+    return r;
+}
+
+bool host_file_locked(const fs::path& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool in_use = lock_fd(fd) == LockResult::InUse;
+    ::close(fd);
+    return in_use;
+}
+
 bool Dos::make_directory(std::string_view dos_path) {
     const auto host = host_path(dos_path);
-    if (!host || host->filename().empty()) return false;
+    if (!host || host->filename().empty() || refuses_writes(dos_path)) return false;
     if (::mkdir(host->c_str(), 0777) != 0) {
         if (errno == EROFS || errno == EACCES) last_critical_error = CRIT_WRITE_PROTECT;
         return false;
@@ -323,7 +423,7 @@ bool Dos::remove_directory(std::string_view dos_path) {
     const auto sp = split(dos_path);
     if (!sp || sp->parts.empty()) return false;
     const auto host = host_path(dos_path);
-    if (!host || !is_host_directory(*host)) return false;
+    if (!host || !is_host_directory(*host) || refuses_writes(dos_path)) return false;
     if (::rmdir(host->c_str()) != 0) {
         if (errno == EROFS || errno == EACCES) last_critical_error = CRIT_WRITE_PROTECT;
         return false;
@@ -466,11 +566,47 @@ void map_drives_from_environment(Dos& dos, const fs::path& shipped_data) {
     dos.map_drive('C', c);
     if (auto b = env("KESTRA_DRIVE_B")) dos.map_drive('B', *b);
     else dos.map_drive('B', shipped_data);
+    dos.set_read_only('B');
     for (char letter = 'A'; letter <= 'Z'; ++letter) {
         if (letter == 'B' || letter == 'C') continue;
         const std::string name = std::string("KESTRA_DRIVE_") + letter;
         if (auto dir = env(name.c_str())) dos.map_drive(letter, *dir);
     }
+}
+
+bool replace_host_file(const fs::path& path, const std::vector<uint8_t>& bytes, std::string& why) {
+    const fs::path temporary = path.string() + ".$$$";
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        why = std::strerror(errno);
+        return false;
+    }
+    size_t done = 0;
+    bool ok = true;
+    while (ok && done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n > 0) done += static_cast<size_t>(n);
+        else if (n < 0 && errno == EINTR) continue;
+        else ok = false;
+    }
+    ok = ok && ::fsync(fd) == 0;
+    if (!ok) why = errno == 0 ? "the disk is full" : std::strerror(errno);
+    ok = ::close(fd) == 0 && ok;
+    if (ok && ::rename(temporary.c_str(), path.c_str()) != 0) {
+        why = std::strerror(errno);
+        ok = false;
+    }
+    if (!ok) {
+        ::unlink(temporary.c_str());
+        return false;
+    }
+    const fs::path dir = path.has_parent_path() ? path.parent_path() : fs::path(".");
+    const int d = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (d >= 0) {
+        ::fsync(d);
+        ::close(d);
+    }
+    return true;
 }
 
 }  // namespace kestra

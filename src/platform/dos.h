@@ -16,6 +16,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/file_faults.h"
+
 namespace kestra {
 
 // Critical-error codes (low four bits, as the hook stores them).
@@ -28,7 +30,7 @@ enum class OpenMode { Read, Write, Update, Append };
 // An open file. Closing happens on destruction; close() reports failure.
 class DosFile {
   public:
-    explicit DosFile(std::FILE* f) : f_(f) {}
+    explicit DosFile(std::FILE* f, FileFaults* faults = nullptr) : f_(f), faults_(faults) {}
     ~DosFile();
     DosFile(const DosFile&) = delete;
     DosFile& operator=(const DosFile&) = delete;
@@ -49,7 +51,25 @@ class DosFile {
 
   private:
     std::FILE* f_;
+    FileFaults* faults_;
+    bool failed_ = false;  // an injected fault made a call fail
 };
+
+// An advisory lock on a file, held while the object lives; the system lets
+// it go when the process ends, however it ends. Other processes that ask
+// for the same file's lock are refused while it is held.
+class FileLock {
+  public:
+    explicit FileLock(int fd) : fd_(fd) {}
+    ~FileLock();
+    FileLock(const FileLock&) = delete;
+    FileLock& operator=(const FileLock&) = delete;
+
+  private:
+    int fd_;
+};
+
+enum class LockResult { Locked, InUse, NoFile };
 
 struct FindData {
     std::string name;  // upper-case DOS name, NAME.EXT
@@ -82,6 +102,9 @@ class Dos {
     // Drive map: letter to host directory (A..Z).
     void map_drive(char letter, const std::filesystem::path& host);
     void unmap_drive(char letter);
+    // A read-only drive takes no new, changed, renamed or removed file: each
+    // such call fails with CRIT_WRITE_PROTECT, as a write-protected disk does.
+    void set_read_only(char letter, bool read_only = true);
     std::optional<std::filesystem::path> drive_root(char letter) const;
 
     // Current drive (0 = A:, starting at C:) and the current directory of
@@ -105,6 +128,8 @@ class Dos {
     // Write, Append and Update create nothing outside an existing directory;
     // a directory that refuses new files or a read-only file system sets
     // CRIT_WRITE_PROTECT. Update opens an existing file for reading and writing.
+    // Only regular files open: a directory, a FIFO or a device is not a
+    // file the program keeps (and opening one could wait for ever).
     std::unique_ptr<DosFile> open(std::string_view dos_path, OpenMode mode);
     bool exists(std::string_view dos_path);
     bool remove(std::string_view dos_path);
@@ -112,8 +137,12 @@ class Dos {
     // (as DOS does) or the drives differ.
     bool rename(std::string_view from, std::string_view to);
     // Renames over an existing target in one atomic step (for saving through
-    // a temporary file); the same drive rule as rename.
+    // a temporary file); the same drive rule as rename. A target that is not
+    // a regular file is left alone and the replace fails.
     bool replace(std::string_view from, std::string_view to);
+    // Takes the lock of an existing regular file; InUse when another
+    // process (or another lock of this one) holds it.
+    LockResult lock(std::string_view dos_path, std::unique_ptr<FileLock>& held);
     bool make_directory(std::string_view dos_path);
     bool remove_directory(std::string_view dos_path);  // an empty one
     bool is_directory(std::string_view dos_path);
@@ -132,6 +161,8 @@ class Dos {
     std::optional<DiskSpace> disk_space(char drive);
 
     uint8_t last_critical_error = CRIT_NONE;
+    // Faults to inject into the file services (tests only); null injects none.
+    FileFaults* faults = nullptr;
 
   private:
     struct Split {
@@ -139,12 +170,15 @@ class Dos {
         std::vector<std::string> parts;
     };
     std::optional<Split> split(std::string_view dos_path);
+    // True (with CRIT_WRITE_PROTECT set) when the path is on a read-only drive.
+    bool refuses_writes(std::string_view dos_path);
     // Host paths of a rename within one drive whose source exists.
     std::optional<std::pair<std::filesystem::path, std::filesystem::path>> rename_paths(std::string_view from,
                                                                                         std::string_view to);
 
     std::array<std::optional<std::filesystem::path>, 26> roots_{};
     std::array<std::string, 26> cwd_{};  // components joined by '\', empty = root
+    std::array<bool, 26> read_only_{};
     int current_drive_ = 2;
     // The entry of host directory `dir` spelt `name` without regard to case.
     std::optional<std::string> find_entry(const std::filesystem::path& dir, const std::string& name);
@@ -165,10 +199,22 @@ class Dos {
 // $XDG_DATA_HOME/kestra or ~/.local/share/kestra), B: from KESTRA_DRIVE_B or
 // the directory of the shipped definition files, every other letter from
 // KESTRA_DRIVE_<letter>.
-// C: is created when it does not exist yet.
+// C: is created when it does not exist yet. B: is read-only to the program:
+// the shipped files are never written, and no return is kept there.
 void map_drives_from_environment(Dos& dos, const std::filesystem::path& shipped_data);
 
 // The host directory of drive C: as the environment gives it.
 std::filesystem::path default_working_area();
+
+// Puts the bytes in the place of a host file (for the batch tool, which
+// names host paths): written to path + ".$$$", flushed to the disk, renamed
+// over the file in one step and the directory entry flushed, so the file is
+// always the whole old or the whole new one. False (nothing changed) with
+// the reason in why.
+bool replace_host_file(const std::filesystem::path& path, const std::vector<uint8_t>& bytes,
+                       std::string& why);
+
+// Whether another process holds the lock of a host file.
+bool host_file_locked(const std::filesystem::path& path);
 
 }  // namespace kestra

@@ -6,10 +6,17 @@
 
 namespace kestra {
 
+std::string copy_work_name(std::string_view target) {
+    const size_t slash = target.find_last_of("\\:");
+    const size_t dot = target.find('.', slash == std::string_view::npos ? 0 : slash + 1);
+    return std::string(target.substr(0, dot)) + ".$$C";
+}
+
 CopyResult copy_file(Dos& dos, std::string_view source, std::string_view target) {
     std::unique_ptr<DosFile> in = dos.open(source, OpenMode::Read);
     if (!in) return CopyResult::SourceFailed;
-    std::unique_ptr<DosFile> out = dos.open(target, OpenMode::Write);
+    const std::string work = copy_work_name(target);
+    std::unique_ptr<DosFile> out = dos.open(work, OpenMode::Write);
     if (!out) return CopyResult::TargetFailed;
     std::array<uint8_t, 8192> buf{};
     bool ok = true;
@@ -23,8 +30,9 @@ CopyResult copy_file(Dos& dos, std::string_view source, std::string_view target)
     }
     ok = !in->error() && ok && out->sync();
     ok = out->close() && ok;
+    ok = ok && dos.replace(work, target);
     if (!ok) {
-        dos.remove(target);
+        dos.remove(work);
         return CopyResult::WriteFailed;
     }
     return CopyResult::Copied;

@@ -11,6 +11,7 @@
 #include "returns/dialog_values.h"
 #include "returns/file_copy.h"
 #include "returns/return_directory.h"
+#include "returns/return_file.h"
 #include "returns/return_name.h"
 #include "returns/screen_keep.h"
 #include "screen/keyboard.h"
@@ -26,6 +27,7 @@ namespace {
 
 constexpr int COPY_PAGE = 15;
 constexpr int MSG_DISK_FULL = 5;
+constexpr int MSG_DRIVE_ERROR = 10;
 constexpr int MSG_BAD_PATH = 24;
 constexpr int MSG_CANNOT_OPEN = 37;
 constexpr int MSG_CANNOT_CREATE = 39;
@@ -78,6 +80,17 @@ std::optional<CopyPaths> ask_copy_paths(Session& s) {
     }
 }
 
+// A message that names the file it left as it was: the file utilities stop
+// at the first file they cannot change.
+void show_file_left(Screen& scr, int message, std::string_view path) {
+    show_message(scr, message);
+    const size_t cut = path.find_last_of("\\:");
+    const std::string text =
+        " - " + std::string(path.substr(cut == std::string_view::npos ? 0 : cut + 1)) + " kept";
+    scr.current_attr = scr.roles.message;
+    put_text(scr, 24, 3 + static_cast<int>(message_text(message).size()), text);
+}
+
 void show_copy_line(Screen& scr, bool move, const std::string& source, const std::string& target) {
     scr.current_attr = scr.roles.menu;
     clear_window(scr, 0, 13, 18, 14, 69);
@@ -114,14 +127,21 @@ void copy_or_move_returns(Session& s, bool move) {
             return;
         }
         if (r == CopyResult::TargetFailed) {
-            show_message(scr, MSG_CANNOT_CREATE);
+            show_message(scr,
+                         dos.last_critical_error == CRIT_WRITE_PROTECT ? MSG_DRIVE_ERROR : MSG_CANNOT_CREATE);
             return;
         }
         if (r == CopyResult::WriteFailed) {
-            show_message(scr, MSG_DISK_FULL);
+            show_message(scr,
+                         dos.last_critical_error == CRIT_WRITE_PROTECT ? MSG_DRIVE_ERROR : MSG_DISK_FULL);
             return;
         }
-        if (move) dos.remove(source);
+        // The target is whole and on the disk before its source goes.
+        dos.last_critical_error = CRIT_NONE;
+        if (move && !dos.remove(source)) {
+            show_file_left(scr, MSG_DRIVE_ERROR, source);
+            return;
+        }
     }
 }
 
@@ -138,8 +158,15 @@ void delete_returns(Session& s) {
         ScreenKeep keep(s.screen);
         if (confirm(s.screen, "Are you sure you want to delete?") != 1) return;
     }
-    for (const std::string& name : names)
-        s.machine.dos.remove(join_path(s.options.data_path, name, RETURN_EXTENSION));
+    Dos& dos = s.machine.dos;
+    for (const std::string& name : names) {
+        const std::string path = join_path(s.options.data_path, name, RETURN_EXTENSION);
+        dos.last_critical_error = CRIT_NONE;
+        if (!dos.remove(path) && dos.exists(path)) {
+            show_file_left(s.screen, MSG_DRIVE_ERROR, path);
+            return;
+        }
+    }
 }
 
 void restore_backups(Session& s) {
@@ -147,11 +174,23 @@ void restore_backups(Session& s) {
     const int chosen = choose_returns(s, s.options.data_path, BACKUP_EXTENSION, 'R');
     s.returns.directory.reread = true;
     if (chosen != 1) return;
-    // The backup takes the return's place in one step, so that the return
-    // is never without its file.
-    for (const std::string& name : chosen_names(s))
-        s.machine.dos.replace(join_path(s.options.data_path, name, BACKUP_EXTENSION),
-                              join_path(s.options.data_path, name, RETURN_EXTENSION));
+    // Only a backup the reader takes whole replaces a return, and it takes
+    // the return's place in one step, so that the return is never without
+    // its file.
+    Dos& dos = s.machine.dos;
+    for (const std::string& name : chosen_names(s)) {
+        const std::string backup = join_path(s.options.data_path, name, BACKUP_EXTENSION);
+        const std::string target = join_path(s.options.data_path, name, RETURN_EXTENSION);
+        if (const int refused = check_return_file(s, backup); refused != 0) {
+            show_file_left(s.screen, refused, target);
+            return;
+        }
+        dos.last_critical_error = CRIT_NONE;
+        if (!dos.replace(backup, target)) {
+            show_file_left(s.screen, MSG_DRIVE_ERROR, target);
+            return;
+        }
+    }
 }
 
 }  // namespace kestra

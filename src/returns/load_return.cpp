@@ -5,6 +5,7 @@
 #include "forms/work_file.h"
 #include "returns/return_directory.h"
 #include "returns/return_file.h"
+#include "returns/return_lock.h"
 #include "returns/return_name.h"
 #include "screen/message_line.h"
 #include "session.h"
@@ -26,11 +27,18 @@ int load_return(Session& s, std::string_view name) {
         drop_return(s);
         return 0;
     }
+    const std::string path = join_path(s.options.data_path, name, RETURN_EXTENSION);
+    release_return_file(s);
+    if (!lock_return_file(s, path)) {
+        drop_return(s);
+        return 0;
+    }
     s.shell.return_name = padded_return_name(name);
     show_status(s.screen, "Loading tax return...");
-    const int result = read_return(s, join_path(s.options.data_path, name, RETURN_EXTENSION));
+    const int result = read_return(s, path);
     clear_status(s.screen);
     if (result != 1) {
+        release_return_file(s);
         drop_return(s);
         return 0;
     }

@@ -7,12 +7,14 @@
 #include <span>
 
 #include "calc/recalc.h"
+#include "forms/catalogue.h"
 #include "forms/field_values.h"
 #include "forms/formhdlr.h"
 #include "forms/residency.h"
 #include "forms/work_file.h"
 #include "screen/message_line.h"
 #include "session.h"
+#include "text/conversions.h"
 
 namespace kestra {
 
@@ -115,6 +117,7 @@ class ReturnReader {
         }
         f_.instances.highest = count_ > 0 ? count_ - 1 : 0;
         if (out_.message == 0 && count_ == 0) out_.message = MSG_BAD_RETURN;
+        if (out_.message == 0) out_.message = settle_links();
         if (out_.message == 0) load_form_screen(s_, f_.instances[0].type);
         return out_;
     }
@@ -164,6 +167,38 @@ class ReturnReader {
     }
 
     bool payload(uint8_t* buf, size_t n) { return source_(buf, n) == n; }
+
+    // Every supporting form's parent copy exists and the parent's lines
+    // name the form; a line whose link byte was lost is linked again (its
+    // override mark kept), so that F6 opens the form that is there instead
+    // of adding a copy the type cannot hold.
+    int settle_links() {
+        InstanceTable& t = f_.instances;
+        const int main_type = t[0].type;
+        for (int i = 1; i <= t.highest; ++i) {
+            const FormInstance c = t[i];
+            // The two main forms share one link table: a main parent is the
+            // return's main form.
+            const int type = is_supporting_type(c.parent_type) ? c.parent_type : main_type;
+            int parent = 0;
+            if (is_supporting_type(type)) {
+                parent = copy_index(s_, type, c.parent_copy);
+                if (parent <= 0 || parent == i) return MSG_BAD_RETURN;
+            }
+            if (load_form_screen(s_, type) != 1) return MSG_BAD_RETURN;
+            if (select_copy(s_, type, parent) != 1) return MSG_TEMP_FILE;
+            const int highest = s_.screen.store.info[static_cast<size_t>(type)].highest_field;
+            auto& links = f_.link_table(type);
+            const auto want = static_cast<uint8_t>(std::min(i, static_cast<int>(LINK_FAR)));
+            for (const int field : {c.parent_field_1, c.parent_field_2}) {
+                if (field > highest) return MSG_BAD_RETURN;
+                uint8_t& link = links[static_cast<size_t>(field)];
+                if ((link & LINK_INSTANCE) != want)
+                    link = static_cast<uint8_t>((link & LINK_OVERRIDE) | want);
+            }
+        }
+        return 0;
+    }
 
     int header(std::span<const uint8_t> body) {
         if (body.size() < HEADER_RECORD_LENGTH - 2u) return MSG_BAD_RETURN;
@@ -234,8 +269,12 @@ class ReturnReader {
         if (sf.value == nullptr) return MSG_BAD_RETURN;
         f_.link_table(type)[static_cast<size_t>(index)] = body[4];
         const std::span<const uint8_t> value = body.subspan(FIELD_RECORD_HEAD - 2);
-        const size_t n = std::min(value.size(), static_cast<size_t>(stored_size(kind, sf.length)));
-        std::copy_n(value.begin(), n, sf.value);
+        // A record longer than the field's value holds bytes that belong to
+        // no field: the file is damaged, and reading on would drop values
+        // without a word.
+        if (value.size() > static_cast<size_t>(stored_size(kind, sf.length))) return MSG_BAD_RETURN;
+        std::copy_n(value.begin(), value.size(), sf.value);
+        if (kind == 'A') sf.value[sf.length] = 0;
         if (kind == 'A') sf.value[sf.length] = 0;
         return 0;
     }
@@ -280,6 +319,7 @@ int encode_return(Session& s, std::vector<uint8_t>& out) {
     if (f.instruction_letter == 'Y')
         put_trailer(out, 'I', s.returns.instruction_text.data(), LETTER_TEXT_SIZE);
     if (f.client_statement == 'Y') put_trailer(out, 'B', s.returns.statement_text.data(), LETTER_TEXT_SIZE);
+    if (s.returns.on_encoded) s.returns.on_encoded(out);
     return 0;
 }
 
@@ -323,6 +363,33 @@ int read_return(Session& s, std::string_view dos_path) {
     }
     if (outcome.recalc) recalc_all(s, 0);
     return 1;
+}
+
+int check_return_file(Session& s, std::string_view dos_path) {
+    Dos& dos = s.machine.dos;
+    dos.last_critical_error = CRIT_NONE;
+    std::unique_ptr<DosFile> file = dos.open(dos_path, OpenMode::Read);
+    if (!file) return MSG_DRIVE_ERROR;
+    auto check = std::make_unique<Session>();
+    Dos& own = check->machine.dos;
+    for (char letter = 'A'; letter <= 'Z'; ++letter)
+        if (auto root = dos.drive_root(letter)) own.map_drive(letter, *root);
+    own.select_drive(s.shell.program_drive);
+    own.change_directory(s.shell.program_dir);
+    check->shell.program_dir = check->screen.store.program_dir = s.shell.program_dir;
+    check->options.temp_path = s.options.temp_path;
+    check->options.temp_file_mode = 2;
+    // A work file of its own, beside the one of the return in memory.
+    check->shell.work_file_path = join_path(s.options.temp_path, "TEMP!", ".CHK");
+    int message = MSG_TEMP_FILE;
+    if (load_catalogue(*check).empty() && reserve_form_data_region(*check) == 1 &&
+        prepare_work_file(*check, false) == 1) {
+        DosFile& in = *file;
+        message = decode_return(*check, [&in](uint8_t* buf, size_t n) { return in.read(buf, n); }).message;
+    }
+    check->forms.work_file.file.reset();
+    own.remove(check->shell.work_file_path);
+    return message;
 }
 
 }  // namespace kestra

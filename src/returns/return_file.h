@@ -43,4 +43,9 @@ int write_return(Session& s, std::string_view dos_path);
 // asks for it; 1, or 0 after message 10, 19 or 28.
 int read_return(Session& s, std::string_view dos_path);
 
+// Whether the reader takes the file whole, found by reading it into a
+// session of its own, so the return in memory is untouched: 0, or the
+// message the reader would give (10, 19 or 28).
+int check_return_file(Session& s, std::string_view dos_path);
+
 }  // namespace kestra

@@ -4,8 +4,12 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "platform/dos.h"
 
 namespace kestra {
 
@@ -37,6 +41,13 @@ struct ReturnFiles {
     LetterBytes instruction_text{};
     LetterBytes statement_text{};
     ReturnDirectory directory;
+    // Sees the bytes of every return file encoded for writing; the test
+    // fixtures read each one back to prove that no save writes a file the
+    // reader refuses.
+    std::function<void(const std::vector<uint8_t>&)> on_encoded;
+    // The lock on the file of the return in memory: another workstation on
+    // the same data path can neither load nor save it meanwhile.
+    std::unique_ptr<FileLock> lock;
 };
 
 }  // namespace kestra

@@ -10,6 +10,7 @@
 #include "returns/dialog_values.h"
 #include "returns/file_copy.h"
 #include "returns/return_file.h"
+#include "returns/return_lock.h"
 #include "returns/return_name.h"
 #include "returns/screen_keep.h"
 #include "screen/keyboard.h"
@@ -85,8 +86,8 @@ int store_return_file(Session& s, std::string_view directory, std::string_view n
     int result = write_return(s, temporary);
     if (result == 1 && backup) {
         // The old return stays where it is until the new one replaces it, so
-        // that the client has a complete ".NJ4" at every moment.
-        dos.remove(kept);
+        // that the client has a complete ".NJ4" at every moment; the copy
+        // replaces the previous backup only once it is whole.
         const CopyResult copied = copy_file(dos, target, kept);
         if (copied != CopyResult::Copied) result = fail(s, backup_message(copied));
         else keep_file_time(dos, target, kept);
@@ -108,6 +109,10 @@ int save_sequence(Session& s, std::string_view directory, std::string_view name)
     const std::string target = join_path(directory, name, RETURN_EXTENSION);
     bool backup = false;
     dos.last_critical_error = CRIT_NONE;
+    // A return file that another workstation has loaded is not written over;
+    // the lock taken here is this return's from now on.
+    release_return_file(s);
+    if (!lock_return_file(s, target)) return 0;
     if (dos.open(target, OpenMode::Read)) {
         const BackupChoice choice = ask_overwrite(s);
         if (choice == BackupChoice::Cancel) return 0;
@@ -116,6 +121,8 @@ int save_sequence(Session& s, std::string_view directory, std::string_view name)
         return fail(s, MSG_DRIVE_ERROR);
     }
     const int result = store_return_file(s, directory, name, backup);
+    // The saved file is a new one: its lock is taken afresh.
+    if (result == 1) lock_return_file(s, target);
     load_form_screen(s, type);
     if (is_supporting_type(type) && copy != 0) select_copy(s, type, copy);
     return result;

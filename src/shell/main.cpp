@@ -11,7 +11,7 @@ int main(int argc, char** argv) {
     std::string why;
     if (!kestra::set_up_machine(session, why)) {
         std::fprintf(stderr, "kestra: %s\n", why.c_str());
-        return 1;
+        return kestra::EXIT_FATAL;
     }
     std::string final_text;
     int code = kestra::run_program_session(session, args, final_text);

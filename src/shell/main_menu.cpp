@@ -5,6 +5,7 @@
 #include "forms/work_file.h"
 #include "returns/file_operations.h"
 #include "returns/load_return.h"
+#include "returns/return_lock.h"
 #include "screen/keyboard.h"
 #include "screen/menu.h"
 #include "screen/message_line.h"
@@ -50,6 +51,7 @@ bool start_new_return(Session& s, int main_type) {
         return false;
     }
     s.forms.instances[0].type = 0;
+    release_return_file(s);
     s.shell.return_name.assign(8, ' ');
     s.shell.client_name.assign(25, ' ');
     if (!new_return(s, main_type)) return false;

@@ -440,7 +440,9 @@ void write_options(Session& s) {
     if (!file) {
         return;
     }
-    const bool written = file->write_text(format_options(s.options));
+    // Flushed to the disk before it takes the old file's place, and the
+    // replace puts the new name on the disk too.
+    const bool written = file->write_text(format_options(s.options)) && file->sync();
     if (!file->close() || !written || !dos.replace(OPTIONS_WORK_FILE, OPTIONS_FILE)) {
         dos.remove(OPTIONS_WORK_FILE);
     }

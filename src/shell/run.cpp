@@ -43,7 +43,8 @@ bool set_up_machine(Session& s, std::string& why) {
     // Without its working area the program could keep no settings and no
     // returns; it says so instead of running without them.
     const auto home = m.dos.drive_root('C');
-    if (!home || !std::filesystem::is_directory(*home)) {
+    std::error_code ec;
+    if (!home || !std::filesystem::is_directory(*home, ec)) {
         why = "the working area " + (home ? home->string() : std::string("for drive C:")) +
               " is not a directory that can be used (see KESTRA_HOME)";
         return false;

@@ -17,7 +17,8 @@ constexpr int EXIT_INTERNAL = 9;
 
 // Sets up the machine from the environment: drive map, clock, screen dumps,
 // and the key script (KESTRA_KEYS) or the real terminal. Returns false with
-// a reason when no terminal can be had.
+// a reason when the working area cannot be used, the settings are wrong or
+// no terminal can be had; the program then ends with EXIT_FATAL.
 bool set_up_machine(Session& s, std::string& why);
 
 // Runs the program; the texts that must stay readable after the end (closing

@@ -23,6 +23,15 @@ namespace {
 constexpr const char* MONTHS[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                     "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 
+// The definition files read later than start-up: each must be there from
+// the start, so that no menu, summary or list does nothing for want of one.
+constexpr const char* LATER_DEFINITION_FILES[] = {"NJSCRN2.S94", "NJSCRN3.S94", "NJSCRN4.S94", "RI94.KEY"};
+
+// A definition file in the program directory or on drive B:.
+bool definition_file_present(Dos& dos, const std::string& name) {
+    return dos.open(name, OpenMode::Read) != nullptr || dos.open("B:" + name, OpenMode::Read) != nullptr;
+}
+
 }  // namespace
 
 void enter_program_directory(Session& s) {
@@ -98,6 +107,8 @@ void start_up(Session& s, const CommandLine& cmd) {
 
     std::string catalogue_report = load_catalogue(s);
     if (!catalogue_report.empty()) fatal_exit(s, 0, catalogue_report);
+    for (const char* name : LATER_DEFINITION_FILES)
+        if (!definition_file_present(s.machine.dos, name)) fatal_exit(s, 0, std::string(name) + " not found");
     read_code_lists(s);
 
     s.shell.return_name.assign(8, ' ');

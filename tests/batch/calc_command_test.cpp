@@ -67,6 +67,9 @@ TEST(CalcCommand, BadAssignmentsAreErrors) {
         EXPECT_TRUE(r.out.empty()) << c.arg;
         EXPECT_FALSE(r.err.empty()) << c.arg;
     }
+    // A refusal reads as the message's text, without its level digit.
+    EXPECT_NE(calc({"13.1:4=1"}).err.find(": Must access this form using F6 on specific line\n"),
+              std::string::npos);
 }
 
 // What F6 and form entry would refuse, calc refuses too, naming the rule.

@@ -85,13 +85,34 @@ TEST_F(ProgramRunTest, MalformedOrMissingFormFilesEndWithMessageZero) {
     }
 }
 
+// The menu files and code lists read after start-up are checked at the
+// start, so that a missing one is not a menu that silently does nothing.
+TEST_F(ProgramRunTest, DefinitionFilesReadLaterAreCheckedAtTheStart) {
+    for (const char* file : {"NJSCRN2.S94", "NJSCRN3.S94", "NJSCRN4.S94", "RI94.KEY"}) {
+        TempDir b;
+        std::filesystem::copy(KESTRA_DATA_DIR, b.path(), std::filesystem::copy_options::recursive);
+        std::filesystem::remove(b / file);
+        auto e = env("Q");
+        e["KESTRA_DRIVE_B"] = b.path().string();
+        auto r = test::run_program(KESTRA_BINARY, {}, e);
+        EXPECT_EQ(r.exit_code, 8) << file;
+        EXPECT_NE(r.err.find("Program disk not in B: or not installed"), std::string::npos) << file;
+        EXPECT_NE(r.err.find(std::string(file) + " not found"), std::string::npos) << file;
+    }
+}
+
 TEST_F(ProgramRunTest, AWorkingAreaThatCannotBeMadeStopsTheStart) {
     test::write_file(home / "file", "not a directory");
-    auto e = env("Q");
-    e["KESTRA_HOME"] = (home / "file").string();
-    auto r = test::run_program(KESTRA_BINARY, {}, e);
-    EXPECT_EQ(r.exit_code, 1);
-    EXPECT_NE(r.err.find("KESTRA_HOME"), std::string::npos);
+    std::filesystem::create_symlink(home / "loop-b", home / "loop-a");
+    std::filesystem::create_symlink(home / "loop-a", home / "loop-b");
+    const std::string too_long = (home / std::string(5000, 'x')).string();
+    for (const std::string& area : {(home / "file").string(), (home / "loop-a").string(), too_long}) {
+        auto e = env("Q");
+        e["KESTRA_HOME"] = area;
+        auto r = test::run_program(KESTRA_BINARY, {}, e);
+        EXPECT_EQ(r.exit_code, 8) << area.substr(0, 80) << ": " << r.err.substr(0, 200);
+        EXPECT_NE(r.err.find("KESTRA_HOME"), std::string::npos);
+    }
 }
 
 TEST_F(ProgramRunTest, ScriptThatRunsOutEndsWithItsOwnCode) {
@@ -101,7 +122,7 @@ TEST_F(ProgramRunTest, ScriptThatRunsOutEndsWithItsOwnCode) {
 
 TEST_F(ProgramRunTest, KeyScriptFileThatCannotBeReadIsReportedBeforeStarting) {
     auto r = test::run_program(KESTRA_BINARY, {}, env("@" + (home / "no-such-script").string()));
-    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_EQ(r.exit_code, 8);
     EXPECT_NE(r.err.find("cannot read the key script"), std::string::npos) << r.err;
     EXPECT_FALSE(std::filesystem::exists(home / "KESTRA94"));
 }

@@ -10,6 +10,7 @@
 #include "platform/scripted_keys.h"
 #include "return_fixture.h"
 #include "returns/file_operations.h"
+#include "returns/return_file.h"
 
 namespace kestra {
 namespace {
@@ -98,16 +99,88 @@ TEST_F(FileUtilitiesTest, DeleteAsksOnceAndKeepsBackups) {
     EXPECT_EQ(read_file(data / "ADAMS.BNJ"), "backup");
 }
 
+// The bytes of a return file: the return in memory with a client name.
+std::string return_bytes(Session& s, const std::string& client) {
+    const std::string keep = s.shell.client_name;
+    s.shell.client_name = client + std::string(25 - client.size(), ' ');
+    std::vector<uint8_t> b;
+    EXPECT_EQ(encode_return(s, b), 0);
+    s.shell.client_name = keep;
+    return std::string(b.begin(), b.end());
+}
+
 TEST_F(FileUtilitiesTest, RestoreReplacesTheReturnByItsBackup) {
-    write_file(data / "ADAMS.BNJ", "backup of adams");
-    write_file(data / "CLARK.BNJ", "backup of clark");
+    const std::string adams = return_bytes(s, "ADAMS"), clark = return_bytes(s, "CLARK");
+    write_file(data / "ADAMS.BNJ", adams);
+    write_file(data / "CLARK.BNJ", clark);
     keys("{F9}{Enter}");
     restore_backups(s);
-    EXPECT_EQ(read_file(data / "ADAMS.NJ4"), "backup of adams");
-    EXPECT_EQ(read_file(data / "CLARK.NJ4"), "backup of clark");
+    EXPECT_EQ(read_file(data / "ADAMS.NJ4"), adams);
+    EXPECT_EQ(read_file(data / "CLARK.NJ4"), clark);
     EXPECT_FALSE(fs::exists(data / "ADAMS.BNJ"));
     EXPECT_FALSE(fs::exists(data / "CLARK.BNJ"));
     EXPECT_EQ(read_file(data / "BAKER.NJ4"), std::string(3000, 'B'));
+}
+
+// A backup the reader refuses (empty after a crash, or torn) never goes
+// over a return: the restore stops there and says which return it kept.
+TEST_F(FileUtilitiesTest, RestoreKeepsTheReturnWhenItsBackupIsDamaged) {
+    const std::string good = return_bytes(s, "ADAMS");
+    for (const std::string& damaged : {std::string(), good.substr(0, good.size() - 5)}) {
+        write_file(data / "ADAMS.BNJ", damaged);
+        keys("{Enter}");
+        restore_backups(s);
+        EXPECT_EQ(row24(s), "Error loading tax return - ADAMS.NJ4 kept");
+        EXPECT_EQ(read_file(data / "ADAMS.NJ4"), std::string(3000, 'A'));
+        EXPECT_EQ(read_file(data / "ADAMS.BNJ"), damaged);
+    }
+    EXPECT_EQ(s.forms.instances[0].type, 1) << "the return in memory stays";
+}
+
+// Copying onto an existing return that cannot be written whole leaves the
+// old return; the temporary copy is gone.
+TEST_F(FileUtilitiesTest, CopyThatFailsKeepsTheExistingTarget) {
+    write_file(a / "ADAMS.NJ4", "the old copy on A:");
+    rlimit old{};
+    getrlimit(RLIMIT_FSIZE, &old);
+    auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = old;
+    limit.rlim_cur = 1000;
+    keys("{Tab}A:\\{Enter}{Enter}");
+    setrlimit(RLIMIT_FSIZE, &limit);
+    copy_returns(s);
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, previous);
+    EXPECT_EQ(row24(s), "Diskette error (probably full)");
+    EXPECT_EQ(read_file(a / "ADAMS.NJ4"), "the old copy on A:");
+    EXPECT_FALSE(fs::exists(a / "ADAMS.$$C"));
+}
+
+// On a drive that cannot be changed, delete, restore, copy and move say
+// so and name the file they left.
+TEST_F(FileUtilitiesTest, ADriveThatCannotBeChangedIsReported) {
+    write_file(data / "ADAMS.BNJ", return_bytes(s, "ADAMS"));
+    s.machine.dos.set_read_only('C');
+    keys("{Enter}Y");
+    delete_returns(s);
+    EXPECT_EQ(row24(s), "Disk drive error - ADAMS.NJ4 kept");
+    EXPECT_TRUE(fs::exists(data / "ADAMS.NJ4"));
+    keys("{Enter}");
+    restore_backups(s);
+    EXPECT_EQ(row24(s), "Disk drive error - ADAMS.NJ4 kept");
+    EXPECT_EQ(read_file(data / "ADAMS.NJ4"), std::string(3000, 'A'));
+    s.machine.dos.set_read_only('C', false);
+    s.machine.dos.set_read_only('A');
+    keys("{Tab}A:\\{Enter}{Enter}");
+    copy_returns(s);
+    EXPECT_EQ(row24(s), "Disk drive error");
+    EXPECT_TRUE(fs::is_empty(a.path()));
+    s.machine.dos.set_read_only('A', false);
+    s.machine.dos.set_read_only('C');
+    keys("{Tab}A:\\{Enter}{Enter}");
+    move_returns(s);
+    EXPECT_EQ(row24(s), "Disk drive error - ADAMS.NJ4 kept");
+    EXPECT_TRUE(fs::exists(data / "ADAMS.NJ4"));
 }
 
 }  // namespace

@@ -6,9 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "forms/attachment_links.h"
 #include "forms/field_values.h"
 #include "forms/formhdlr.h"
 #include "forms/residency.h"
+#include "instance_invariants.h"
 #include "return_fixture.h"
 #include "returns/return_file.h"
 
@@ -155,6 +157,32 @@ TEST_F(ReturnFileTest, WholeReturnReadsBackIdentically) {
     EXPECT_EQ(without_positions(encode(t)), without_positions(written));
 }
 
+// A main-form line whose link byte was lost while its form is in the file
+// is linked again on reading, so the instance table holds together and F6
+// finds the form instead of adding a copy the reader would then refuse.
+TEST_F(ReturnFileTest, LostLinkBytesAreRestoredOnReading) {
+    const int balance = add_form(s, 6);
+    const int stmt = attach_supporting_form(s, 13, 0, 51);
+    ASSERT_GT(balance, 0);
+    ASSERT_GT(stmt, 0);
+    Bytes b = encode(s);
+    // Zero the link byte of every field record of the main form.
+    for (size_t pos = 82; pos + 7 <= b.size() && b[pos + 2] == 'D'; pos += b[pos] | b[pos + 1] << 8)
+        b[pos + 6] = 0;
+    ReturnSession other{1};
+    ASSERT_EQ(decode(other.s, b).message, 0);
+    const Forms& f = other.s.forms;
+    for (int i = 1; i <= f.instances.highest; ++i) {
+        if (f.instances[i].parent_type != 1) continue;
+        EXPECT_EQ(attached_instance(f, 0, f.instances[i].parent_field_1), i);
+        EXPECT_EQ(attached_instance(f, 0, f.instances[i].parent_field_2), i);
+    }
+    EXPECT_EQ(f.link_table(1)[51] & LINK_INSTANCE, stmt);
+    test::expect_consistent(other.s);
+    // What was read is written again and reads back.
+    EXPECT_EQ(encode(other.s).size(), b.size());
+}
+
 TEST_F(ReturnFileTest, HeaderDateBeginningWithTaxAsksForRecalculation) {
     Bytes b = encode(s);
     std::memcpy(&b[3], "TAX", 3);
@@ -259,6 +287,8 @@ TEST_F(ReturnFileTest, MalformedFilesAreRefusedWithTheirMessage) {
          [](Session&, const Bytes& v) { return after_main_form(v, field_record(142, 1, {'1'})); }, 28},
         {"field index 65535",
          [](Session&, const Bytes& v) { return after_main_form(v, field_record(0xFFFF, 1, {'1'})); }, 28},
+        {"a form whose parent form is not in the file",
+         [](Session&, const Bytes& v) { return after_main_form(v, form_record(13, 6)); }, 28},
         {"more copies than the type allows",
          [](Session&, const Bytes& v) {
              Bytes b = after_main_form(v, form_record(6));
@@ -288,14 +318,35 @@ TEST_F(ReturnFileTest, StoredValuesNeverPassTheirField) {
     Bytes b = encode(s);
     Bytes in;
     append(in, Bytes(b.begin(), b.begin() + 82));
-    // A text without its NUL and a character with more bytes than it holds.
+    // A text without its NUL is ended at its field's length.
     append(in, field_record(0, 0, Bytes(21, 'W')));
-    append(in, field_record(22, 1, {'2', '3', '4', '5'}));
+    append(in, field_record(22, 1, {'2'}));
     ASSERT_EQ(decode(s, in).message, 0);
     const uint8_t* text = field(s, 1, 0).value;
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(text)), std::string(20, 'W'));
     EXPECT_EQ(field(s, 1, 22).value[0], '2');
     EXPECT_EQ(field(s, 1, 23).value[0], ' ');
+}
+
+// A field record longer than its field's value would hide the records
+// after it: the file is refused instead of loading with values dropped.
+TEST_F(ReturnFileTest, OverlongFieldRecordsAreRefused) {
+    const Bytes valid = encode(s);
+    struct Case {
+        const char* what;
+        int index, kind;
+        Bytes value;
+    };
+    const Case cases[] = {
+        {"a character with four bytes", 22, 1, {'2', '3', '4', '5'}},
+        {"a text one byte past its NUL", 0, 0, Bytes(22, 'W')},
+        {"an amount swallowing the next record", 50, 4, {1, 0, 0, 0, 9, 0, 'D', 51, 0, 4, 0, 1, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        ReturnSession fresh{1};
+        EXPECT_EQ(decode(fresh.s, after_main_form(valid, field_record(c.index, c.kind, c.value))).message, 28)
+            << c.what;
+    }
 }
 
 TEST_F(ReturnFileTest, InstanceTableHoldsAtMost150Forms) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <csignal>
@@ -88,6 +89,7 @@ TEST_F(SaveTest, FailedSaveLeavesThePreviousReturnAndNoTemporary) {
     for (const Case& c : {Case{"full disk", 64, false}, Case{"full disk with backup", 64, true},
                           Case{"no room for the backup", 1000, true}}) {
         write_file(data / "SMITH.NJ4", previous);
+        write_file(data / "SMITH.BNJ", "older backup");
         int result;
         {
             FullDisk full(c.limit);
@@ -97,8 +99,34 @@ TEST_F(SaveTest, FailedSaveLeavesThePreviousReturnAndNoTemporary) {
         EXPECT_EQ(row24(s), "Diskette error (probably full)") << c.what;
         EXPECT_EQ(read_file(data / "SMITH.NJ4"), previous) << c.what;
         EXPECT_FALSE(fs::exists(data / "SMITH.$$$")) << c.what;
-        EXPECT_FALSE(fs::exists(data / "SMITH.BNJ")) << c.what;
+        // The previous backup stays whole too.
+        EXPECT_EQ(read_file(data / "SMITH.BNJ"), "older backup") << c.what;
+        EXPECT_FALSE(fs::exists(data / "SMITH.$$C")) << c.what;
     }
+}
+
+// B: holds the shipped definition files: no return is written there.
+TEST_F(SaveTest, TheShippedFilesDriveTakesNoReturn) {
+    s.machine.dos.map_drive('B', data);
+    s.machine.dos.set_read_only('B');
+    write_file(data / "SMITH.NJ4", "previous return");
+    for (const bool backup : {false, true}) {
+        EXPECT_EQ(store_return_file(s, "B:\\", "SMITH", backup), 0);
+        EXPECT_EQ(row24(s), "Disk drive error");
+        EXPECT_EQ(read_file(data / "SMITH.NJ4"), "previous return");
+        EXPECT_FALSE(fs::exists(data / "SMITH.$$$"));
+        EXPECT_FALSE(fs::exists(data / "SMITH.BNJ"));
+    }
+}
+
+// A FIFO or a device in the return's place is not a return: the save
+// neither waits on it nor puts the return over it.
+TEST_F(SaveTest, ANameThatIsNotARegularFileIsNotSavedOver) {
+    ASSERT_EQ(mkfifo((data / "SMITH.NJ4").c_str(), 0600), 0);
+    EXPECT_EQ(save_sequence(s, "C:\\DATA\\", "SMITH"), 0);
+    EXPECT_EQ(row24(s), "Can't write tax return to disk");
+    EXPECT_TRUE(fs::is_fifo(data / "SMITH.NJ4"));
+    EXPECT_FALSE(fs::exists(data / "SMITH.$$$"));
 }
 
 // A directory that takes no new files stands for a write-protected disk.

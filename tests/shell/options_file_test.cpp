@@ -386,3 +386,43 @@ TEST_F(OptionsFileTest, AFullDiskKeepsTheLastWrittenFile) {
 
 }  // namespace
 }  // namespace kestra
+
+namespace kestra {
+namespace {
+
+// Every file fault at every call it can strike: RI94.OPT is the whole old
+// settings file or the whole new one, flushed before it takes the old one's
+// place, and no work file is left.
+TEST_F(OptionsFileTest, FileFaultsKeepTheLastSettingsWhole) {
+    set_default_options(s);
+    const std::string old_settings = "B" + std::string("C:\\OLD\\") + "\n";
+    FileFaults faults;
+    for (const FileFault f : {FileFault::NoSpace, FileFault::ShortWrite, FileFault::IoError,
+                              FileFault::FlushFails, FileFault::RenameFails, FileFault::DriveGone}) {
+        for (int nth = 1;; ++nth) {
+            ASSERT_LT(nth, 20);
+            test::write_file(opt_path(), old_settings);
+            s.machine.dos.faults = &faults;
+            faults.arm(f, nth);
+            write_options(s);
+            const bool struck = faults.struck();
+            faults.disarm();
+            s.machine.dos.faults = nullptr;
+            if (f == FileFault::FlushFails && nth == 1) {
+                EXPECT_TRUE(struck) << "the settings are flushed to the disk before the rename";
+            }
+            const std::string now = test::read_file(opt_path());
+            EXPECT_TRUE(now == old_settings || now == format_options(s.options)) << nth;
+            if (struck) {
+                EXPECT_EQ(now, old_settings) << nth;
+            }
+            if (f != FileFault::DriveGone) {
+                EXPECT_FALSE(std::filesystem::exists(tmp / "KESTRA94" / "RI94OPT.$$$")) << nth;
+            }
+            if (!struck) break;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace kestra

@@ -3,9 +3,11 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "calc/recalc.h"
 #include "forms/catalogue.h"
@@ -15,10 +17,15 @@
 #include "forms/residency.h"
 #include "forms/work_file.h"
 #include "platform/scripted_keys.h"
+#include "returns/return_file.h"
 #include "session.h"
 #include "test_support.h"
 
 namespace kestra::test {
+
+// Reads return file bytes into a fresh session and expects the reader to
+// take them whole.
+void expect_readable_return(const std::vector<uint8_t>& bytes);
 
 struct ReturnSession {
     TempDir c;
@@ -36,8 +43,21 @@ struct ReturnSession {
         EXPECT_EQ(reserve_form_data_region(s), 1);
         EXPECT_EQ(prepare_work_file(s, true), 1);
         EXPECT_EQ(new_return(s, main_type), 1);
+        s.returns.on_encoded = expect_readable_return;
     }
 };
+
+inline void expect_readable_return(const std::vector<uint8_t>& bytes) {
+    ReturnSession reader{1};
+    size_t pos = 0;
+    const ReadOutcome outcome = decode_return(reader.s, [&](uint8_t* buf, size_t n) {
+        const size_t k = std::min(n, bytes.size() - pos);
+        std::copy_n(bytes.begin() + static_cast<long>(pos), k, buf);
+        pos += k;
+        return k;
+    });
+    EXPECT_EQ(outcome.message, 0) << "a return file was written that the reader refuses";
+}
 
 // A new resident return whose data path is C:\DATA, with the main menu
 // screen loaded, driven by key scripts: the return file tests start here.

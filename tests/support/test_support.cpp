@@ -49,7 +49,7 @@ std::string read_file(const std::filesystem::path& p) {
 namespace kestra::test {
 
 ProgramResult run_program(const std::string& program, const std::vector<std::string>& args,
-                          const std::map<std::string, std::string>& env) {
+                          const std::map<std::string, std::string>& env, unsigned time_limit_seconds) {
     TempDir capture;
     std::string out_path = (capture / "out").string(), err_path = (capture / "err").string();
     pid_t pid = fork();
@@ -69,6 +69,7 @@ ProgramResult run_program(const std::string& program, const std::vector<std::str
         if (!std::freopen("/dev/null", "r", stdin) || !std::freopen(out_path.c_str(), "w", stdout) ||
             !std::freopen(err_path.c_str(), "w", stderr))
             _exit(126);
+        alarm(time_limit_seconds);
         execve(prog.c_str(), argv.data(), envp.data());
         _exit(127);
     }

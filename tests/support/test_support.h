@@ -41,9 +41,11 @@ struct ProgramResult {
 };
 
 // Runs a program with extra environment variables (added to a clean
-// environment holding only PATH and HOME) and captures its output.
+// environment holding only PATH and HOME) and captures its output. A run
+// that outlasts the time limit is ended by SIGALRM (exit code 142), so a
+// hang fails its test instead of stopping the suite.
 ProgramResult run_program(const std::string& program, const std::vector<std::string>& args,
-                          const std::map<std::string, std::string>& env);
+                          const std::map<std::string, std::string>& env, unsigned time_limit_seconds = 60);
 
 // One screen of a dump file: 25 lines of characters.
 std::vector<std::string> dump_screen_text(const std::string& dump, int number);
