@@ -85,30 +85,6 @@ std::set<std::string> test_key_scripts(const fs::path& tests) {
     return scripts;
 }
 
-// A key script as the key fuzzer's action bytes: each key as the action of
-// one named or one typed key.
-std::string as_actions(uint8_t start, const std::string& script) {
-    std::string bytes(1, static_cast<char>(start));
-    ScriptedKeys keys(script);
-    try {
-        for (;;) {
-            const KeyCode k = *keys.next_key(1);
-            if (k >= ' ' && k < 0x7F) {
-                bytes += '\1';
-                bytes += static_cast<char>(k - ' ');
-                continue;
-            }
-            for (size_t i = 0; i < KEY_NAMES.size(); ++i)
-                if (KEY_NAMES[i].code == k) {
-                    bytes += '\0';
-                    bytes += static_cast<char>(i);
-                    break;
-                }
-        }
-    } catch (const ScriptEnded&) {}
-    return bytes;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -172,8 +148,9 @@ int main(int argc, char** argv) {
     int n = 0;
     for (const std::string& script : scripts) {
         seed("key_input_fuzz", "test-" + std::to_string(n), script);
+        const std::vector<uint8_t> actions = test::actions_for_script(static_cast<uint8_t>(n), script);
         seed("form_entry_keys_fuzz", "test-" + std::to_string(n),
-             as_actions(static_cast<uint8_t>(n), script));
+             std::string(actions.begin(), actions.end()));
         ++n;
     }
     seed("key_input_fuzz", "terminal", "\x1b[A\x1b[B\x1bOP\x1b[15~\x1b[1;5D\x1bq\x7f\t\x1b[Z");

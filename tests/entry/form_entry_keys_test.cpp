@@ -35,5 +35,19 @@ TEST(FormEntryKeys, RandomKeyStreamsKeepTheReturnWhole) {
     std::printf("%zu key scripts, %zu keys read\n", scripts, keys);
 }
 
+// Alt-Q from a form nested below a copy list and the forms list of a
+// return with many forms once left form entry spinning without reading a
+// key: the whole script is read, and the return holds.
+TEST(FormEntryKeys, LeaveRequestFromNestedFormsReadsEveryKey) {
+    test::FormEntryKeyRunner runner;
+    const std::string script =
+        "12{Enter}{Down}{Enter}{Tab}{Enter}{Tab}X +{F10}{F8}{Down}{Down}{Down}{Down}{Down}{Enter}{Esc}"
+        "{Tab}{Tab}{Tab}{Tab}{Tab}{Down}{Enter}{F8}{Down}{Down}{Enter}{Alt-Q}";
+    const std::vector<uint8_t> actions = test::actions_for_script(2, script);  // MANY.NJ4
+    const auto outcome = runner.run(actions);
+    EXPECT_EQ(outcome.fault, "") << outcome.script;
+    EXPECT_EQ(outcome.keys_read, (actions.size() - 1) / 2);  // two bytes a key
+}
+
 }  // namespace
 }  // namespace kestra

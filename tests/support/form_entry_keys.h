@@ -278,6 +278,30 @@ inline void append_action(ByteReader& r, std::vector<KeyCode>& keys) {
     }
 }
 
+// A key script as the bytes of a run: the start byte, then each key as the
+// action of one named or one typed key.
+inline std::vector<uint8_t> actions_for_script(uint8_t start, std::string_view script) {
+    std::vector<uint8_t> bytes{start};
+    ScriptedKeys keys(script);
+    try {
+        for (;;) {
+            const KeyCode k = *keys.next_key(1);
+            if (k >= ' ' && k < 0x7F) {
+                bytes.push_back(1);
+                bytes.push_back(static_cast<uint8_t>(k - ' '));
+                continue;
+            }
+            for (size_t i = 0; i < KEY_NAMES.size(); ++i)
+                if (KEY_NAMES[i].code == k) {
+                    bytes.push_back(0);
+                    bytes.push_back(static_cast<uint8_t>(i));
+                    break;
+                }
+        }
+    } catch (const ScriptEnded&) {}
+    return bytes;
+}
+
 // The stored returns a run may start from, saved into the data path before
 // each run: one with nearly every supporting form, one with five long
 // statements (about 12 KB, the size of a large return) and a nonresident
