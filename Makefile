@@ -28,9 +28,11 @@ bench: deps
 	cmake --build build-bench -j $(JOBS)
 
 # Each fuzz target runs FUZZ_SECONDS (default 60) on its own corpus in
-# build-fuzz/corpus, seeded from the shipped files and the test fixtures
-# (build-fuzz/seeds); inputs reach the size of a large return, and a run
-# that takes longer than FUZZ_TIMEOUT seconds on one input is a finding.
+# build-fuzz/corpus, seeded with the shipped files (build-fuzz/data), the
+# fixtures in fuzz/seeds and the seeds kestra-fuzz-seeds writes for each
+# target from the shipped files and the test fixtures (build-fuzz/seeds);
+# inputs reach the size of a large return, and an input that takes longer
+# than FUZZ_TIMEOUT seconds is a finding.
 FUZZ_SECONDS ?= 60
 FUZZ_TIMEOUT ?= 30
 fuzz:
@@ -41,7 +43,7 @@ fuzz:
 	for t in build-fuzz/fuzz/*_fuzz; do \
 	  n=$$(basename $$t); mkdir -p build-fuzz/corpus/$$n; \
 	  $$t -max_total_time=$(FUZZ_SECONDS) -max_len=16384 -timeout=$(FUZZ_TIMEOUT) -print_final_stats=1 \
-	    build-fuzz/corpus/$$n build-fuzz/seeds/$$n || exit 1; \
+	    build-fuzz/corpus/$$n build-fuzz/data fuzz/seeds build-fuzz/seeds/$$n || exit 1; \
 	done
 
 # The one code format (.clang-format) over every C++ source of the tree.

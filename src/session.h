@@ -11,6 +11,7 @@
 #include "forms/field_binding.h"
 #include "forms/forms_state.h"
 #include "platform/machine.h"
+#include "print/print_state.h"
 #include "returns/return_files_state.h"
 #include "screen/screen.h"
 #include "shell/code_lists.h"
@@ -50,6 +51,7 @@ class Session {
     FormEntryState entry;  // nested form entries and the form lists
     ReturnFiles returns;   // stored letters and the return directory
     ConfigurationState configuration;
+    PrintState print;  // printer codes, the print job and its output
 };
 
 }  // namespace kestra

@@ -4,7 +4,6 @@
 // header, then the screens of form types 1 to 14). data/screens/README.md
 // describes the source format.
 #include <algorithm>
-#include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -19,10 +18,17 @@
 
 #include "cp437.h"
 #include "screen/screen_file.h"
+#include "source_text.h"
 
 namespace {
 
 using kestra::tools::cp437_byte;
+using kestra::tools::Diagnostics;
+using kestra::tools::next_code_point;
+using kestra::tools::to_int;
+using kestra::tools::Token;
+using kestra::tools::tokenize;
+using kestra::tools::Where;
 
 constexpr uint8_t REC_PAGE = 0x2D;
 constexpr uint8_t REC_END = 0x7E;
@@ -35,23 +41,6 @@ constexpr int FORM_TYPES = 14;
 constexpr int HEADER_OFFSETS = 15;
 // Menu page p sets boundary entries p and p + 1, below the first form base.
 constexpr int MENU_PAGE_LIMIT = kestra::FIRST_FORM_PAGE_BASE - 2;
-
-struct Where {
-    std::string file;
-    int line = 0;
-};
-
-class Diagnostics {
-  public:
-    void error(const Where& at, const std::string& message) {
-        std::cerr << at.file << ':' << at.line << ": " << message << '\n';
-        ++count_;
-    }
-    bool failed() const { return count_ > 0; }
-
-  private:
-    int count_ = 0;
-};
 
 // One text item or field of a page, encoded as far as its own bytes go.
 struct Item {
@@ -81,64 +70,6 @@ struct SourceScreen {
     std::vector<Page> pages;
 };
 
-// ---- tokens -------------------------------------------------------------
-
-struct Token {
-    std::string text;
-    bool quoted = false;
-};
-
-std::optional<std::vector<Token>> tokenize(std::string_view line, const Where& at, Diagnostics& diag) {
-    std::vector<Token> tokens;
-    size_t i = 0;
-    while (i < line.size()) {
-        char c = line[i];
-        if (c == ' ' || c == '\t' || c == '\r') {
-            ++i;
-        } else if (c == '#') {
-            break;
-        } else if (c == '"') {
-            Token t{"", true};
-            ++i;
-            bool closed = false;
-            while (i < line.size()) {
-                char d = line[i];
-                if (d == '\\' && i + 1 < line.size()) {
-                    // Escapes stay as written; the text encoder reads them.
-                    t.text += line.substr(i, 2);
-                    i += 2;
-                    continue;
-                }
-                if (d == '"') {
-                    closed = true;
-                    ++i;
-                    break;
-                }
-                t.text += d;
-                ++i;
-            }
-            if (!closed) {
-                diag.error(at, "text not closed by \"");
-                return std::nullopt;
-            }
-            tokens.push_back(std::move(t));
-        } else {
-            Token t;
-            while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r')
-                t.text += line[i++];
-            tokens.push_back(std::move(t));
-        }
-    }
-    return tokens;
-}
-
-std::optional<int> to_int(std::string_view s) {
-    int v = 0;
-    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-    if (ec != std::errc() || p != s.data() + s.size()) return std::nullopt;
-    return v;
-}
-
 // "ROW,COL" with the row in 1..25 and the column in 1..80.
 std::optional<std::pair<int, int>> position(const std::string& s, const Where& at, Diagnostics& diag) {
     size_t comma = s.find(',');
@@ -160,21 +91,6 @@ std::optional<std::pair<int, int>> position(const std::string& s, const Where& a
 }
 
 // ---- texts --------------------------------------------------------------
-
-// Decodes one UTF-8 code point at s[i], advancing i.
-std::optional<char32_t> next_code_point(std::string_view s, size_t& i) {
-    auto b0 = static_cast<unsigned char>(s[i]);
-    int extra = b0 < 0x80 ? 0 : (b0 >> 5) == 0x6 ? 1 : (b0 >> 4) == 0xE ? 2 : (b0 >> 3) == 0x1E ? 3 : -1;
-    if (extra < 0 || i + static_cast<size_t>(extra) >= s.size()) return std::nullopt;
-    char32_t cp = extra == 0 ? b0 : b0 & (0x3F >> extra);
-    for (int k = 1; k <= extra; ++k) {
-        auto b = static_cast<unsigned char>(s[i + static_cast<size_t>(k)]);
-        if ((b & 0xC0) != 0x80) return std::nullopt;
-        cp = (cp << 6) | (b & 0x3F);
-    }
-    i += static_cast<size_t>(extra) + 1;
-    return cp;
-}
 
 struct EncodedText {
     std::string bytes;

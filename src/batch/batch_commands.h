@@ -65,9 +65,14 @@ int run_import_command(std::span<const std::string_view> args);
 // asked, or when its header asks) and printed as calc prints.
 int run_show_command(std::span<const std::string_view> args);
 
+// print FILE OUT [--selection 1|3] [--model M]: the return file FILE printed
+// through the print job with the settings of the program's options file (the
+// model replaced by M) into the host file OUT, or standard output for "-".
+int run_print_command(std::span<const std::string_view> args);
+
 // Every field of every instance of the return in memory, one line each:
 // T.C:F, the field's name or "-", the value.
-void print_return(Session& s);
+void print_all_fields(Session& s);
 
 // Separates "--save FILE" from the other arguments; false when FILE is missing.
 bool take_save_option(std::span<const std::string_view> args, std::vector<std::string_view>& rest,

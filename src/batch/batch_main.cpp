@@ -15,7 +15,7 @@ struct BatchCommand {
     std::string_view usage;
 };
 
-constexpr std::array<BatchCommand, 5> COMMANDS{{
+constexpr BatchCommand COMMANDS[] = {
     {"fields", kestra::run_fields_command, "fields T      the fields of form type T"},
     {"calc", kestra::run_calc_command,
      "calc [-n] [ASSIGN...] [--save FILE]   a new return, recalculated, every field printed"},
@@ -24,7 +24,9 @@ constexpr std::array<BatchCommand, 5> COMMANDS{{
     {"import", kestra::run_import_command,
      "import [-n] FED.R94 [ASSIGN...] [--save FILE]   a new return primed from a federal file, every field "
      "printed"},
-}};
+    {"print", kestra::run_print_command,
+     "print FILE OUT [--selection 1|3] [--model M]   a return file printed as raw printer bytes (- stdout)"},
+};
 
 int usage() {
     std::cerr << "usage: kestra-batch COMMAND [ARGUMENTS]\n";

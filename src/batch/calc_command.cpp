@@ -180,10 +180,14 @@ bool apply(Session& s, const Assignment& a, std::string& error) {
         error = "text longer than the field's " + std::to_string(f.length) + " characters";
         return false;
     }
-    store_field_text(s, a.field, text);
+    if (!store_field_text(s, a.field, text)) {
+        error = "field " + std::to_string(a.field) + " refused: " + std::string(message_text(2));
+        return false;
+    }
     ScreenField& stored = s.screen.store.work.fields[static_cast<size_t>(a.field)];
     const char status = static_cast<char>(s.forms.main_area[f1::filing_status.offset]);
-    if (validate_field(s.screen, stored, status) != 1) {
+    if (validate_field(s.screen, stored, status) != 1 ||
+        (a.type == 0 && validate_residence_period(s.screen, s.forms.main_area.data(), a.field) != 1)) {
         error = "field " + std::to_string(a.field) + " refused: " + message_line_text(s);
         return false;
     }
@@ -228,7 +232,7 @@ std::string field_value(const ScreenField& f) {
 
 }  // namespace
 
-void print_return(Session& s) {
+void print_all_fields(Session& s) {
     for (int i = 0; i <= s.forms.instances.highest; ++i) {
         const FormInstance inst = s.forms.instances[i];
         if (load_form_screen(s, inst.type) != 1 || select_copy(s, inst.type, i) != 1) {
@@ -294,7 +298,7 @@ int run_calc_command(std::span<const std::string_view> all_args) {
         return status;
     }
     recalc_all(s, 0);
-    print_return(s);
+    print_all_fields(s);
     return save_path.empty() || save_return_to_host(s, save_path) ? 0 : 1;
 }
 

@@ -50,7 +50,7 @@ int run_import_command(std::span<const std::string_view> all_args) {
                   << ": Error loading tax return (a damaged federal file)\n";
         return 1;
     }
-    print_return(s);
+    print_all_fields(s);
     return save_path.empty() || save_return_to_host(s, save_path) ? 0 : 1;
 }
 

@@ -83,7 +83,7 @@ int run_show_command(std::span<const std::string_view> args) {
         return 1;
     }
     if (recalc || outcome.recalc) recalc_all(s, 0);
-    print_return(s);
+    print_all_fields(s);
     return 0;
 }
 

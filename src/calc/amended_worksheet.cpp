@@ -56,7 +56,7 @@ int32_t sum(const Block& f, int offset, std::initializer_list<int> fields) {
     for (int i : fields) {
         total += f.get(f3::amount(i + offset));
     }
-    return wrap32(total);
+    return clamp32(total);
 }
 
 // Totals of one column: offset 0 for column 1, 1 for column 2.
@@ -64,8 +64,8 @@ void total_column(Block& f, int c) {
     auto amt = [&](int i) { return f.get(f3::amount(i + c)); };
     auto set = [&](int i, int32_t v) { f.set(f3::amount(i + c), v); };
     auto cnt = [&](int i) { return int64_t{f.get(f3::count(i + c))}; };
-    f.set(f3::count(36 + c), wrap16(cnt(28) + cnt(20) + cnt(34) + cnt(24)));
-    f.set(f3::count(38 + c), wrap16(cnt(30) + cnt(32)));
+    f.set(f3::count(36 + c), clamp16(cnt(28) + cnt(20) + cnt(34) + cnt(24)));
+    f.set(f3::count(38 + c), clamp16(cnt(30) + cnt(32)));
     set(60, diff32(amt(56), amt(58)));
     set(74, sum(f, c, {72, 68, 70, 66}));
     set(76, sum(f, c, {46, 64, 60, 52, 44, 74, 62, 54, 50}));

@@ -17,18 +17,18 @@ void calc_balance_due_form(CalcRun& run) {
         if (run.main_type() == 2) {
             f.set(f6::payments, m.get(f2::amount(70)));
             f.set(f6::excess_contributions,
-                  wrap32(int64_t{m.get(f2::excess_ui_credit)} + m.get(f2::excess_di_credit)));
+                  clamp32(int64_t{m.get(f2::excess_ui_credit)} + m.get(f2::excess_di_credit)));
             f.set(f6::nonresident_box, 'X');
         } else {
             f.set(f6::payments, m.get(f1::payments_subtotal));
             f.set(f6::excess_contributions,
-                  wrap32(int64_t{m.get(f1::excess_ui_credit)} + m.get(f1::excess_di_credit)));
+                  clamp32(int64_t{m.get(f1::excess_ui_credit)} + m.get(f1::excess_di_credit)));
             f.set(f6::resident_box, 'X');
         }
     }
     f.set(f6::total_payments,
-          wrap32(int64_t{f.get(f6::excess_contributions)} + f.get(f6::payments) + f.get(f6::withholding)));
-    f.set(f6::balance_due, max0(wrap32(int64_t{f.get(f6::tax)} - f.get(f6::total_payments))));
+          clamp32(int64_t{f.get(f6::excess_contributions)} + f.get(f6::payments) + f.get(f6::withholding)));
+    f.set(f6::balance_due, max0(clamp32(int64_t{f.get(f6::tax)} - f.get(f6::total_payments))));
 
     if (f.get(f6::same_address) == ' ') {
         f.set(f6::same_address, 'Y');

@@ -29,7 +29,7 @@ int32_t round_dollars(int32_t cents, bool whole_dollars) {
     int64_t magnitude = sign * static_cast<int64_t>(cents);
     const int64_t r = magnitude % 100;
     magnitude = r < 50 ? magnitude - r : magnitude + (100 - r);
-    return wrap32(sign * magnitude);
+    return clamp32(sign * magnitude);
 }
 
 int32_t apply_rate(int32_t amount, int32_t rate, bool whole_dollars) {

@@ -9,21 +9,26 @@
 
 namespace kestra {
 
-// 32-bit wrap-around of a wider intermediate, as the return's 32-bit
-// amounts overflow.
-constexpr int32_t wrap32(int64_t x) { return static_cast<int32_t>(x); }
-constexpr int16_t wrap16(int64_t x) { return static_cast<int16_t>(x); }
+// A wider intermediate held within the 32-bit (16-bit) range of the values
+// it is stored in: beyond the range it stops at the range's end, so that a
+// sum too large for the return never turns into one of the other sign.
+constexpr int32_t clamp32(int64_t x) {
+    return static_cast<int32_t>(x < INT32_MIN ? INT32_MIN : x > INT32_MAX ? INT32_MAX : x);
+}
+constexpr int16_t clamp16(int64_t x) {
+    return static_cast<int16_t>(x < INT16_MIN ? INT16_MIN : x > INT16_MAX ? INT16_MAX : x);
+}
 // Truncation toward zero, clamped to the 32-bit range (NaN gives 0).
 int32_t trunc32(double x);
 
 constexpr int32_t max0(int32_t x) { return x < 0 ? 0 : x; }
-// Sums and differences of amounts, wrapped to 32 bits as the stored values are.
+// Sums and differences of amounts, held within 32 bits as the stored values are.
 constexpr int32_t sum32(std::initializer_list<int32_t> values) {
     int64_t total = 0;
     for (int32_t v : values) total += v;
-    return wrap32(total);
+    return clamp32(total);
 }
-constexpr int32_t diff32(int32_t a, int32_t b) { return wrap32(int64_t{a} - b); }
+constexpr int32_t diff32(int32_t a, int32_t b) { return clamp32(int64_t{a} - b); }
 
 // Rounds to whole dollars (halves away from zero) when whole_dollars is set;
 // otherwise returns the amount unchanged.

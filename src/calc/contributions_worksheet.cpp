@@ -18,16 +18,16 @@ void calc_contributions(CalcRun& run, int copy) {
         if (f.get(f5::disability(r)) > DISABILITY_CONTRIBUTION_MAX) {
             f.set(f5::disability(r), DISABILITY_CONTRIBUTION_MAX);
         }
-        unemployment = wrap32(int64_t{unemployment} + f.get(f5::unemployment(r)));
-        disability = wrap32(int64_t{disability} + f.get(f5::disability(r)));
+        unemployment = clamp32(int64_t{unemployment} + f.get(f5::unemployment(r)));
+        disability = clamp32(int64_t{disability} + f.get(f5::disability(r)));
     }
     f.set(f5::unemployment_total, unemployment);
     f.set(f5::disability_total, disability);
     const bool whole = run.whole_dollars();
     f.set(f5::excess_unemployment,
-          round_dollars(max0(wrap32(int64_t{unemployment} - UNEMPLOYMENT_CONTRIBUTION_MAX)), whole));
+          round_dollars(max0(clamp32(int64_t{unemployment} - UNEMPLOYMENT_CONTRIBUTION_MAX)), whole));
     f.set(f5::excess_disability,
-          round_dollars(max0(wrap32(int64_t{disability} - DISABILITY_CONTRIBUTION_MAX)), whole));
+          round_dollars(max0(clamp32(int64_t{disability} - DISABILITY_CONTRIBUTION_MAX)), whole));
     // One entry per person: a copy beyond the second has no place to report.
     if (copy == 1 || copy == 2) {
         CalcLinksKept& kept = run.links().kept;

@@ -36,14 +36,14 @@ void calc_estimate(CalcRun& run) {
     f.set(f4::gross_income, max0(diff32(f.get(f4::income), f.get(f4::exclusion))));
 
     const int64_t months = nonresident ? 12 - f.get(f4::months) : f.get(f4::months);
-    const int32_t exemptions = wrap32(int64_t{f.get(f4::exemptions_1000)} * EXEMPTION_1000 +
-                                      int64_t{f.get(f4::exemptions_1500)} * EXEMPTION_1500);
-    f.set(f4::exemption_amount, round_dollars(wrap32(wrap32(exemptions * months) / 12), whole));
+    const int32_t exemptions = clamp32(int64_t{f.get(f4::exemptions_1000)} * EXEMPTION_1000 +
+                                       int64_t{f.get(f4::exemptions_1500)} * EXEMPTION_1500);
+    f.set(f4::exemption_amount, round_dollars(clamp32(clamp32(exemptions * months) / 12), whole));
 
     const int32_t threshold = apply_rate(f.get(f4::gross_income), MEDICAL_RATE, whole);
     f.set(f4::medical_deduction, max0(diff32(f.get(f4::medical_expenses), threshold)));
-    f.set(f4::total_deductions, wrap32(int64_t{f.get(f4::exemption_amount)} + f.get(f4::medical_deduction) +
-                                       f.get(f4::other_deduction)));
+    f.set(f4::total_deductions, clamp32(int64_t{f.get(f4::exemption_amount)} + f.get(f4::medical_deduction) +
+                                        f.get(f4::other_deduction)));
     f.set(f4::taxable_income, max0(diff32(f.get(f4::gross_income), f.get(f4::total_deductions))));
 
     f.set(f4::tax, tax_from_schedule(f.get(f4::taxable_income), 'E', run.filing_status(), whole));

@@ -28,8 +28,8 @@ void calc_homestead(CalcRun& run) {
         const float x = static_cast<float>(percent) * static_cast<float>(f.get(f10::property_taxes(r)));
         f.set(f10::tax_share(r), trunc32(x * 0.01f));
         days += f.get(f10::homeowner_days(r));
-        taxes = wrap32(int64_t{taxes} + f.get(f10::property_taxes(r)));
-        shares = wrap32(int64_t{shares} + f.get(f10::tax_share(r)));
+        taxes = clamp32(int64_t{taxes} + f.get(f10::property_taxes(r)));
+        shares = clamp32(int64_t{shares} + f.get(f10::tax_share(r)));
     }
     f.set(f10::homeowner_total_days, static_cast<int16_t>(days));
     f.set(f10::homeowner_total_taxes, taxes);
@@ -54,8 +54,8 @@ void calc_homestead(CalcRun& run) {
                 : 0;
         f.set(f10::rent_share(r), share);
         days += f.get(f10::tenant_days(r));
-        rent = wrap32(int64_t{rent} + f.get(f10::rent(r)));
-        shares = wrap32(int64_t{shares} + share);
+        rent = clamp32(int64_t{rent} + f.get(f10::rent(r)));
+        shares = clamp32(int64_t{shares} + share);
     }
     f.set(f10::tenant_total_days, static_cast<int16_t>(days));
     f.set(f10::tenant_total_rent, rent);

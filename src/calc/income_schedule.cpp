@@ -10,10 +10,10 @@ void calc_income_schedule(CalcRun& run) {
     for (int c = 1; c <= f9::COLUMNS; ++c) {
         int32_t column = 0;
         for (int r = 1; r <= f9::ROWS; ++r) {
-            column = wrap32(int64_t{column} + f.get(f9::column(r, c)));
+            column = clamp32(int64_t{column} + f.get(f9::column(r, c)));
         }
         f.set(f9::column_total(c), column);
-        net = wrap32(int64_t{net} + column);
+        net = clamp32(int64_t{net} + column);
     }
     f.set(f9::net_total, max0(net));
 }

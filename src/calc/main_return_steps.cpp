@@ -71,8 +71,8 @@ void count_exemptions(CalcRun& run) {
     m.set(f1::regular_exemptions, static_cast<int16_t>(regular));
     m.set(f1::age_exemptions, static_cast<int16_t>(age));
     m.set(f1::blind_exemptions, static_cast<int16_t>(blind));
-    m.set(f1::exemptions_1000, wrap16(int64_t{m.get(f1::extra_exemptions)} + regular + age + blind));
-    m.set(f1::exemptions_1500, wrap16(int64_t{m.get(f1::dependent_children)} + m.get(f1::other_dependents)));
+    m.set(f1::exemptions_1000, clamp16(int64_t{m.get(f1::extra_exemptions)} + regular + age + blind));
+    m.set(f1::exemptions_1500, clamp16(int64_t{m.get(f1::dependent_children)} + m.get(f1::other_dependents)));
 }
 
 void take_pensions(CalcRun& run, AmountRef pensions, AmountRef exclusion, AmountRef taxable) {
@@ -96,7 +96,7 @@ void take_pensions(CalcRun& run, AmountRef pensions, AmountRef exclusion, Amount
         m.set(pensions, run.links().kept.pension_total);
         m.set(exclusion, run.links().kept.pension_exclusion);
     }
-    m.set(taxable, wrap32(int64_t{m.get(pensions)} - m.get(exclusion)));
+    m.set(taxable, clamp32(int64_t{m.get(pensions)} - m.get(exclusion)));
 }
 
 void take_excess_contributions(CalcRun& run, AmountRef unemployment, AmountRef disability) {
@@ -112,8 +112,8 @@ void take_excess_contributions(CalcRun& run, AmountRef unemployment, AmountRef d
         di += kept.excess_disability[k];
     }
     Block m = run.main();
-    m.set(unemployment, wrap32(ui));
-    m.set(disability, wrap32(di));
+    m.set(unemployment, clamp32(ui));
+    m.set(disability, clamp32(di));
 }
 
 void settle_payments(CalcRun& run, const SettlementLines& l) {
@@ -122,25 +122,25 @@ void settle_payments(CalcRun& run, const SettlementLines& l) {
     const int32_t payments = m.get(l.total_payments);
     if (payments < tax) {
         m.set(l.balance_due,
-              wrap32(int64_t{tax} - payments + m.get(l.contribution_2) + m.get(l.contribution_3) +
-                     m.get(l.contribution_1) + m.get(l.balance_due_addition)));
+              clamp32(int64_t{tax} - payments + m.get(l.contribution_2) + m.get(l.contribution_3) +
+                      m.get(l.contribution_1) + m.get(l.balance_due_addition)));
         for (AmountRef r : {l.overpayment, l.credit_forward, l.refund, l.overpayment_applied}) {
             m.set(r, 0);
         }
         return;
     }
-    const int32_t overpayment = wrap32(int64_t{payments} - tax);
+    const int32_t overpayment = clamp32(int64_t{payments} - tax);
     m.set(l.overpayment, overpayment);
     int32_t left = overpayment;
     int64_t applied = 0;
     for (AmountRef r : {l.credit_forward, l.contribution_1, l.contribution_2, l.contribution_3}) {
         const int32_t v = std::min(m.get(r), left);
         m.set(r, v);
-        left = wrap32(int64_t{left} - v);
+        left = clamp32(int64_t{left} - v);
         applied += v;
     }
-    m.set(l.overpayment_applied, wrap32(applied));
-    m.set(l.refund, wrap32(int64_t{overpayment} - wrap32(applied)));
+    m.set(l.overpayment_applied, clamp32(applied));
+    m.set(l.refund, clamp32(int64_t{overpayment} - clamp32(applied)));
     m.set(l.balance_due, 0);
 }
 
@@ -171,7 +171,7 @@ void refresh_client_fee(CalcRun& run) {
     for (int type = 3; type < FORM_TYPES; ++type) {
         fee += int64_t{run.count(type)} * fees[static_cast<size_t>(type)];
     }
-    run.links().client_fee = wrap32(fee);
+    run.links().client_fee = clamp32(fee);
 }
 
 bool user_is_on(const CalcRun& run, int type) {

@@ -154,8 +154,8 @@ void calc_nonresident_return(CalcRun& run) {
     m.set(f2::nr_gross_a, max0(diff32(income_a, m.get(f2::nr_retirement_excl_a))));
     m.set(f2::nr_gross_b, max0(diff32(m.get(f2::nr_income_b), m.get(f2::nr_retirement_excl_b))));
 
-    m.set(f2::exemption_amount_1000, wrap32(int64_t{m.get(f2::exemptions_1000)} * EXEMPTION_1000));
-    m.set(f2::exemption_amount_1500, wrap32(int64_t{m.get(f2::exemptions_1500)} * EXEMPTION_1500));
+    m.set(f2::exemption_amount_1000, clamp32(int64_t{m.get(f2::exemptions_1000)} * EXEMPTION_1000));
+    m.set(f2::exemption_amount_1500, clamp32(int64_t{m.get(f2::exemptions_1500)} * EXEMPTION_1500));
     m.set(f2::total_exemptions,
           prorate_by_months(sum32({m.get(f2::exemption_amount_1000), m.get(f2::exemption_amount_1500)}),
                             static_cast<int16_t>(12 - months), whole));
@@ -172,7 +172,13 @@ void calc_nonresident_return(CalcRun& run) {
           sum32({m.get(f2::medical_deduction), m.get(f2::other_deduction), m.get(f2::total_exemptions)}));
     m.set(f2::taxable_income, max0(diff32(gross_a, m.get(f2::total_deductions))));
 
-    m.set(f2::nr_full_tax, tax_from_schedule(m.get(f2::taxable_income), 'T', run.filing_status(), whole));
+    // No tax is due on gross income at or below the minimum of the filing
+    // status; a nonresident's gross income for it is the income from
+    // everywhere, as if resident (N.J.S.A. 54A:2-4).
+    const char status = run.filing_status();
+    const bool below_minimum = gross_a <= (status == '3' ? MINIMUM_INCOME_SEPARATE : MINIMUM_INCOME);
+    m.set(f2::nr_full_tax,
+          below_minimum ? 0 : tax_from_schedule(m.get(f2::taxable_income), 'T', status, whole));
     m.set(f2::nr_percentage, ratio_of(m.get(f2::nr_gross_b), gross_a));
     m.set(f2::total_tax, apply_rate(m.get(f2::nr_full_tax), m.get(f2::nr_percentage), whole));
 

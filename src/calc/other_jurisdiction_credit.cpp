@@ -11,7 +11,7 @@ namespace kestra {
 void calc_other_jurisdiction_credit(CalcRun& run) {
     Block f = run.resident(7);
     Block m = run.main();
-    f.set(f7::resident_income, wrap32(int64_t{m.get(f1::pension_exclusion)} + m.get(f1::total_income)));
+    f.set(f7::resident_income, clamp32(int64_t{m.get(f1::pension_exclusion)} + m.get(f1::total_income)));
     f.set(f7::resident_taxable_income, m.get(f1::taxable_income));
     const int32_t whole = f.get(f7::resident_income);
     const float ratio =

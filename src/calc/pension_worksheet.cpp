@@ -35,14 +35,14 @@ void calc_pension_worksheet(CalcRun& run) {
                                     : PENSION_LIMIT_SINGLE;
     f.set(f12::tp_pension, max0(f.get(f12::tp_pension)));
     f.set(f12::sp_pension, max0(f.get(f12::sp_pension)));
-    const int32_t eligible = wrap32(int64_t{tp_eligible ? f.get(f12::tp_pension) : 0} +
-                                    (sp_eligible ? f.get(f12::sp_pension) : 0));
+    const int32_t eligible = clamp32(int64_t{tp_eligible ? f.get(f12::tp_pension) : 0} +
+                                     (sp_eligible ? f.get(f12::sp_pension) : 0));
     const int16_t months = run.main().get(f1::residency_months);
     if (months >= 1 && months <= 11) {
         limit = prorate_by_months(limit, months, run.whole_dollars());
     }
     f.set(f12::exclusion, std::min(eligible, limit));
-    run.links().kept.pension_total = wrap32(int64_t{f.get(f12::tp_pension)} + f.get(f12::sp_pension));
+    run.links().kept.pension_total = clamp32(int64_t{f.get(f12::tp_pension)} + f.get(f12::sp_pension));
     run.links().kept.pension_exclusion = f.get(f12::exclusion);
 }
 

@@ -116,8 +116,8 @@ void calc_resident_return(CalcRun& run) {
     }
 
     m.set(f1::gross_income, max0(diff32(total_income, m.get(f1::other_retirement_exclusion))));
-    m.set(f1::exemption_amount_1000, wrap32(int64_t{m.get(f1::exemptions_1000)} * EXEMPTION_1000));
-    m.set(f1::exemption_amount_1500, wrap32(int64_t{m.get(f1::exemptions_1500)} * EXEMPTION_1500));
+    m.set(f1::exemption_amount_1000, clamp32(int64_t{m.get(f1::exemptions_1000)} * EXEMPTION_1000));
+    m.set(f1::exemption_amount_1500, clamp32(int64_t{m.get(f1::exemptions_1500)} * EXEMPTION_1500));
     m.set(f1::total_exemptions, sum32({m.get(f1::exemption_amount_1000), m.get(f1::exemption_amount_1500)}));
     if (months >= 1 && months <= 11) {
         m.set(f1::total_exemptions, prorate_by_months(m.get(f1::total_exemptions), months, whole));

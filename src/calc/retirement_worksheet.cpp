@@ -38,7 +38,7 @@ void calc_other_retirement(CalcRun& run) {
     }
     int32_t items = 0;
     for (int i = 0; i < f11::INCOME_ITEMS; ++i) {
-        items = wrap32(int64_t{items} + f.get(f11::income_item(i)));
+        items = clamp32(int64_t{items} + f.get(f11::income_item(i)));
     }
     f.set(f11::income_total, items);
 
@@ -56,7 +56,7 @@ void calc_other_retirement(CalcRun& run) {
                   m.get(main == 1 ? f1::pension_exclusion : f2::pension_exclusion));
         }
         const int32_t remaining =
-            max0(wrap32(int64_t{f.get(f11::pension_limit)} - f.get(f11::pension_exclusion_taken)));
+            max0(clamp32(int64_t{f.get(f11::pension_limit)} - f.get(f11::pension_exclusion_taken)));
         f.set(f11::remaining_limit_1, remaining);
         f.set(f11::remaining_limit_2, remaining);
     }
@@ -70,7 +70,7 @@ void calc_other_retirement(CalcRun& run) {
             f.set(r, 0);
         }
     }
-    const int32_t available = wrap32(int64_t{f.get(f11::special_exclusion)} + f.get(f11::remaining_limit_2));
+    const int32_t available = clamp32(int64_t{f.get(f11::special_exclusion)} + f.get(f11::remaining_limit_2));
     f.set(f11::total_available, available);
     const bool both_aged = flags.tp_age_flag != 0 && flags.sp_age_flag != 0;
     run.links().kept.other_retirement_exclusion =

@@ -21,7 +21,7 @@ void post_to_line(const ScreenField& line, int32_t total) {
         return;
     }
     switch (line.type()) {
-        case FK_I: write_int16(line.value, wrap16(total)); break;
+        case FK_I: write_int16(line.value, clamp16(total)); break;
         case FK_N:
         case FK_DOLLAR:
         case FK_PERCENT:
@@ -49,7 +49,7 @@ void calc_statement(CalcRun& run, int index) {
     bool blank = true;
     for (int n = 0; n < f13::LINES; ++n) {
         const int32_t amount = f.get(f13::line_amount(n));
-        total = wrap32(int64_t{total} + amount);
+        total = clamp32(int64_t{total} + amount);
         if (blank && (amount != 0 || !blank_description(f.chars(f13::line_description(n))))) {
             blank = false;
         }

@@ -18,7 +18,8 @@ constexpr const char* YEAR_LAST_DATE = "12/31/94";
 
 // Minimum taxable gross income for taxable years beginning on or after
 // January 1, 1994 (N.J.S.A. 54A:2-4 as amended by P.L.1994, c.8): a full-year
-// resident at or below it owes no tax.
+// resident at or below it owes no tax, and so does a nonresident whose gross
+// income from everywhere is at or below it.
 constexpr int32_t MINIMUM_INCOME = 750000;
 constexpr int32_t MINIMUM_INCOME_SEPARATE = 375000;  // married filing separately
 

@@ -17,6 +17,7 @@ namespace kestra {
 
 namespace {
 
+constexpr int MSG_INVALID_VALUE = 2;
 constexpr int MSG_CALCULATOR_LIMITS = 42;
 constexpr int ENTRY_WIDTH = 10;
 
@@ -197,22 +198,25 @@ class Calculator {
     }
 
     // Applies the pending operator to the entry: the entry times the entry's
-    // dollars, or the total divided by them; dividing by nothing leaves the
-    // total as it is.
+    // dollars, or the total divided by them; dividing by nothing is refused
+    // with message 2 and leaves the total as it is.
     void apply_pending() {
         const int64_t a = accumulator_;
         const int64_t x = entry_;
-        Fraction v{a, 1};
+        std::optional<Fraction> v;
         switch (pending_) {
-            case '+': v = {a + x, 1}; break;
-            case '-': v = {a - x, 1}; break;
-            case '*': v = {a * x, 100}; break;
+            case '+': v = Fraction{a + x, 1}; break;
+            case '-': v = Fraction{a - x, 1}; break;
+            case '*': v = Fraction{a * x, 100}; break;
             case '/':
-                if (x != 0) v = {x < 0 ? -a * 100 : a * 100, std::abs(x)};
+                if (x != 0) v = Fraction{x < 0 ? -a * 100 : a * 100, std::abs(x)};
+                else show_message(s_.screen, MSG_INVALID_VALUE);
                 break;
-            default: break;
+            default: v = Fraction{a, 1}; break;
         }
-        if (const auto taken = within_limits(v)) accumulator_ = *taken;
+        if (v) {
+            if (const auto taken = within_limits(*v)) accumulator_ = *taken;
+        }
         result_ = accumulator_;
         entry_ = 0;
     }

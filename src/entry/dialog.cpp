@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "entry/field_editor.h"
+#include "forms/field_validation.h"
 #include "screen/keyboard.h"
 #include "screen/message_line.h"
 #include "session.h"
@@ -246,6 +247,8 @@ int validate_dialog_field(Session& s, int field, int page) {
         valid = (c == 'A' || c == 'D') ? 1 : reject(s, MSG_INVALID);
     } else if (has_tag(f, "CLR")) {
         valid = check_colour_number(s, text);
+    } else if (has_tag(f, "SSN") || has_tag(f, "EID")) {
+        valid = identifier_is_valid(f.tag, text) ? 1 : reject(s, MSG_INVALID);
     }
     if (valid && type == 0 && page == SLOTS_PAGE && s.screen.store.menu_file == SLOTS_FILE) {
         const PageFields p = page_fields(s, 0, page);
@@ -287,9 +290,13 @@ int input_screen(Session& s, int type, int page, KeyCode finishing_key) {
             case key::SHIFT_TAB:
             case key::UP: field = previous_on_page(s, type, p, field); break;
             case key::DOWN: field = below_on_page(s, type, p, field); break;
-            case key::HOME:
             case key::PGUP:
-            case key::PGDN: field = first_enterable(s, type, p); break;
+            case key::PGDN:
+                // A page key the caller made an exit key turns the page.
+                if (ended < 0) return key;
+                field = first_enterable(s, type, p);
+                break;
+            case key::HOME: field = first_enterable(s, type, p); break;
             case key::END: field = last_enterable(s, type, p); break;
             default: return key;
         }

@@ -13,7 +13,8 @@ struct ScreenField;
 // Edits the enterable fields of a page of the screen of the type (0: the menu
 // screen) until an edit ends with a key the loop does not move on; returns
 // that key as a positive code. Tab or Enter on the last field returns the
-// finishing key instead of wrapping when one is named (not 0).
+// finishing key instead of wrapping when one is named (not 0). PgUp and PgDn
+// return only when they are exit keys of the key context.
 int input_screen(Session& s, int type, int page, KeyCode finishing_key = 0);
 
 // The check named by the field's tag text; 1 when valid, else 0 after

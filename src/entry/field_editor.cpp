@@ -19,19 +19,25 @@ namespace {
 
 // Separators placed while a field with one of these tags is typed: after the
 // positions first and second (-1: none) the separator fills the next
-// position; the characters in removed are not kept when typed.
+// position; the characters in removed are not kept when typed. The shape is
+// width characters long: the employer identification number's 99-9999999
+// stands in a field of 11 characters, whose last one stays blank.
 struct Mask {
     std::string_view tag;
     int first;
     int second;
     char separator;
     std::string_view removed;
+    int width;
 };
 
 constexpr Mask MASKS[] = {
-    {"SSN", 2, 5, '-', "-"},  {"MDY", 1, 4, '/', "-/"}, {"DT1", 1, 4, '/', "-/"}, {"DT2", 1, 4, '/', "-/"},
-    {"MY", 1, -1, '/', "-/"}, {"PH", 2, 6, '-', "-/"},  {"EID", 1, -1, '-', "-"},
+    {"SSN", 2, 5, '-', "-", 11},  {"MDY", 1, 4, '/', "-/", 8}, {"DT1", 1, 4, '/', "-/", 8},
+    {"DT2", 1, 4, '/', "-/", 8},  {"MY", 1, -1, '/', "-/", 5}, {"PH", 2, 6, '-', "-/", 12},
+    {"EID", 1, -1, '-', "-", 10},
 };
+
+constexpr int MSG_INVALID_VALUE = 2;
 
 constexpr int INSERT_ROW = 24;
 constexpr int INSERT_COL = 65;
@@ -40,6 +46,9 @@ constexpr int LONG_FIELD_STEP = 5;
 bool is_digit(KeyCode k) { return k >= '0' && k <= '9'; }
 bool is_letter(KeyCode k) { return (k >= 'A' && k <= 'Z') || (k >= 'a' && k <= 'z'); }
 bool is_printable(KeyCode k) { return k > ' ' && k < 127; }
+bool is_amount_kind(char kind) {
+    return kind == '$' || kind == '%' || kind == 'Z' || kind == '@' || kind == 'X';
+}
 
 const Mask* mask_for(const ScreenField& f) {
     if (f.tag == nullptr) {
@@ -114,7 +123,7 @@ bool round_to_dollars(std::string& t) {
                 t[i] = '1';
                 break;
             } else {
-                // A sign or "$" before the digits moves left to make room.
+                // A sign before the digits moves left to make room.
                 const size_t start = t.find_first_not_of(' ');
                 if (start == 0) {
                     return false;
@@ -148,6 +157,7 @@ class FieldEdit {
         for (int i = 0; i < len_; ++i) {
             text_ += static_cast<char>(read_char_at(s_.screen, f_.row, f_.col + i));
         }
+        shown_ = text_;
         save_side(left_, f_.col - 1);
         save_side(right_, f_.col + len_);
     }
@@ -164,15 +174,21 @@ class FieldEdit {
         if (len_ > 0) {
             hide_cursor(s_.screen, false);
         }
-        const int result = loop();
+        int result = loop();
+        // A text that cannot be stored as the field's value is refused: the
+        // field shows its value again and the edit goes on.
+        while (touched_ && !store_field_text(s_, index_, text_)) {
+            show_message(s_.screen, MSG_INVALID_VALUE);
+            text_ = shown_;
+            cursor_ = 0;
+            touched_ = false;
+            result = loop();
+        }
         video.cursor_start = keep_start;
         video.cursor_end = keep_end;
-        if (touched_) {
-            // Dialog fields of the menu screens are settings, not the return.
-            if (in_form_) {
-                s_.forms.saved = false;
-            }
-            store_field_text(s_, index_, text_);
+        // Dialog fields of the menu screens are settings, not the return.
+        if (touched_ && in_form_) {
+            s_.forms.saved = false;
         }
         restore_side(left_, f_.col - 1);
         restore_side(right_, f_.col + len_);
@@ -203,7 +219,9 @@ class FieldEdit {
                 continue;
             }
             if (const auto ch = character_to_enter(key, cls)) {
-                if (enter(*ch, key)) {
+                if (!keeps_number_shape(*ch)) {
+                    s_.machine.bell();
+                } else if (enter(*ch, key)) {
                     return key::TAB;
                 }
             } else if (cls != KEY_EDITING) {
@@ -248,12 +266,47 @@ class FieldEdit {
         if (cls == KEY_DIGIT) {
             return c;
         }
+        // "$" and "," are no part of an amount as it is stored: they are
+        // refused here rather than dropped behind the preparer's back.
         const bool money = kind == '$' || kind == 'Z' || kind == 'X';
         const bool rate = kind == '%' || kind == '@';
-        if ((money && (key == '$' || key == '.' || key == '-')) || (rate && key == '.')) {
+        if ((money && (key == '.' || key == '-')) || (rate && key == '.')) {
             return c;
         }
         return std::nullopt;
+    }
+
+    // An amount keeps the shape of a number while it is typed: a "-" only
+    // in front of the digits, one decimal point.
+    bool keeps_number_shape(char ch) const {
+        const char kind = field_kind_letter(f_.kind);
+        if (!is_amount_kind(kind)) {
+            return true;
+        }
+        // As enter() will place it: typing at the front of a short field
+        // starts it afresh, in overwrite mode.
+        std::string after = text_;
+        const size_t at = static_cast<size_t>(cursor_);
+        const bool afresh = cursor_ == 0 && len_ < LONG_FIELD;
+        if (afresh) {
+            after.assign(after.size(), ' ');
+        }
+        if (s_.editor.insert_mode && !afresh) {
+            after.insert(at, 1, ch);
+            after.resize(text_.size());
+        } else {
+            after[at] = ch;
+        }
+        return is_typed_number(after, kind);
+    }
+
+    // The last position typing reaches: a shaped number ends with its shape.
+    int last_position() const {
+        const Mask* m = mask_for(f_);
+        if (m != nullptr && is_digit(static_cast<unsigned char>(text_[0]))) {
+            return std::min(len_, m->width) - 1;
+        }
+        return len_ - 1;
     }
 
     // Enters one character; true when the edit ends by auto-advance.
@@ -283,10 +336,12 @@ class FieldEdit {
             }
         }
         complete_from_code_list(key);
-        if (cursor_ == len_ - 1 && s_.options.auto_advance()) {
+        const int last = last_position();
+        std::fill(text_.begin() + last + 1, text_.end(), ' ');
+        if (cursor_ >= last && s_.options.auto_advance()) {
             return true;
         }
-        cursor_ = std::min(cursor_ + 1, len_ - 1);
+        cursor_ = std::min(cursor_ + 1, last);
         return false;
     }
 
@@ -321,7 +376,7 @@ class FieldEdit {
                 text_[static_cast<size_t>(cursor_)] = ' ';
                 break;
             case key::LEFT: cursor_ = std::max(cursor_ - 1, 0); break;
-            case key::RIGHT: cursor_ = std::min(cursor_ + 1, len_ - 1); break;
+            case key::RIGHT: cursor_ = std::min(cursor_ + 1, std::max(last_position(), cursor_)); break;
             case key::INS: set_insert_mode(!s_.editor.insert_mode); break;
             case key::DEL:
                 text_.erase(at, 1);
@@ -414,6 +469,7 @@ class FieldEdit {
     int len_;
     bool in_form_;
     std::string text_;
+    std::string shown_;  // the text as the field showed it when the edit began
     int cursor_ = 0;
     bool touched_ = false;
     std::optional<Cell> left_;
@@ -502,7 +558,7 @@ void normalise_amount_text(std::string& t, char kind, bool whole_dollars) {
     }
 }
 
-void store_field_text(Session& s, int field, std::string& text) {
+bool store_field_text(Session& s, int field, std::string& text) {
     ScreenField& f = field_ref(s, field);
     const char kind = field_kind_letter(f.kind);
     const size_t len = text.size();
@@ -521,36 +577,44 @@ void store_field_text(Session& s, int field, std::string& text) {
             std::string stored = text;
             stored += '\0';
             write_value(f, stored.data(), stored.size());
-            break;
+            return true;
         }
         case 'B':
         case 'Y': {
             const char c = len > 0 ? text[0] : ' ';
             write_value(f, &c, 1);
-            break;
+            return true;
         }
-        case 'I': {
-            for (size_t i = len; i > 1 && (text[i - 1] == '_' || text[i - 1] == ' '); --i) {
-                text[i - 1] = ' ';
-            }
-            right_align(text);
-            const int16_t value = static_cast<int16_t>(parse_amount(text, 'I'));
-            write_value(f, &value, sizeof value);
-            break;
-        }
-        case 'N': {
-            right_align(text);
-            const int32_t value = parse_amount(text, 'N');
-            write_value(f, &value, sizeof value);
-            break;
-        }
-        default: {
-            normalise_amount_text(text, kind, s.options.whole_dollars());
-            const int32_t value = parse_amount(text, kind);
-            write_value(f, &value, sizeof value);
-            break;
+        default: break;
+    }
+    // Numbers: a count shows "_" where it has no digits; "$" and "," are
+    // no part of a number as it is stored; blanks between digits are dropped,
+    // so that the field shows afterwards the number it holds.
+    std::string number;
+    for (const char c : text) {
+        if (c != ' ' && c != '$' && c != ',' && !(kind == 'I' && c == '_')) {
+            number += c;
         }
     }
+    if (!is_typed_number(number, kind)) {
+        return false;
+    }
+    number.insert(0, len - number.size(), ' ');
+    if (is_amount_kind(kind)) {
+        normalise_amount_text(number, kind, s.options.whole_dollars());
+    }
+    const std::optional<int32_t> value = read_typed_number(number, kind);
+    if (!value) {
+        return false;
+    }
+    text = number;
+    if (kind == 'I') {
+        const auto count = static_cast<int16_t>(*value);
+        write_value(f, &count, sizeof count);
+    } else {
+        write_value(f, &*value, sizeof *value);
+    }
+    return true;
 }
 
 int edit_field(Session& s, int field) { return FieldEdit(s, field).run(); }

@@ -32,7 +32,10 @@ int edit_field(Session& s, int field);
 void normalise_amount_text(std::string& text, char kind, bool whole_dollars);
 
 // Stores the edit text as the field's value by its kind (amounts normalised
-// first); the text is left as it is shown afterwards.
-void store_field_text(Session& s, int field, std::string& text);
+// first); the text is left as it is shown afterwards. A number that is not
+// one as a preparer types it, does not fit the field's width or is beyond
+// what the value's storage holds is not stored: false, and the value and the
+// text are left as they were.
+bool store_field_text(Session& s, int field, std::string& text);
 
 }  // namespace kestra

@@ -221,7 +221,9 @@ class FormEntry {
 
     bool validate() {
         const char status = static_cast<char>(s_.forms.main_area[f1::filing_status.offset]);
-        return validate_field(scr_, field_ref(field_), status) == 1;
+        if (validate_field(scr_, field_ref(field_), status) != 1) return false;
+        return !is_main_type(type_) ||
+               validate_residence_period(scr_, s_.forms.main_area.data(), field_) == 1;
     }
 
     void write_statement_heading() {
@@ -535,12 +537,13 @@ class FormEntry {
         const int k = input_screen(s_, 0, SORT_DIALOG_PAGE);
         for (int i = 0; i < 2 && first + i < st.page_field_end(0, SORT_DIALOG_PAGE); ++i)
             st.menu.fields[static_cast<size_t>(first + i)].value = nullptr;
+        // The box and its key bar go whichever way the dialog was left.
+        full_ = true;
+        select_screen(scr_, type_);
         if (k != key::F2) return;
         flags[4] = static_cast<char>(std::toupper(choice[0][0]));
         flags[5] = static_cast<char>(std::toupper(choice[1][0]));
-        select_screen(scr_, type_);
         sort_statement_lines(s_, index_, flags[4], flags[5]);
-        full_ = true;
     }
 
     Session& s_;

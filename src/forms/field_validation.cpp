@@ -5,12 +5,17 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "forms/field_values.h"
+#include "forms/layouts.h"
 #include "screen/message_line.h"
 #include "screen/screen.h"
 #include "screen/video.h"
+#include "text/conversions.h"
 
 namespace kestra {
 
@@ -21,6 +26,7 @@ constexpr int MSG_NOT_JOINT = 21;
 constexpr int MSG_BAD_DATE = 31;
 constexpr int MSG_DATE_FROM_TAX_YEAR = 35;
 constexpr int MSG_DATE_AFTER_TAX_YEAR = 36;
+constexpr int MSG_END_BEFORE_BEGIN = 52;
 constexpr int MSG_BAD_MONTH_YEAR = 57;
 
 constexpr size_t SSN_WIDTH = 11;
@@ -94,7 +100,16 @@ int number_at(std::string_view text, size_t pos, size_t count) {
     return n;
 }
 
+// Days of a month of a two-digit year. The years run from 1901 to 2000,
+// so every fourth one is a leap year, 00 (2000) included.
+int days_in_month(int month, int year) {
+    constexpr std::array<int, 12> DAYS = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (month == 2 && year % 4 == 0) return 29;
+    return DAYS[static_cast<size_t>(month - 1)];
+}
+
 // The date rules with the lowest year accepted; true when the date passes.
+// A month/day/year date must name a day of the calendar.
 bool date_passes(std::string_view text, DateForm form, int lowest_year) {
     if (text.substr(0, SEE_STATEMENT.size()) == SEE_STATEMENT) return true;
     if (text.find_first_not_of(' ') == std::string_view::npos) return true;
@@ -102,15 +117,14 @@ bool date_passes(std::string_view text, DateForm form, int lowest_year) {
     if (form == DateForm::MonthDayYear && text[0] == ' ') return false;
     const int month = number_at(text, 0, 2);
     if (month < 1 || month > 12) return false;
-    int year = 0;
-    if (form == DateForm::MonthDayYear) {
-        const int day = number_at(text, 3, 2);
-        if (day < 1 || day > 31) return false;
-        year = number_at(text, 6, 2);
-    } else {
-        year = number_at(text, 3, 2);
+    if (form == DateForm::MonthYear) {
+        const int year = number_at(text, 3, 2);
+        return year >= lowest_year && year <= 99;
     }
-    return year >= lowest_year && year <= 99;
+    const int year = number_at(text, 6, 2);
+    if (year < lowest_year || year > 99) return false;
+    const int day = number_at(text, 3, 2);
+    return day >= 1 && day <= days_in_month(month, year);
 }
 
 int bad_date(Screen& s, DateForm form) {
@@ -123,8 +137,30 @@ int reject(Screen& s, int message) {
     return 0;
 }
 
-bool is_ssn_special_entry(const std::string& text) {
-    std::string field = text.substr(0, std::min(text.size(), SSN_WIDTH));
+// Digits in the groups of a shape such as "999-99-9999", the rest of the
+// text blank; the groups, or nothing when the text has another shape.
+std::optional<std::vector<std::string_view>> digit_groups(std::string_view text, std::string_view shape) {
+    if (text.size() < shape.size() ||
+        text.substr(shape.size()).find_first_not_of(' ') != std::string_view::npos)
+        return std::nullopt;
+    std::vector<std::string_view> groups;
+    size_t start = 0;
+    for (size_t i = 0; i <= shape.size(); ++i) {
+        if (i < shape.size() && shape[i] == '9') {
+            if (!is_digit(text[i])) return std::nullopt;
+            continue;
+        }
+        if (i < shape.size() && text[i] != shape[i]) return std::nullopt;
+        groups.push_back(text.substr(start, i - start));
+        start = i + 1;
+    }
+    return groups;
+}
+
+bool all_zeros(std::string_view digits) { return digits.find_first_not_of('0') == std::string_view::npos; }
+
+bool is_ssn_special_entry(std::string_view text) {
+    std::string field(text.substr(0, std::min(text.size(), SSN_WIDTH)));
     field.resize(SSN_WIDTH, ' ');
     for (std::string_view word : SSN_SPECIAL_ENTRIES) {
         std::string padded(word);
@@ -201,13 +237,8 @@ int check_sdx(Check& c) {
     return x == 'S' || x == 'D' || x == 'X' || x == ' ' ? 1 : reject(c.s, MSG_INVALID_VALUE);
 }
 
-int check_ssn(Check& c) {
-    if (is_ssn_special_entry(c.text)) return 1;
-    if (c.text.substr(0, 10).find_first_not_of(' ') == std::string::npos) return 1;
-    for (char ch : c.text)
-        if (ch != ' ' && ch != '-' && !is_digit(ch)) return reject(c.s, MSG_INVALID_VALUE);
-    return 1;
-}
+int check_ssn(Check& c) { return identifier_is_valid("SSN", c.text) ? 1 : reject(c.s, MSG_INVALID_VALUE); }
+int check_eid(Check& c) { return identifier_is_valid("EID", c.text) ? 1 : reject(c.s, MSG_INVALID_VALUE); }
 
 // A "DT1" or "DT2" date: the date rules, with the year 00 (2000) accepted as
 // a date after the tax year, then no year from 01 up to the last year before
@@ -240,6 +271,7 @@ constexpr TagRule TAG_RULES[] = {
     {"X", check_box},
     {"SDX", check_sdx},
     {"SSN", check_ssn},
+    {"EID", check_eid},
     {"DT1", check_from_tax_year},
     {"DT2", check_after_tax_year},
     {"UP", check_upper_case},
@@ -258,6 +290,39 @@ void redraw_field(Screen& s, const ScreenField& f) {
 }
 
 }  // namespace
+
+bool identifier_is_valid(std::string_view tag, std::string_view text) {
+    const bool blank = text.find_first_not_of(' ') == std::string_view::npos;
+    if (tag == "SSN") {
+        if (blank || is_ssn_special_entry(text)) return true;
+        // Numbers with an area 000, a group 00 or a serial 0000 are never issued.
+        const auto groups = digit_groups(text, "999-99-9999");
+        return groups && std::none_of(groups->begin(), groups->end(), all_zeros);
+    }
+    if (tag == "EID") {
+        // A word such as "APPLIED FOR" is kept; a number has the full shape.
+        if (blank || is_letter(text[0])) return true;
+        return digit_groups(text, "99-9999999").has_value();
+    }
+    return true;
+}
+
+int validate_residence_period(Screen& s, const uint8_t* main_block, int field) {
+    if (field != f1::residency_from.index && field != f1::residency_to.index) return 1;
+    const std::string from = read_value(main_block, f1::residency_from);
+    const std::string to = read_value(main_block, f1::residency_to);
+    // Words and blanks are no dates; the date rules have let the others pass.
+    auto is_date = [](std::string_view t) { return !t.empty() && is_digit(t[0]); };
+    for (std::string_view date : {std::string_view(from), std::string_view(to)}) {
+        if (is_date(date) && number_at(date, 6, 2) != TAX_YEAR) {
+            show_message_text(s, RESIDENCE_OUTSIDE_TAX_YEAR);
+            return 0;
+        }
+    }
+    if (is_date(from) && is_date(to) && day_number(to) < day_number(from))
+        return reject(s, MSG_END_BEFORE_BEGIN);
+    return 1;
+}
 
 int validate_date(Screen& s, const ScreenField& field, DateForm form) {
     return date_passes(value_text(field), form, 1) ? 1 : bad_date(s, form);

@@ -32,7 +32,7 @@ void store_field(uint8_t* block, const LayoutField& f, char kind, const FederalV
     uint8_t* p = block + f.offset;
     switch (kind) {
         case '$': write_int32(p, sum32({read_int32(p), round_dollars(value.amount(), whole)})); break;
-        case 'I': write_int16(p, wrap16(int64_t{read_int16(p)} + value.integer())); break;
+        case 'I': write_int16(p, clamp16(int64_t{read_int16(p)} + value.integer())); break;
         case 'A': write_text(p, f.length, value.text(f.length)); break;
         default: *p = static_cast<uint8_t>(character_of(value)); break;
     }

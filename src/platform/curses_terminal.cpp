@@ -106,6 +106,7 @@ class CursesTerminal final : public Terminal, public KeySource {
     void put_cell(int row, int col, Cell cell);
     void draw();
     void show_enlarge_request();
+    bool too_small() const;
     void follow_window_size();
     void handle_signals(int signalled);
     [[noreturn]] void end_for_signal(int sig);
@@ -151,6 +152,13 @@ CursesTerminal::CursesTerminal(SCREEN* screen, KeyDecoder::Family family, const 
 
 CursesTerminal::~CursesTerminal() {
     suspend();
+    if (before_signal_end) {
+        try {
+            before_signal_end();
+        } catch (...) {
+            // The signal ends the program all the same.
+        }
+    }
     for (size_t i = 0; i < WATCHED_SIGNALS.size(); ++i)
         if (watching_[i]) sigaction(WATCHED_SIGNALS[i], &old_actions_[i], nullptr);
     delscreen(screen_);
@@ -210,8 +218,10 @@ void CursesTerminal::show_enlarge_request() {
     drawn_ = false;
 }
 
+bool CursesTerminal::too_small() const { return LINES < SCREEN_ROWS || COLS < SCREEN_COLS; }
+
 void CursesTerminal::draw() {
-    if (LINES < SCREEN_ROWS || COLS < SCREEN_COLS) {
+    if (too_small()) {
         if (!showing_request_) show_enlarge_request();
         return;
     }
@@ -291,6 +301,13 @@ void CursesTerminal::follow_window_size() {
     // The terminal is put back first; then the signal ends the process as it
     // would have without us (the exit status tells the parent which signal).
     suspend();
+    if (before_signal_end) {
+        try {
+            before_signal_end();
+        } catch (...) {
+            // The signal ends the program all the same.
+        }
+    }
     for (size_t i = 0; i < WATCHED_SIGNALS.size(); ++i)
         if (watching_[i]) sigaction(WATCHED_SIGNALS[i], &old_actions_[i], nullptr);
     std::signal(sig, SIG_DFL);
@@ -349,7 +366,13 @@ std::optional<KeyCode> CursesTerminal::next_key(int timeout_ms) {
     const auto deadline = Clock::now() + std::chrono::milliseconds(std::max(timeout_ms, 0));
     bool looked = false;
     for (;;) {
-        if (auto k = decoder_.next()) return k;
+        if (auto k = decoder_.next()) {
+            // While the enlarge request stands, the preparer cannot see what a
+            // key would act on: it is dropped with the bell.
+            if (!too_small()) return k;
+            beep();
+            continue;
+        }
         const bool held = decoder_.holding() == KeyDecoder::Hold::sequence;
         int wait_ms = -1;
         if (held) {

@@ -1,6 +1,7 @@
 // Where the cell array is shown and where keys come from. CursesTerminal
 // drives a real terminal; HeadlessTerminal draws nothing (tests, batch runs).
 #pragma once
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -28,6 +29,9 @@ class Terminal {
     virtual void resume() {}
     // The key source of a real terminal; null for a headless one.
     virtual KeySource* keys() { return nullptr; }
+    // Run when a hang-up or termination signal ends the program, after the
+    // terminal has been given back: the program keeps what it must.
+    std::function<void()> before_signal_end;
 };
 
 class HeadlessTerminal : public Terminal {

@@ -67,6 +67,32 @@ std::string shown_text(const uint8_t* p, size_t n) {
     return t;
 }
 
+// The table's entries of the files found: at most 500, in directory order.
+std::vector<DirectoryEntry> entries_of(const std::vector<FindData>& found) {
+    std::vector<DirectoryEntry> entries;
+    for (const FindData& f : found) {
+        if (entries.size() >= MAX_DIRECTORY_ENTRIES) break;
+        const std::string_view name = f.name;
+        entries.push_back(
+            {std::string(name.substr(0, std::min(name.find('.'), BASE_NAME_WIDTH))), f.date, f.time});
+    }
+    return entries;
+}
+
+// The cached table still lists these files: the same names with the same
+// dates and times, whatever order the table was sorted in. A file put into
+// the directory, taken away or written since would otherwise stay out of the
+// lists, or in them, until something else asked for a new reading.
+bool same_files(std::vector<DirectoryEntry> cached, std::vector<DirectoryEntry> found) {
+    auto by_name = [](const DirectoryEntry& a, const DirectoryEntry& b) { return a.name < b.name; };
+    std::sort(cached.begin(), cached.end(), by_name);
+    std::sort(found.begin(), found.end(), by_name);
+    return std::equal(cached.begin(), cached.end(), found.begin(), found.end(),
+                      [](const DirectoryEntry& a, const DirectoryEntry& b) {
+                          return a.name == b.name && a.date == b.date && a.time == b.time;
+                      });
+}
+
 void annotate(Session& s, PickList& list, const std::string& path, char mode) {
     const auto& entries = s.returns.directory.entries;
     const int end = std::min<int>(list.top + VISIBLE_ROWS, static_cast<int>(list.rows.size()));
@@ -95,17 +121,13 @@ int read_directory(Session& s, std::string_view path, std::string_view extension
     Dos& dos = s.machine.dos;
     const std::string pattern = join_path(path, "*", extension);
     dos.last_critical_error = CRIT_NONE;
-    if (!d.reread && !d.entries.empty() && d.pattern == pattern && !dos.find_all(pattern, false, 1).empty())
+    std::vector<DirectoryEntry> found = entries_of(dos.find_all(pattern, false, MAX_DIRECTORY_ENTRIES));
+    if (!d.reread && !d.entries.empty() && d.pattern == pattern && !found.empty() &&
+        same_files(d.entries, found))
         return static_cast<int>(d.entries.size());
     show_status(s.screen, "Reading directory...");
-    d.entries.clear();
+    d.entries = std::move(found);
     d.pattern = pattern;
-    dos.last_critical_error = CRIT_NONE;
-    for (const FindData& found : dos.find_all(pattern, false, MAX_DIRECTORY_ENTRIES)) {
-        const std::string_view name = found.name;
-        d.entries.push_back(
-            {std::string(name.substr(0, std::min(name.find('.'), BASE_NAME_WIDTH))), found.date, found.time});
-    }
     const char order = sort_order(s);
     if (order != '1') {
         show_status(s.screen, "Sorting directory...");
@@ -127,22 +149,45 @@ std::string list_date(uint16_t date) {
 
 std::string list_time(uint16_t time) { return two_digits(time >> 11) + ":" + two_digits((time >> 5) & 0x3F); }
 
+namespace {
+
+// What opening a listed file for its header gave.
+enum class HeaderRead { Read, Missing, DriveError };
+
+// The header record of the file, when it begins with one of its full
+// length (the bytes after a shorter one belong to the next record); zeros
+// otherwise.
+HeaderRead read_header(Dos& dos, const std::string& path, std::array<uint8_t, HEADER_SIZE>& h) {
+    h.fill(0);
+    dos.last_critical_error = CRIT_NONE;
+    std::unique_ptr<DosFile> file = dos.open(path, OpenMode::Read);
+    if (!file) return dos.last_critical_error != CRIT_NONE ? HeaderRead::DriveError : HeaderRead::Missing;
+    if (file->read(h.data(), h.size()) != h.size() || h[0] != HEADER_SIZE || h[1] != 0 || h[2] != 'H')
+        h.fill(0);
+    return HeaderRead::Read;
+}
+
+bool has_header(const std::array<uint8_t, HEADER_SIZE>& h) { return h[2] == 'H'; }
+
+}  // namespace
+
+std::string header_client_name(Session& s, std::string_view path) {
+    std::array<uint8_t, HEADER_SIZE> h{};
+    read_header(s.machine.dos, std::string(path), h);
+    return has_header(h) ? shown_text(&h[16], CLIENT_WIDTH) : std::string(CLIENT_WIDTH, ' ');
+}
+
 RowNote read_row_note(Session& s, std::string_view path, std::string_view name, char mode) {
     RowNote note;
     if (!show_names(s) && mode != 'E') return note;
     Dos& dos = s.machine.dos;
-    dos.last_critical_error = CRIT_NONE;
-    std::unique_ptr<DosFile> file =
-        dos.open(join_path(path, name, federal_mode(mode) ? ".R94" : RETURN_EXTENSION), OpenMode::Read);
-    if (!file) {
-        if (dos.last_critical_error != CRIT_NONE) show_message(s.screen, MSG_DRIVE_ERROR);
-        return note;
-    }
     std::array<uint8_t, HEADER_SIZE> h{};
-    // Only a header record of its full length carries a client name; the
-    // bytes after a shorter one belong to the next record.
-    if (file->read(h.data(), h.size()) != h.size() || h[0] != HEADER_SIZE || h[1] != 0 || h[2] != 'H')
-        return note;
+    HeaderRead r = read_header(dos, join_path(path, name, federal_mode(mode) ? ".R94" : RETURN_EXTENSION), h);
+    // A backup whose return is gone still names its client.
+    if (r == HeaderRead::Missing && mode == 'R')
+        r = read_header(dos, join_path(path, name, BACKUP_EXTENSION), h);
+    if (r == HeaderRead::DriveError) show_message(s.screen, MSG_DRIVE_ERROR);
+    if (!has_header(h)) return note;
     note.client = shown_text(&h[16], CLIENT_WIDTH);
     if (mode == 'E' && h[3] == 'D' && h[4] == '=')
         note.filed = std::any_of(&h[5], &h[10], [](uint8_t c) { return c != ' '; });

@@ -35,8 +35,13 @@ struct RowNote {
 };
 
 // The client name (and, in mode 'E', the filed mark) from the header of a
-// listed file.
+// listed file; in the restore list (mode 'R') from the backup when the
+// return itself is gone.
 RowNote read_row_note(Session& s, std::string_view path, std::string_view name, char mode);
+
+// The client name (25 characters) in the header of the file at the DOS
+// path; blank when the file cannot be read or begins with no header.
+std::string header_client_name(Session& s, std::string_view path);
 
 // Shows the table as a list and fills the selection: LIST_CANCELLED,
 // LIST_PATH_CHANGED after the path dialog (path then holds the new path),

@@ -9,6 +9,7 @@
 #include "forms/residency.h"
 #include "returns/dialog_values.h"
 #include "returns/file_copy.h"
+#include "returns/return_directory.h"
 #include "returns/return_file.h"
 #include "returns/return_lock.h"
 #include "returns/return_name.h"
@@ -26,6 +27,8 @@ namespace {
 
 constexpr int SAVE_PAGE = 4;
 constexpr int OVERWRITE_PAGE = 5;
+// Where the question box shows the client name, after its "Client:".
+constexpr int OVERWRITE_CLIENT_ROW = 10, OVERWRITE_CLIENT_COL = 25;
 constexpr int MSG_DISK_FULL = 5;
 constexpr int MSG_BAD_NAME = 6;
 constexpr int MSG_DRIVE_ERROR = 10;
@@ -58,7 +61,7 @@ void keep_file_time(Dos& dos, std::string_view from, std::string_view to) {
 
 }  // namespace
 
-BackupChoice ask_overwrite(Session& s) {
+BackupChoice ask_overwrite(Session& s, std::string_view client) {
     Screen& scr = s.screen;
     ScreenKeep keep(scr);
     reset_keys(scr);
@@ -66,6 +69,8 @@ BackupChoice ask_overwrite(Session& s) {
     draw_key_bar(scr);
     select_screen(scr, 0);
     show_page(scr, 0, OVERWRITE_PAGE, 1);
+    scr.current_attr = scr.roles.menu_key;
+    put_text(scr, OVERWRITE_CLIENT_ROW, OVERWRITE_CLIENT_COL, client);
     scr.keys.menu_selection = 0;
     for (;;) {
         switch (read_menu_choice(scr, OVERWRITE_PAGE)) {
@@ -114,7 +119,8 @@ int save_sequence(Session& s, std::string_view directory, std::string_view name)
     release_return_file(s);
     if (!lock_return_file(s, target)) return 0;
     if (dos.open(target, OpenMode::Read)) {
-        const BackupChoice choice = ask_overwrite(s);
+        // The question names whose return the file holds.
+        const BackupChoice choice = ask_overwrite(s, header_client_name(s, target));
         if (choice == BackupChoice::Cancel) return 0;
         backup = choice == BackupChoice::Keep;
     } else if (dos.last_critical_error != CRIT_NONE) {

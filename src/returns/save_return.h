@@ -25,7 +25,8 @@ int save_sequence(Session& s, std::string_view directory, std::string_view name)
 // message with the old ".NJ4" untouched.
 int store_return_file(Session& s, std::string_view directory, std::string_view name, bool backup);
 
-// The overwrite question (page 5 of the menu screen).
-BackupChoice ask_overwrite(Session& s);
+// The overwrite question (page 5 of the menu screen), naming the client
+// whose return the file on the disk holds.
+BackupChoice ask_overwrite(Session& s, std::string_view client);
 
 }  // namespace kestra

@@ -4,17 +4,29 @@
 
 namespace kestra {
 
-void show_message(Screen& s, int number) {
+namespace {
+
+void put_message(Screen& s, std::string_view text, bool bell) {
     s.current_attr = s.roles.line_clear;
     clear_window(s, 0, 24, 1, 24, 53);
     s.current_attr = s.roles.message;
-    put_text(s, 24, 3, message_text(number));
-    if (number >= 0 && number < MESSAGE_COUNT) {
-        std::string_view entry = MESSAGES[static_cast<size_t>(number)];
-        if (!entry.empty() && entry[0] != '0') s.machine.bell();
-    }
+    put_text(s, 24, 3, text);
+    if (bell) s.machine.bell();
     s.message_showing = true;
 }
+
+}  // namespace
+
+void show_message(Screen& s, int number) {
+    bool bell = false;
+    if (number >= 0 && number < MESSAGE_COUNT) {
+        std::string_view entry = MESSAGES[static_cast<size_t>(number)];
+        bell = !entry.empty() && entry[0] != '0';
+    }
+    put_message(s, message_text(number), bell);
+}
+
+void show_message_text(Screen& s, std::string_view text) { put_message(s, text, true); }
 
 int show_status(Screen& s, std::string_view text) {
     if (s.message_showing) return 0;

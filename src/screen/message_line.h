@@ -14,6 +14,9 @@ extern const std::array<std::string_view, MESSAGE_COUNT> MESSAGES;
 // The text of a message without its level digit (empty for an unused number).
 std::string_view message_text(int number);
 void show_message(Screen& s, int number);
+// A message without a number of the table, shown like one of level 1 (with
+// the bell); it must fit the message area, 51 characters.
+void show_message_text(Screen& s, std::string_view text);
 int show_status(Screen& s, std::string_view text);
 void clear_status(Screen& s);
 

@@ -1,6 +1,7 @@
 // Drawing one page of a screen: its text items (header rule, box directive,
 // runs, word codes, menu colours) and its fields (markers, value formats and
 // the templates of blank-led texts).
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -21,16 +22,20 @@ constexpr size_t BOX_DIRECTIVE_SIZE = 13;
 constexpr int MENU_COLOUR_EXCEPTION_PAGE = 17;
 constexpr std::string_view ZERO_TEXT = "0.00";
 
+// The shape a tag's template shows in its first width characters: the
+// employer identification number's 99-9999999 in a field of 11 characters
+// leaves the last one blank.
 struct Separators {
     std::string_view tag;
     char mark;
     int first;
     int second;  // -1 for one separator
+    size_t width;
 };
 
 constexpr Separators TEMPLATES[] = {
-    {"SSN", '-', 3, 6}, {"MDY", '/', 2, 5}, {"DT1", '/', 2, 5},  {"DT2", '/', 2, 5},
-    {"MY", '/', 2, -1}, {"PH", '-', 3, 7},  {"EID", '-', 2, -1},
+    {"SSN", '-', 3, 6, 11}, {"MDY", '/', 2, 5, 8}, {"DT1", '/', 2, 5, 8},   {"DT2", '/', 2, 5, 8},
+    {"MY", '/', 2, -1, 5},  {"PH", '-', 3, 7, 12}, {"EID", '-', 2, -1, 10},
 };
 
 int32_t read_int32(const uint8_t* p) {
@@ -61,12 +66,15 @@ bool template_suppressed(const Screen& s, int slot, int page) {
 }
 
 void apply_template(std::string& text, const ScreenField& f) {
-    for (size_t i = text.size(); i > 0 && text[i - 1] == ' '; --i) text[i - 1] = '_';
-    for (const Separators& t : TEMPLATES) {
-        if (f.tag == nullptr || t.tag != f.tag) continue;
-        for (int pos : {t.first, t.second})
-            if (pos >= 0 && static_cast<size_t>(pos) < text.size()) text[static_cast<size_t>(pos)] = t.mark;
-    }
+    size_t width = text.size();
+    const Separators* shape = nullptr;
+    for (const Separators& t : TEMPLATES)
+        if (f.tag != nullptr && t.tag == f.tag) shape = &t;
+    if (shape != nullptr) width = std::min(width, shape->width);
+    for (size_t i = width; i > 0 && text[i - 1] == ' '; --i) text[i - 1] = '_';
+    if (shape == nullptr) return;
+    for (int pos : {shape->first, shape->second})
+        if (pos >= 0 && static_cast<size_t>(pos) < width) text[static_cast<size_t>(pos)] = shape->mark;
 }
 
 uint8_t class_attr(const Screen& s, int cls) {

@@ -3,6 +3,7 @@
 #include "entry/form_entry.h"
 #include "forms/formhdlr.h"
 #include "forms/work_file.h"
+#include "print/print_job.h"
 #include "returns/file_operations.h"
 #include "returns/load_return.h"
 #include "returns/return_lock.h"
@@ -36,9 +37,6 @@ void redraw_main(Screen& scr) {
     draw_key_bar(scr);
     show_menu_pages(scr, MAIN_PAGE);
 }
-
-// A choice whose work is not part of this program yet says so by message 2.
-void not_available(Session& s) { show_message(s.screen, 2); }
 
 bool return_in_memory(const Session& s) { return is_main_type(s.forms.instances[0].type); }
 
@@ -107,8 +105,8 @@ void main_menu(Session& s, KeyCode initial_key) {
                 redraw = true;
                 break;
             case '2':
-                not_available(s);
-                redraw = false;
+                print_marked_returns(s);
+                redraw = true;
                 break;
             case '4':
                 configuration_menu(s);

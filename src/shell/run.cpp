@@ -8,6 +8,7 @@
 
 #include "forms/formhdlr.h"
 #include "platform/scripted_keys.h"
+#include "returns/recovery_file.h"
 #include "screen/message_line.h"
 #include "shell/build_date.h"
 #include "shell/main_menu.h"
@@ -88,6 +89,10 @@ int run_program_session(Session& s, const std::vector<std::string>& args, std::s
     try {
         CommandLine cmd = parse_command_line(args);
         start_up(s, cmd);
+        // A signal that ends the program keeps unsaved changes in a recovery
+        // file, which the next start offers back.
+        s.machine.terminal().before_signal_end = [&s] { write_recovery_file(s); };
+        offer_recovery(s);
         main_menu(s, cmd.initial_key);
         shut_down(s);
         show_closing_screen(s);

@@ -6,6 +6,8 @@
 #include "forms/catalogue.h"
 #include "forms/residency.h"
 #include "import/prime_return.h"
+#include "print/print_job.h"
+#include "print/printer_driver.h"
 #include "returns/save_return.h"
 #include "screen/message_line.h"
 #include "screen/video.h"
@@ -92,6 +94,7 @@ void install_entry_actions(Session& s) {
     a.save = save_return;
     a.file_operations = file_utilities_menu;
     a.federal_import = [](Session& session) { prime_return(session); };
+    a.print = print_current_return;
 }
 
 void start_up(Session& s, const CommandLine& cmd) {
@@ -101,6 +104,7 @@ void start_up(Session& s, const CommandLine& cmd) {
 
     enter_program_directory(s);
     read_or_default_options(s, cmd.defaults);
+    load_printer_driver(s);
 
     save_cursor_shape(scr);
     hide_cursor(scr, true);
@@ -124,6 +128,7 @@ void start_up(Session& s, const CommandLine& cmd) {
     scr.store.menu_loaded = false;
     if (!load_screen(scr, 0)) {
         set_default_options(s);
+        load_printer_driver(s);
         if (!load_screen(scr, 0)) fatal_exit(s, 0);
     }
 

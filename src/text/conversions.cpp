@@ -278,6 +278,63 @@ int32_t parse_amount(std::string_view text, char kind) {
     return static_cast<int32_t>(value);
 }
 
+namespace {
+
+bool is_scaled_kind(char kind) {
+    return kind == '$' || kind == '%' || kind == 'Z' || kind == '@' || kind == 'X';
+}
+
+// The signs of a typed number, blanks left out.
+struct TypedNumber {
+    bool negative = false;
+    std::string whole;     // digits before the point
+    std::string decimals;  // digits after it
+};
+
+std::optional<TypedNumber> split_typed_number(std::string_view text, char kind) {
+    TypedNumber n;
+    bool digits_seen = false, point_seen = false;
+    for (const char c : text) {
+        if (c == ' ') continue;
+        if (c == '-' && !n.negative && !digits_seen && !point_seen) {
+            n.negative = true;
+        } else if (c == '.' && !point_seen && is_scaled_kind(kind)) {
+            point_seen = true;
+        } else if (is_digit(c)) {
+            digits_seen = true;
+            (point_seen ? n.decimals : n.whole) += c;
+        } else {
+            return std::nullopt;
+        }
+    }
+    return n;
+}
+
+}  // namespace
+
+bool is_typed_number(std::string_view text, char kind) { return split_typed_number(text, kind).has_value(); }
+
+std::optional<int32_t> read_typed_number(std::string_view text, char kind) {
+    const std::optional<TypedNumber> n = split_typed_number(text, kind);
+    if (!n) return std::nullopt;
+    const int64_t highest = kind == 'I' ? INT16_MAX : INT32_MAX;
+    const int64_t lowest = kind == 'I' ? INT16_MIN : INT32_MIN;
+    // Past this the value is out of every range; the digits stop counting.
+    constexpr int64_t BEYOND = int64_t{1} << 40;
+    int64_t value = 0;
+    for (const char c : n->whole) {
+        value = value * 10 + (c - '0');
+        if (value > BEYOND) return std::nullopt;
+    }
+    if (is_scaled_kind(kind)) {
+        const std::string cents = (n->decimals + "00").substr(0, 2);
+        value = value * 100 + (cents[0] - '0') * 10 + (cents[1] - '0');
+    }
+    if (n->negative) value = -value;
+    if (value < lowest || value > highest) return std::nullopt;
+    return static_cast<int32_t>(value);
+}
+
 uint16_t day_number(std::string_view text) {
     const int month = date_part(text, 0);
     const int day = date_part(text, 3);

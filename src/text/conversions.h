@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -43,6 +44,15 @@ std::string format_whole_units(int32_t value, int width);
 // Amount from typed text; kinds $ % Z @ X are scaled to hundredths. Digits
 // beyond what 32 bits hold wrap as 32-bit arithmetic does.
 int32_t parse_amount(std::string_view text, char kind);
+// Whether a text is a number as a preparer may type it into a field of the
+// kind: blanks anywhere, a "-" only in front of the digits, and in kinds
+// $ % Z @ X at most one ".". Nothing else: no "$", "," or "(".
+bool is_typed_number(std::string_view text, char kind);
+// The value of such a text, scaled as parse_amount scales the kind (digits
+// beyond two decimals are dropped). Nothing when the text is no such number
+// or its value does not fit the kind's storage: 16 bits for a count (I), 32
+// for every other kind.
+std::optional<int32_t> read_typed_number(std::string_view text, char kind);
 // Day number of an MM?DD?YY text; 0 for an invalid month or a year below 20.
 uint16_t day_number(std::string_view text);
 

@@ -55,6 +55,53 @@ TEST(CalcCommand, NonresidentAndAStatementOnALine) {
     EXPECT_EQ(printed(r.out, "13.1:1"), "1234.56");
 }
 
+// Texts stored as typed into line 14 (field 50): the value printed, or the
+// error that names the message.
+TEST(CalcCommand, TypedTextsAreStoredAsTheNumberTheyShowOrRefused) {
+    struct Case {
+        const char* arg;
+        const char* printed;  // empty: refused
+        const char* error;
+    };
+    const Case cases[] = {
+        {"50=12.5", "12.50", ""},
+        {"50=$42000", "42000.00", ""},  // "$" and "," are no part of the number
+        {"50=1,234.50", "1234.50", ""},
+        {"50=-75", "-75.00", ""},
+        {"50=21474836.47", "21474836.47", ""},
+        {"50=5-00", "", "field 50 refused: Invalid value"},
+        {"50=1.2.3", "", "field 50 refused: Invalid value"},
+        {"50=30000000", "", "field 50 refused: Invalid value"},
+        {"50=99999999", "", "field 50 refused: Invalid value"},
+        {"50=42949672.95", "", "field 50 refused: Invalid value"},
+        {"50=9999999999", "", "field 50 refused: Invalid value"},
+        {"2=123-45-6789", "", ""},
+        {"2=123-45-678", "", "field 2 refused: Invalid value"},
+        {"2=000-00-0000", "", "field 2 refused: Invalid value"},
+        {"5=02/30/58", "", "field 5 refused: Bad date format. Enter as MM-DD-YY (04/15/94)"},
+        {"45=07/01/93", "", "field 45 refused: Residence dates must be from 01/01/94 to 12/31/94"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arg);
+        const auto r = calc({c.arg});
+        if (c.error[0] != '\0') {
+            EXPECT_EQ(r.exit_code, 1);
+            EXPECT_NE(r.err.find(c.error), std::string::npos) << r.err;
+            EXPECT_TRUE(r.out.empty());
+        } else {
+            ASSERT_EQ(r.exit_code, 0) << r.err;
+            if (c.printed[0] != '\0') {
+                EXPECT_EQ(printed(r.out, "1.1:50"), c.printed);
+            }
+        }
+    }
+    // A period that ends before it begins is refused at its second date.
+    const auto r = calc({"45=07/01/94", "46=03/31/94"});
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_NE(r.err.find("46=03/31/94: field 46 refused: Ending date must be after beginning date"),
+              std::string::npos)
+        << r.err;
+}
 TEST(CalcCommand, BadAssignmentsAreErrors) {
     struct Case {
         const char* arg;

@@ -72,7 +72,7 @@ TEST_F(ImportCommand, GivesTheFiguresOfThePrimeKey) {
     ASSERT_EQ(prime_return(s), 1);
     std::ostringstream printed;
     std::streambuf* kept = std::cout.rdbuf(printed.rdbuf());
-    print_return(s);
+    print_all_fields(s);
     std::cout.rdbuf(kept);
     EXPECT_EQ(printed.str(), batch.out);
 }

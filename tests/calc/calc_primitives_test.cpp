@@ -35,6 +35,23 @@ TEST(CalcPrimitives, RoundDollarsObeysTheOptionAndRoundsHalvesAwayFromZero) {
     }
 }
 
+// Sums and differences beyond the 32-bit range stop at its ends: a total
+// too large for the return never turns into one of the other sign.
+TEST(CalcPrimitives, SumsBeyondThe32BitRangeStopAtItsEnds) {
+    EXPECT_EQ(sum32({INT32_MAX, 1}), INT32_MAX);
+    EXPECT_EQ(sum32({2000000000, 2000000000, -1}), INT32_MAX);
+    EXPECT_EQ(sum32({2000000000, 2000000000, -2000000000}), 2000000000);  // held only at the end
+    EXPECT_EQ(sum32({INT32_MIN, -1}), INT32_MIN);
+    EXPECT_EQ(diff32(INT32_MIN, 1), INT32_MIN);
+    EXPECT_EQ(diff32(INT32_MAX, -1), INT32_MAX);
+    EXPECT_EQ(diff32(5, 7), -2);
+    EXPECT_EQ(clamp32(int64_t{3000000000}), INT32_MAX);
+    EXPECT_EQ(clamp32(int64_t{-3000000000}), INT32_MIN);
+    EXPECT_EQ(clamp16(40000), INT16_MAX);
+    EXPECT_EQ(clamp16(-40000), INT16_MIN);
+    EXPECT_EQ(clamp16(-5), -5);
+}
+
 TEST(CalcPrimitives, ApplyRateRoundsToTheCent) {
     struct Case {
         int32_t amount;

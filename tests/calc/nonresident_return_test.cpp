@@ -38,6 +38,37 @@ TEST_F(Nonresident, TaxIsTheColumnBShareOfTheFullTax) {
     EXPECT_EQ(get(f2::total_tax), 2 * get(f2::nr_full_tax));
 }
 
+// A nonresident owes no tax when the gross income from everywhere, as a
+// resident would report it, is at or below the minimum of the filing
+// status: the same boundaries as a full-year resident's.
+TEST_F(Nonresident, NoTaxAtOrBelowTheMinimumOfTheGrossIncomeFromEverywhere) {
+    struct Case {
+        char status;
+        int32_t column_a;
+        int32_t column_b;
+        int32_t full_tax;
+    };
+    const Case cases[] = {
+        {'1', 700000, 700000, 0},      {'1', 750000, 750000, 0},     {'1', 750001, 750001, 12400},
+        {'2', 750000, 750000, 0},      {'2', 750001, 750001, 10500}, {'5', 750000, 750000, 0},
+        {'3', 375000, 375000, 0},      {'3', 375001, 375001, 5300},  {'3', 750000, 750000, 12400},
+        {'1', 750000, 100000, 0},       // a small New Jersey share does not matter
+        {'1', 2000000, 700000, 36100},  // nor a column B below the minimum
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(1, c.status) + " " + std::to_string(c.column_a));
+        set(f2::filing_status, c.status);
+        set(f2::amount(85), c.column_a);
+        set(f2::amount(86), c.column_b);
+        recalc_all(s, 0);
+        EXPECT_EQ(get(f2::nr_gross_a), c.column_a);
+        EXPECT_EQ(get(f2::nr_full_tax), c.full_tax);
+        if (c.full_tax == 0) {
+            EXPECT_EQ(get(f2::total_tax), 0);
+        }
+    }
+}
+
 TEST_F(Nonresident, WagesAllocatedByDaysWorkedInTheState) {
     set(f2::nr_wages_to_allocate, 2560000);
     set(f2::nr_days_total, int16_t{400});

@@ -41,6 +41,24 @@ TEST_F(Resident, WagesOnlyAtBracketEdges) {
 }
 
 // A full-year resident owes nothing at or below the 1994 minimum income.
+// Lines whose sum is beyond what an amount holds: the totals stay at the
+// largest amount and the tax is that of the largest income, never of a
+// negative one.
+TEST_F(Resident, TotalsBeyondTheLargestAmountStayThere) {
+    set(f1::wages, 2000000000);
+    set(f1::amount(51), 2000000000);
+    recalc();
+    EXPECT_EQ(get(f1::total_income), INT32_MAX);
+    EXPECT_GT(get(f1::gross_income), 2000000000);
+    EXPECT_GT(get(f1::tax), 100000000);
+    set(f1::amount(86), 2000000000);
+    set(f1::amount(87), 2000000000);
+    recalc();
+    EXPECT_EQ(get(f1::payments_subtotal), INT32_MAX);
+    EXPECT_EQ(get(f1::total_payments), INT32_MAX);
+    EXPECT_GT(get(f1::overpayment), 0);
+}
+
 TEST_F(Resident, MinimumIncomeOfNineteenNinetyFour) {
     struct Case {
         char status;

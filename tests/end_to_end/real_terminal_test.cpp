@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 
 #include <csignal>
+#include <filesystem>
 #include <optional>
 
 #include "pty_terminal.h"
@@ -185,6 +186,30 @@ TEST(RealTerminal, SmallTerminalAsksToBeEnlarged) {
     EXPECT_EQ(k.pty.row_text(26), std::string(100, ' '));
 }
 
+// While the terminal is too small, keys act on nothing the preparer cannot
+// see: Tab and "x" typed then leave the last name as it was.
+TEST(RealTerminal, KeysTypedWhileTooSmallActOnNothing) {
+    KestraOnTerminal k;
+    ASSERT_TRUE(k.main_menu_shows()) << k.pty.screen_text();
+    k.pty.send("11");
+    ASSERT_TRUE(k.pty.wait_for_text("NJ-1040 Resident Return", 1, 5000)) << k.pty.screen_text();
+    k.pty.settle();
+    const std::string before = k.pty.screen_text();
+    k.pty.resize(20, 60);
+    ASSERT_TRUE(k.pty.wait_for_text("Please enlarge the terminal to 80 x 25", 0, 3000))
+        << k.pty.screen_text();
+    k.pty.send("\tx");
+    k.pty.settle();
+    k.pty.resize(25, 80);
+    ASSERT_TRUE(k.pty.wait_for_text("NJ-1040 Resident Return", 1, 3000)) << k.pty.screen_text();
+    k.pty.settle();
+    EXPECT_EQ(k.pty.screen_text(), before);
+    // The keys work again once the screen is whole: Tab goes to the last name.
+    k.pty.send("\tx\t");
+    k.pty.settle();
+    EXPECT_NE(k.pty.screen_text(), before);
+}
+
 TEST(RealTerminal, TerminationSignalRestoresTheTerminal) {
     for (int sig : {SIGTERM, SIGHUP}) {
         KestraOnTerminal k;
@@ -196,6 +221,41 @@ TEST(RealTerminal, TerminationSignalRestoresTheTerminal) {
         EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == sig) << sig;
         EXPECT_FALSE(k.pty.alternate_screen()) << sig;
     }
+}
+
+// A termination signal while a return has unsaved changes keeps them in a
+// recovery file beside the return's name (never over a return file), with
+// the terminal given back; the next start offers them and brings them back.
+TEST(RealTerminal, TerminationKeepsUnsavedChangesForTheNextStart) {
+    KestraOnTerminal k;
+    ASSERT_TRUE(k.main_menu_shows()) << k.pty.screen_text();
+    k.pty.send("1");
+    k.pty.settle();
+    k.pty.send("1");
+    k.pty.settle();
+    k.pty.send("RECOVERME\t");
+    k.pty.settle();
+    kill(k.pty.pid(), SIGTERM);
+    const std::optional<int> status = k.pty.wait_exit(5000);
+    ASSERT_TRUE(status.has_value());
+    EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == SIGTERM);
+    EXPECT_FALSE(k.pty.alternate_screen());
+    const auto recovery = k.home / "KESTRA94" / "NONAME.RNJ";
+    ASSERT_TRUE(std::filesystem::exists(recovery)) << k.pty.screen_text();
+
+    const auto dump = k.home / "dump.txt";
+    auto r = run_program(KESTRA_BINARY, {},
+                         {{"KESTRA_HOME", k.home.path().string()},
+                          {"KESTRA_KEYS", "{Dump}Y{Dump}{Esc}YQ"},
+                          {"KESTRA_SCREEN_DUMP", dump.string()}},
+                         20);
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    std::string offer, restored;
+    for (const auto& line : dump_screen_text(read_file(dump), 1)) offer += line + "\n";
+    for (const auto& line : dump_screen_text(read_file(dump), 2)) restored += line + "\n";
+    EXPECT_NE(offer.find("Restore unsaved changes to NONAME?"), std::string::npos) << offer;
+    EXPECT_NE(restored.find("RECOVERME"), std::string::npos) << restored;
+    EXPECT_FALSE(std::filesystem::exists(recovery));
 }
 
 }  // namespace

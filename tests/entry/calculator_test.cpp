@@ -83,7 +83,7 @@ TEST_F(CalculatorTest, WorksOutChainedFigures) {
         std::optional<int32_t> result;
     };
     const Case cases[] = {
-        {"10/0{Enter}{F9}", 1000},  // dividing by nothing keeps the total
+        {"10/0{Enter}{F9}", 1000},  // dividing by nothing keeps the total (and says so)
         {"1/3={F9}", 33},
         {"1/3=*3={F9}", 99},
         {"2+3*4={F9}", 2000},  // operators act in the order typed
@@ -149,6 +149,33 @@ TEST_F(CalculatorTest, ATotalBeyondTheLimitsIsRefusedWithMessage42) {
         EXPECT_EQ(looks.back().message, message_text(42));
     }
     EXPECT_EQ(looks[0].total, "999999.99");  // the total the memory refused stays
+}
+
+// An entry the calculator cannot take and a division by nothing each give a
+// message and leave the total as it was.
+TEST_F(CalculatorTest, EntriesItCannotTakeAreAnsweredAndTheTotalStays) {
+    struct Case {
+        const char* script;
+        int message;
+        int32_t result;
+    };
+    const Case cases[] = {
+        {"5=1000000+{Dump}{F9}", 42, 500},  // within the entry, beyond the limits
+        {"5=10000000+{Dump}{F9}", 2, 500},  // wider than the entry
+        {"5=999999999+{Dump}{F9}", 2, 500},
+        {"5=9999999999{Dump}{F9}", 2, 500},  // the entry's last position ends it
+        {"5/0={Dump}{F9}", 2, 500},
+        {"5/0{Enter}{Dump}{F9}", 2, 500},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        amount_field(FK_A, 0);
+        looks.clear();
+        EXPECT_EQ(run(c.script), c.result);
+        ASSERT_FALSE(looks.empty());
+        EXPECT_EQ(looks.back().message, message_text(c.message));
+        EXPECT_EQ(looks.back().total, "5.00");
+    }
 }
 
 TEST_F(CalculatorTest, NumberLockIsOnWhileOpenAndPutBackOnEveryWayOut) {

@@ -76,7 +76,9 @@ TEST_F(DialogTest, EachTagChecksItsField) {
              {'B', 1, "AD"},
              {'A', 2, "CLR"},
              {'B', 1, "1-9"},
-             {'A', 10, ""}});
+             {'A', 10, ""},
+             {'A', 11, "SSN"},
+             {'A', 11, "EID"}});
     struct Case {
         int field;
         const char* before;
@@ -111,6 +113,14 @@ TEST_F(DialogTest, EachTagChecksItsField) {
         {5, "16", "", 2, "16"},
         {5, "A1", "", 2, "A1"},
         {7, "anything", "", 0, "anything"},
+        // The preparer's numbers on the preparer page.
+        {8, "123-45-6789", "", 0, "123-45-6789"},
+        {8, "123-45-678", "", 2, "123-45-678"},
+        {8, "000-00-0000", "", 2, "000-00-0000"},
+        {8, "", "", 0, ""},
+        {9, "22-1234567", "", 0, "22-1234567"},
+        {9, "22-12345678", "", 2, "22-12345678"},
+        {9, "", "", 0, ""},
     };
     for (const Case& c : cases) {
         s.screen.message_showing = false;

@@ -79,7 +79,6 @@ TEST_F(FieldEditorTest, AmountsAreStoredInHundredths) {
         {'$', "          ", "12.49{Tab}", true, "     12.00", 1200},
         {'X', "          ", "12.5{Tab}", false, "       12.", 1200},
         {'Z', "          ", "{Right}{Tab}", false, "      0.00", 0},
-        {'$', "          ", "1234567890", false, "**********", 0},  // full: no room for decimals
     };
     for (const Case& c : cases) {
         field(c.kind, 10);
@@ -89,6 +88,119 @@ TEST_F(FieldEditorTest, AmountsAreStoredInHundredths) {
         EXPECT_EQ(shown(10), c.after) << c.keys;
         EXPECT_EQ(amount(), c.stored) << c.keys;
     }
+}
+
+// What the field shows after the edit is the number it holds: keys that
+// would make the text another number are refused with the bell.
+TEST_F(FieldEditorTest, AnAmountIsReadTheWayItWasTyped) {
+    struct Case {
+        char kind;
+        const char* before;
+        const char* keys;
+        const char* after;
+        int32_t stored;
+        int bells;
+    };
+    const Case cases[] = {
+        {'$', "            ", "5-00{Tab}", "      500.00", 50000, 1},  // a minus after a digit
+        {'$', "            ", "$42000{Tab}", "    42000.00", 4200000, 1},
+        {'$', "            ", "1.2.3{Tab}", "        1.23", 123, 1},  // one decimal point
+        {'$', "            ", "1,234{Tab}", "     1234.00", 123400, 1},
+        {'$', "            ", "-12.5{Tab}", "      -12.50", -1250, 0},
+        {'$', "            ", "--5{Tab}", "       -5.00", -500, 1},
+        {'Z', "            ", "7-{Tab}", "        7.00", 700, 1},
+        {'X', "            ", "-9{Tab}", "         -9.", -900, 0},
+        {'%', "            ", "2.5-{Tab}", "        2.50", 250, 1},  // no sign in a rate
+        // A digit blanked inside the number takes its place out of it.
+        {'$', "      123.50", "{Right}{Right}{Right}{Right}{Right}{Right}{Right}{Right}{Bksp}{Tab}",
+         "       13.50", 1350, 0},
+        // A minus typed into the blanks before a number stands in front of it.
+        {'$', "       12.50", "{Right}{Right}{Right}{Right}{Right}{Right}-{Tab}", "      -12.50", -1250, 0},
+    };
+    auto& terminal = dynamic_cast<HeadlessTerminal&>(s.machine.terminal());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(1, c.kind) + " " + c.keys);
+        field(c.kind, 12);
+        s.options.flags[0] = 'N';
+        show(c.before);
+        terminal.bells = 0;
+        EXPECT_EQ(edit(c.keys), key::TAB);
+        EXPECT_EQ(shown(12), c.after);
+        EXPECT_EQ(amount(), c.stored);
+        EXPECT_EQ(terminal.bells, c.bells);
+    }
+}
+
+// A number beyond what the field's width or its storage holds gives message
+// 2; the field shows and holds its previous value and the edit goes on.
+TEST_F(FieldEditorTest, NumbersThatDoNotFitAreRefusedAndTheValueStays) {
+    struct Case {
+        char kind;
+        int length;
+        bool whole;
+        const char* keys;
+    };
+    const Case cases[] = {
+        {'$', 12, false, "30000000{Tab}"},
+        {'$', 12, false, "99999999{Tab}"},
+        {'$', 12, false, "42949672.95{Tab}"},
+        {'$', 12, false, "21474836.48{Tab}"},
+        {'$', 12, false, "-21474836.49"},
+        {'$', 12, false, "9999999999{Tab}"},  // no room for the decimals
+        {'$', 12, true, "21474836.50{Tab}"},  // rounded up beyond the storage
+        {'Z', 10, false, "1234567890"},
+        {'X', 10, false, "9999999999"},
+        {'N', 10, false, "3000000000"},
+        {'I', 5, false, "40000"},
+        {'I', 5, false, "99999"},
+    };
+    auto& terminal = dynamic_cast<HeadlessTerminal&>(s.machine.terminal());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(1, c.kind) + " " + c.keys);
+        field(c.kind, c.length);
+        s.options.flags[0] = c.whole ? 'Y' : 'N';
+        const std::string before = std::string(static_cast<size_t>(c.length) - 4, ' ') + "7.00";
+        const std::string shown_before =
+            c.kind == 'I' || c.kind == 'N' ? std::string(before.size() - 1, ' ') + "7" : before;
+        show(shown_before);
+        s.screen.message_showing = false;
+        terminal.bells = 0;
+        // The edit goes on after the refusal, waiting for the next key.
+        EXPECT_THROW(edit(c.keys), ScriptEnded);
+        EXPECT_EQ(value[0], 0xEE);
+        EXPECT_EQ(shown(c.length), shown_before);
+        EXPECT_EQ(test::message_line(s.machine.video), "Invalid value");
+        EXPECT_GE(terminal.bells, 1);
+        // The field is as it was: Esc leaves it without storing anything.
+        EXPECT_EQ(edit("{Esc}"), -key::ESC);
+        EXPECT_EQ(value[0], 0xEE);
+    }
+}
+
+TEST_F(FieldEditorTest, TheLargestNumbersOfTheStorageAreTaken) {
+    struct Case {
+        char kind;
+        int length;
+        const char* keys;
+        int32_t stored;
+    };
+    const Case cases[] = {
+        {'$', 12, "21474836.47{Tab}", INT32_MAX},
+        {'$', 12, "-21474836.48", INT32_MIN},
+        {'N', 10, "2147483647", INT32_MAX},
+    };
+    for (const Case& c : cases) {
+        field(c.kind, c.length);
+        show(std::string(static_cast<size_t>(c.length), ' '));
+        EXPECT_EQ(edit(c.keys), key::TAB) << c.keys;
+        EXPECT_EQ(amount(), c.stored) << c.keys;
+    }
+    field('I', 5);
+    show("_____");
+    edit("32767");
+    int16_t count;
+    std::memcpy(&count, value.data(), 2);
+    EXPECT_EQ(count, 32767);
 }
 
 TEST_F(FieldEditorTest, MasksShapeTheTextWhileTyping) {
@@ -107,6 +219,7 @@ TEST_F(FieldEditorTest, MasksShapeTheTextWhileTyping) {
         {"MY", 5, "0394", "03/94"},
         {"PH", 12, "609-555/1212", "609-555-1212"},
         {"EID", 10, "221234567", "22-1234567"},
+        {"EID", 11, "221234567", "22-1234567 "},     // the shape ends before the field
         {"SSN", 11, "A12-3{Enter}", "A12-3      "},  // a text that starts with a letter is left alone
     };
     for (const Case& c : cases) {

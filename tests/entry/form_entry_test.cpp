@@ -7,11 +7,13 @@
 #include "entry/field_navigation.h"
 #include "entry/form_entry.h"
 #include "forms/attachment_links.h"
+#include "forms/field_validation.h"
 #include "forms/field_values.h"
 #include "forms/layouts.h"
 #include "instance_invariants.h"
 #include "platform/scripted_keys.h"
 #include "return_fixture.h"
+#include "screen/message_line.h"
 #include "screen/video.h"
 #include "text/conversions.h"
 
@@ -418,6 +420,128 @@ TEST_F(FormEntryTest, AnEntryIsRecalculatedAndShownWhenTheFieldIsLeft) {
     const int32_t tax = read_value(s.forms.main_area.data(), f1::total_tax);
     EXPECT_GT(tax, 0);
     EXPECT_NE(row(24, 1, 53).find(format_amount(tax, 10, 2)), std::string::npos) << row(24, 1, 53);
+}
+
+}  // namespace
+}  // namespace kestra
+
+namespace kestra {
+namespace {
+
+// What a preparer types on the resident return is what it holds: a text
+// that is no number, or one beyond what the line holds, leaves the line as
+// it was with "Invalid value", and the cursor stays on it.
+TEST_F(FormEntryTest, LineFourteenHoldsTheNumberTypedOrKeepsItsValue) {
+    const int line = f1::amount(50).index;  // line 14, 11 wide
+    struct Case {
+        const char* typed;
+        int32_t stored;  // -1: refused, the previous value stays
+    };
+    const Case
+        cases[] =
+            {
+                {"5-00{Tab}", 50000},    {"$42000{Tab}", 4200000}, {"1.2.3{Tab}", 123},
+                {"1,234{Tab}", 123400},  {"30000000{Tab}", -1},    {"99999999{Tab}", -1},
+                {"42949672.95", -1},  // the last position ends the edit
+                {"9999999999{Tab}", -1},
+            };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        run(0, keys_to(1, line) + "1000{Tab}");
+        ASSERT_EQ(read_value(s.forms.main_area.data(), f1::amount(50)), 100000);
+        const int32_t tax = read_value(s.forms.main_area.data(), f1::tax);
+        run(0, keys_to(1, line) + c.typed);
+        if (c.stored >= 0) {
+            EXPECT_EQ(read_value(s.forms.main_area.data(), f1::amount(50)), c.stored);
+            continue;
+        }
+        EXPECT_EQ(read_value(s.forms.main_area.data(), f1::amount(50)), 100000);
+        EXPECT_EQ(read_value(s.forms.main_area.data(), f1::tax), tax);
+        EXPECT_EQ(row24(s), "Invalid value");
+        const ScreenField& f = s.screen.store.work.fields[static_cast<size_t>(line)];
+        EXPECT_EQ(row(f.row, f.col, f.col + f.length - 1), "    1000.00");
+        // The edit goes on in the same field: what is typed next is taken.
+        run(0, keys_to(1, line) + c.typed + "250{Tab}");
+        EXPECT_EQ(read_value(s.forms.main_area.data(), f1::amount(50)), 25000);
+    }
+}
+
+// Identifiers and dates that cannot be real are refused on leaving their
+// field, and the field stays current with what was typed.
+TEST_F(FormEntryTest, IdentifiersAndDatesThatCannotBeRealAreRefused) {
+    struct Case {
+        int field;
+        const char* typed;
+        std::string message;
+    };
+    const Case cases[] = {
+        {f1::tp_ssn.index, "12345678{Tab}", "Invalid value"},
+        {f1::tp_ssn.index, "000000000", "Invalid value"},
+        {f1::tp_ssn.index, "123456789", ""},
+        {f1::tp_birth_date.index, "023058", std::string(message_text(31))},
+        {f1::tp_birth_date.index, "022993", std::string(message_text(31))},
+        {f1::tp_birth_date.index, "043160", std::string(message_text(31))},
+        {f1::tp_birth_date.index, "022992", ""},
+        {f1::residency_from.index, "070193", std::string(RESIDENCE_OUTSIDE_TAX_YEAR)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        s.screen.message_showing = false;
+        clear_status(s.screen);
+        run(0, keys_to(1, c.field) + c.typed);
+        EXPECT_EQ(row24(s).substr(0, c.message.size()), c.message);
+        if (c.message.empty()) {
+            EXPECT_FALSE(s.screen.message_showing);
+        }
+    }
+    // The end of the period before its beginning, typed on either date.
+    write_value(s.forms.main_area.data(), f1::residency_from, "");
+    write_value(s.forms.main_area.data(), f1::residency_to, "");
+    run(0, keys_to(1, f1::residency_from.index) + "070194033194");
+    EXPECT_EQ(row24(s), message_text(52));
+    EXPECT_EQ(read_value(s.forms.main_area.data(), f1::residency_to), "03/31/94");
+    run(0, keys_to(1, f1::residency_from.index) + "120194");
+    EXPECT_EQ(row24(s), message_text(52));
+    // Put right, the period holds and gives its months.
+    run(0, keys_to(1, f1::residency_from.index) + "010194{Tab}{Tab}");
+    recalc_all(s, 0);
+    EXPECT_EQ(read_value(s.forms.main_area.data(), f1::residency_months), 3);
+}
+
+}  // namespace
+}  // namespace kestra
+
+namespace kestra {
+namespace {
+
+std::vector<std::string> screen_rows(const Session& s) {
+    std::vector<std::string> rows;
+    for (int r = 1; r <= 25; ++r) {
+        std::string line;
+        for (int c = 1; c <= 80; ++c) line += static_cast<char>(s.machine.video.at(r, c).ch);
+        rows.push_back(line);
+    }
+    return rows;
+}
+
+// The sort box left with Esc takes nothing with it: the lines beneath it
+// and the key bar of the statement are as they were before Alt-F1.
+TEST_F(StatementTest, SortBoxLeftWithEscRestoresTheLinesAndTheKeyBar) {
+    std::vector<std::vector<std::string>> looks;
+    auto keys = std::make_unique<ScriptedKeys>("{Dump}{A-F1}{Dump}{Esc}{Dump}");
+    keys->on_dump = [&] { looks.push_back(screen_rows(n)); };
+    n.machine.set_keys(std::move(keys));
+    try {
+        form_entry(n, statement);
+    } catch (const ScriptEnded&) {}
+    ASSERT_EQ(looks.size(), 3u);
+    EXPECT_NE(looks[1], looks[0]);  // the box was there
+    EXPECT_NE(looks[1][24].find("Sort"), std::string::npos);
+    for (int r = 1; r < 23; ++r)
+        EXPECT_EQ(looks[2][static_cast<size_t>(r)], looks[0][static_cast<size_t>(r)]) << r + 1;
+    EXPECT_EQ(looks[2][24], looks[0][24]);
+    EXPECT_EQ(looks[2][24].find("Sort"), std::string::npos);
+    EXPECT_EQ(line(0) + " " + line(1) + " " + line(2), "Alpha=100 Charlie=200 Bravo=300");
 }
 
 }  // namespace

@@ -5,7 +5,10 @@
 #include <array>
 #include <cstring>
 #include <string>
+#include <vector>
 
+#include "forms/field_values.h"
+#include "forms/layouts.h"
 #include "screen/message_line.h"
 #include "screen/screen.h"
 
@@ -121,7 +124,7 @@ TEST_F(FieldValidationTest, TextTagsCheckTheWholeText) {
         {"SDX", "y", '1', 0, 2, "Y"},
         {"UP", "main st", '1', 1, 0, "MAIN ST"},
         {"SSN", "123-45-6789", '1', 1, 0, "123-45-6789"},
-        {"SSN", "123 45 6789", '1', 1, 0, "123 45 6789"},
+        {"SSN", "123 45 6789", '1', 0, 2, "123 45 6789"},  // the groups are joined by "-"
         {"SSN", "12-AB", '1', 0, 2, "12-AB"},
         {"SSN", "applied for", '1', 1, 0, "applied for"},
         {"SSN", "APPLIEDXXXX", '1', 1, 0, "APPLIEDXXXX"},
@@ -136,7 +139,7 @@ TEST_F(FieldValidationTest, TextTagsCheckTheWholeText) {
         {"SSN", "ssa205(C)", '1', 1, 0, "ssa205(C)"},
         {"SSN", "SEE STMT", '1', 1, 0, "SEE STMT"},
         {"SSN", "NRA X", '1', 0, 2, "NRA X"},  // a special word must be the whole entry
-        {"SSN", "          7", '1', 1, 0, "          7"},
+        {"SSN", "          7", '1', 0, 2, "          7"},
         {"SSN", "", '1', 1, 0, ""},
         {"ZZ", "anything", '1', 1, 0, "anything"},
     };
@@ -168,8 +171,8 @@ TEST_F(FieldValidationTest, DatesFollowTheirFormAndTheTaxYear) {
         {"MY", 5, "03", 0, 57},        {"MY", 5, "Var", 1, 0},        {"DT1", 8, "12/31/93", 0, 35},
         {"DT1", 8, "01/01/01", 0, 35}, {"DT1", 8, "01/01/94", 1, 0},  {"DT1", 8, "12/31/00", 1, 0},
         {"DT1", 8, "13/01/94", 0, 31}, {"DT1", 8, "VARIOUS", 1, 0},   {"DT2", 8, "12/31/94", 0, 36},
-        {"DT2", 8, "01/01/95", 1, 0},  {"DT2", 8, "06/30/00", 1, 0},  {"DT2", 8, "02/30/9x", 0, 36},
-        {"DT2", 8, "02/30/ 1", 0, 36}, {"DT2", 8, "01/01/99", 1, 0},
+        {"DT2", 8, "01/01/95", 1, 0},  {"DT2", 8, "06/30/00", 1, 0},  {"DT2", 8, "02/28/9x", 0, 36},
+        {"DT2", 8, "02/28/ 1", 0, 36}, {"DT2", 8, "01/01/99", 1, 0},
     };
     for (const DateCase& c : cases) {
         SCOPED_TRACE(std::string(c.tag) + " \"" + c.value + "\"");
@@ -212,6 +215,96 @@ TEST_F(FieldValidationTest, AFieldWithoutAValueReadsAsBlank) {
     field("MDY", FK_A, 8);
     f.value = nullptr;
     EXPECT_EQ(run(), 1);
+}
+
+}  // namespace
+}  // namespace kestra
+
+namespace kestra {
+namespace {
+
+TEST_F(FieldValidationTest, IdentifiersHoldTheirDigitsInTheirGroups) {
+    const Case cases[] = {
+        {"SSN", "123-45-6789", '1', 1, 0, "123-45-6789"},
+        {"SSN", "123-45-678", '1', 0, 2, "123-45-678"},  // eight digits typed through the mask
+        {"SSN", "000-00-0000", '1', 0, 2, "000-00-0000"},
+        {"SSN", "000-12-3456", '1', 0, 2, "000-12-3456"},  // no area 000
+        {"SSN", "123-00-4567", '1', 0, 2, "123-00-4567"},  // no group 00
+        {"SSN", "123-45-0000", '1', 0, 2, "123-45-0000"},  // no serial 0000
+        {"SSN", "123456789", '1', 0, 2, "123456789"},
+        {"SSN", "123-45-67-9", '1', 0, 2, "123-45-67-9"},
+        {"EID", "22-1234567", '1', 1, 0, "22-1234567"},
+        {"EID", "22-123456", '1', 0, 2, "22-123456"},
+        {"EID", "22-12345678", '1', 0, 2, "22-12345678"},  // the eleventh character stays blank
+        {"EID", "221234567", '1', 0, 2, "221234567"},
+        {"EID", "APPLIED FOR", '1', 1, 0, "APPLIED FOR"},
+        {"EID", "", '1', 1, 0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c));
+        field(c.tag, FK_A, 11);
+        text(c.value);
+        EXPECT_EQ(run(c.filing_status), c.result);
+        EXPECT_EQ(message(), message_of(c.message));
+        EXPECT_EQ(stored().substr(0, stored().find_last_not_of(' ') + 1), c.stored);
+    }
+}
+
+TEST_F(FieldValidationTest, MonthDayYearDatesNameADayOfTheCalendar) {
+    const struct {
+        const char* tag;
+        const char* value;
+        int message;  // 0: accepted
+    } cases[] = {
+        {"MDY", "02/30/58", 31}, {"MDY", "02/29/93", 31}, {"MDY", "04/31/60", 31}, {"MDY", "02/29/92", 0},
+        {"MDY", "02/28/93", 0},  {"MDY", "04/30/60", 0},  {"MDY", "12/31/94", 0},  {"MDY", "06/31/94", 31},
+        {"MDY", "09/31/94", 31}, {"MDY", "11/31/94", 31}, {"DT1", "02/29/00", 0},  {"DT1", "02/29/95", 31},
+        {"DT2", "04/31/95", 31},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.tag) + " " + c.value);
+        field(c.tag, FK_A, 8);
+        text(c.value);
+        EXPECT_EQ(run(), c.message == 0 ? 1 : 0);
+        EXPECT_EQ(message(), message_of(c.message));
+    }
+}
+
+TEST_F(FieldValidationTest, ResidencePeriodLiesInTheTaxYearAndDoesNotEndBeforeItBegins) {
+    const std::string outside(RESIDENCE_OUTSIDE_TAX_YEAR);
+    const std::string reversed(message_text(52));
+    const struct {
+        const char* from;
+        const char* to;
+        const char* message;  // empty: accepted
+    } cases[] = {
+        {"01/01/94", "06/30/94", ""},
+        {"07/01/94", "        ", ""},
+        {"        ", "06/30/94", ""},
+        {"06/30/94", "06/30/94", ""},  // one day
+        {"VARIOUS ", "03/01/94", ""},
+        {"07/01/94", "03/31/94", reversed.c_str()},
+        {"12/31/94", "01/01/94", reversed.c_str()},
+        {"07/01/93", "12/31/94", outside.c_str()},
+        {"01/01/94", "01/15/95", outside.c_str()},
+        {"01/01/00", "        ", outside.c_str()},
+    };
+    std::vector<uint8_t> block(4096, 0);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.from) + " to " + c.to);
+        write_value(block.data(), f1::residency_from, c.from);
+        write_value(block.data(), f1::residency_to, c.to);
+        for (int field : {int{f1::residency_from.index}, int{f1::residency_to.index}}) {
+            s.message_showing = false;
+            EXPECT_EQ(validate_residence_period(s, block.data(), field), c.message[0] == '\0' ? 1 : 0);
+            EXPECT_EQ(message(), c.message);
+        }
+    }
+    // Any other field of the main form is no part of the period.
+    write_value(block.data(), f1::residency_from, "07/01/93");
+    s.message_showing = false;
+    EXPECT_EQ(validate_residence_period(s, block.data(), f1::residency_to.index + 1), 1);
+    EXPECT_EQ(message(), "");
 }
 
 }  // namespace

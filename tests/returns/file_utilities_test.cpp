@@ -74,13 +74,24 @@ TEST_F(FileUtilitiesTest, MoveWhoseTargetWriteFailsKeepsTheSource) {
     EXPECT_TRUE(fs::is_empty(a.path()));
 }
 
+// Keys of a script; the file goes away when the key is read.
+struct KeysThatRemoveAFile : KeySource {
+    ScriptedKeys keys;
+    KeyCode when;
+    fs::path file;
+    KeysThatRemoveAFile(const std::string& script, KeyCode k, fs::path f)
+        : keys(script), when(k), file(std::move(f)) {}
+    std::optional<KeyCode> next_key(int timeout_ms) override {
+        std::optional<KeyCode> k = keys.next_key(timeout_ms);
+        if (k == when) fs::remove(file);
+        return k;
+    }
+};
+
 TEST_F(FileUtilitiesTest, CopyStopsAtASourceThatCannotBeOpened) {
-    keys("{Tab}A:\\{Enter}{F9}{Enter}");
-    fs::remove(data / "ADAMS.NJ4");
-    // The listing was read before the file went: ask for it by a stale table.
-    s.returns.directory.reread = false;
-    s.returns.directory.entries = {{"ADAMS", 0, 0}, {"BAKER", 0, 0}};
-    s.returns.directory.pattern = "C:\\DATA\\*.NJ4";
+    // The file goes while the list is shown, after the directory was read.
+    s.machine.set_keys(
+        std::make_unique<KeysThatRemoveAFile>("{Tab}A:\\{Enter}{F9}{Enter}", key::F9, data / "ADAMS.NJ4"));
     copy_returns(s);
     EXPECT_EQ(row24(s), "Can't open tax file");
     EXPECT_FALSE(fs::exists(a / "BAKER.NJ4"));

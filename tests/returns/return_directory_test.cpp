@@ -81,14 +81,33 @@ TEST_F(DirectoryTest, SortOrders) {
     }
 }
 
-TEST_F(DirectoryTest, CachedTableServesUntilMarkedForReading) {
+TEST_F(DirectoryTest, CachedTableServesWhileTheDirectoryHoldsTheSameFiles) {
     dated_file("ADAMS.NJ4", 1);
-    order('2');
-    EXPECT_EQ(read_directory(s, "C:\\DATA", ".NJ4"), 1);
     dated_file("BAKER.NJ4", 2);
-    EXPECT_EQ(read_directory(s, "C:\\DATA", ".NJ4"), 1);
+    order('2');
+    EXPECT_EQ(read_directory(s, "C:\\DATA", ".NJ4"), 2);
+    // A table put in another order shows whether it was read again.
+    auto& entries = s.returns.directory.entries;
+    std::swap(entries[0], entries[1]);
+    EXPECT_EQ(read_directory(s, "C:\\DATA", ".NJ4"), 2);
+    EXPECT_EQ(names(), (std::vector<std::string>{"BAKER", "ADAMS"}));
     s.returns.directory.reread = true;
     EXPECT_EQ(read_directory(s, "C:\\DATA", ".NJ4"), 2);
+    EXPECT_EQ(names(), (std::vector<std::string>{"ADAMS", "BAKER"}));
+    // A file put in from outside, one taken away and one written again are
+    // each seen at the next listing, marked or not.
+    write_file(data / "AARON.NJ4", "");
+    EXPECT_EQ(read_directory(s, "C:\\DATA", ".NJ4"), 3);
+    EXPECT_EQ(names().front(), "AARON");
+    fs::remove(data / "BAKER.NJ4");
+    EXPECT_EQ(read_directory(s, "C:\\DATA", ".NJ4"), 2);
+    EXPECT_EQ(names(), (std::vector<std::string>{"AARON", "ADAMS"}));
+    const uint16_t before = s.returns.directory.entries[1].time;
+    dated_file("ADAMS.NJ4", 60);
+    EXPECT_EQ(read_directory(s, "C:\\DATA", ".NJ4"), 2);
+    EXPECT_NE(s.returns.directory.entries[1].time, before);
+    fs::remove(data / "AARON.NJ4");
+    dated_file("BAKER.NJ4", 2);
     // Another extension is another listing.
     dated_file("ADAMS.BNJ", 3);
     EXPECT_EQ(read_directory(s, "C:\\DATA", ".BNJ"), 1);
@@ -194,6 +213,55 @@ TEST_F(DirectoryTest, PathDialogCancelledListsTheSamePath) {
     std::string path = s.options.data_path;
     EXPECT_EQ(choose_returns(s, path, ".NJ4", 'D'), LIST_CANCELLED);
     EXPECT_EQ(path, "C:\\DATA");
+}
+
+// Every return file of the data path is in the lists, those put there
+// after a listing included; a damaged one shows no client name, and loading
+// it gives message 28 and leaves no return in memory.
+TEST_F(DirectoryTest, DamagedFilesAreListedAndRefuseToLoad) {
+    s.shell.client_name = "ANN GOOD" + std::string(17, ' ');
+    ASSERT_EQ(store_return_file(s, "C:\\DATA", "GOOD", false), 1);
+    order('2');
+    std::string path = s.options.data_path;
+    ASSERT_EQ(read_directory(s, path, ".NJ4"), 1);
+    const std::string whole = test::read_file(data / "GOOD.NJ4");
+    std::string random(300, '\0');
+    for (size_t i = 0; i < random.size(); ++i) random[i] = static_cast<char>((i * 7919 + 13) % 251);
+    const std::vector<std::pair<std::string, std::string>> damaged = {
+        {"CUT", whole.substr(0, whole.size() - 5)},
+        {"EMPTY", ""},
+        {"HEADER", whole.substr(0, 41)},
+        {"NOISE", random},
+        {"lower", whole.substr(0, 60)},
+    };
+    for (const auto& [name, bytes] : damaged) write_file(data / (name + ".nj4"), bytes);
+    keys("");
+    EXPECT_THROW(list_returns(s, read_directory(s, path, ".NJ4"), path, 'D'), ScriptEnded);
+    EXPECT_EQ(names(), (std::vector<std::string>{"CUT", "EMPTY", "GOOD", "HEADER", "LOWER", "NOISE"}));
+    // The rows in name order; a file that begins with a whole header is named.
+    const char* clients[] = {"ANN GOOD", "", "ANN GOOD", "ANN GOOD", "ANN GOOD", ""};
+    for (int row = 6; row <= 11; ++row) {
+        SCOPED_TRACE(row_text(s, row, 9, 16));
+        EXPECT_EQ(row_text(s, row, 37, 61), (clients[row - 6] + std::string(25, ' ')).substr(0, 25));
+    }
+    for (const char* name : {"CUT", "EMPTY", "HEADER", "NOISE", "LOWER"}) {
+        ASSERT_EQ(new_return(s, 1), 1);
+        EXPECT_EQ(load_return(s, name), 0) << name;
+        EXPECT_EQ(row24(s), "Error loading tax return") << name;
+        EXPECT_EQ(s.forms.instances[0].type, 0) << name;
+    }
+}
+
+// The restore list names the client of a backup whose return is gone from
+// the backup itself.
+TEST_F(DirectoryTest, RestoreListNamesTheClientOfABackupWithoutItsReturn) {
+    write_file(data / "SMITH.BNJ", header("04/12/94", "JOHN SMITH"));
+    write_file(data / "JONES.BNJ", header("04/12/94", "MARY JONES (OLD)"));
+    write_file(data / "JONES.NJ4", header("04/13/94", "MARY JONES"));
+    EXPECT_EQ(read_row_note(s, "C:\\DATA", "SMITH", 'R').client, "JOHN SMITH" + std::string(15, ' '));
+    EXPECT_EQ(read_row_note(s, "C:\\DATA", "JONES", 'R').client, "MARY JONES" + std::string(15, ' '));
+    // The other lists read the return alone.
+    EXPECT_EQ(read_row_note(s, "C:\\DATA", "SMITH", 'D').client, std::string(25, ' '));
 }
 
 TEST_F(DirectoryTest, LoadingAChosenReturnAndDroppingABadOne) {

@@ -25,6 +25,11 @@ using test::write_file;
 namespace fs = std::filesystem;
 
 std::string row24(const Session& s) { return test::message_line(s.machine.video); }
+std::string row_of(const Session& s, int row) {
+    std::string out;
+    for (int c = 1; c <= 80; ++c) out += static_cast<char>(s.machine.video.at(row, c).ch);
+    return out;
+}
 
 // Files written beyond the limit fail as on a full disk, for as long as the
 // object lives.
@@ -175,6 +180,37 @@ TEST_F(SaveTest, DialogSavesUnderTheTypedNameAndMarksTheDirectory) {
     keys("{F2}3{Esc}");
     EXPECT_EQ(save_return(s), 0);
     EXPECT_EQ(read_file(data / "SMITH.BNJ"), file);
+}
+
+// Saving another client's return under a name already taken: the question
+// names whose return the file holds, so that the answer is not a guess.
+TEST_F(SaveTest, OverwriteQuestionNamesTheClientOfTheFileOnTheDisk) {
+    // The rows of the question box as it waits for the answer.
+    std::string title, client;
+    auto answer = [&](const std::string& choice) {
+        auto script =
+            std::make_unique<ScriptedKeys>("{Tab}smith{Tab}MARY JONES{F2}{Dump}" + choice + "{Esc}");
+        script->on_dump = [&] {
+            title = row_of(s, 9);
+            client = row_of(s, 10).substr(16, 44);
+            client.erase(client.find_last_not_of(' ') + 1);
+        };
+        s.machine.set_keys(std::move(script));
+        return save_return(s);
+    };
+    s.shell.client_name = "JOHN SMITH" + std::string(15, ' ');
+    ASSERT_EQ(store_return_file(s, "C:\\DATA", "SMITH", false), 1);
+    const std::string johns = read_file(data / "SMITH.NJ4");
+    ASSERT_EQ(new_return(s, 1), 1);
+    EXPECT_EQ(answer("3"), 0);
+    EXPECT_NE(title.find("THIS TAX RETURN IS ON FILE ALREADY"), std::string::npos);
+    EXPECT_EQ(client, "Client: JOHN SMITH");
+    EXPECT_EQ(read_file(data / "SMITH.NJ4"), johns);
+
+    // A file without a header of its own names nobody.
+    write_file(data / "SMITH.NJ4", "damaged");
+    EXPECT_EQ(answer("3"), 0);
+    EXPECT_EQ(client, "Client:");
 }
 
 TEST_F(SaveTest, NameThatIsNotABaseNameWritesNothing) {

@@ -35,6 +35,7 @@ TEST_F(PageDrawingTest, FieldValuesByKind) {
         {FK_A, 5, "MY", std::string(5, ' '), false, "__/__"},
         {FK_A, 12, "PH", std::string(12, ' '), false, "___-___-____"},
         {FK_A, 10, "EID", std::string(10, ' '), false, "__-_______"},
+        {FK_A, 11, "EID", std::string(11, ' '), false, "__-_______ "},  // two and seven digits
         {FK_A, 11, "SSN", "", true, "___-__-____"},
         {FK_A, 11, "SSN", "NRA        ", false, "NRA        "},
         {FK_A, 6, nullptr, " ab   ", false, " ab___"},

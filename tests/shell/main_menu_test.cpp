@@ -59,8 +59,7 @@ TEST_F(MainMenuTest, ChoicesWithoutAnActionShowTheirMessage) {
         const char* message;
     };
     const Case cases[] = {
-        {"3{Dump}Q", true, ""},               // no item "3": the key is ignored
-        {"2{Dump}Q", true, "Invalid value"},  // batch printing is not part of this program
+        {"3{Dump}Q", true, ""},  // no item "3": the key is ignored
         {"13{Dump}{Esc}Q", false, "First load a tax return into memory"},
         {"1x{Dump}{Esc}Q", true, ""},  // a key that is no choice is ignored
     };

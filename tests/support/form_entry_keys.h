@@ -44,7 +44,7 @@
 namespace kestra::test {
 
 struct KeyRunLimits {
-    size_t max_keys = 3000;            // keys handed out in one run at most
+    size_t max_keys = 1000;            // keys handed out in one run at most
     long polls_per_key = 200000;       // looks for type-ahead between two keys
     std::chrono::seconds per_key{10};  // time between two keys
 };

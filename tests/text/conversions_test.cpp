@@ -5,6 +5,7 @@
 
 #include <climits>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 namespace kestra {
@@ -204,6 +205,49 @@ TEST(ParseAmount, ScaledKindsAndWholeUnits) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(parse_amount(c.text, c.kind), c.value) << "\"" << c.text << "\" kind " << c.kind;
+    }
+}
+
+TEST(TypedNumber, OnlyTheShapeOfANumberAndOnlyWhatItsStorageHolds) {
+    struct Case {
+        const char* text;
+        char kind;
+        bool shape;                    // a number as a preparer types it
+        std::optional<int32_t> value;  // nothing: refused
+    };
+    const std::vector<Case> cases = {
+        {"    12.50", '$', true, 1250},
+        {"12.345", '$', true, 1234},  // further decimals dropped
+        {"-12.5", '$', true, -1250},
+        {"  - 1 2 ", '$', true, -1200},  // blanks anywhere
+        {"", '$', true, 0},
+        {".", '$', true, 0},
+        {"7.", 'X', true, 700},
+        {"5-00", '$', false, std::nullopt},
+        {"1.2.3", '$', false, std::nullopt},
+        {"$42000", '$', false, std::nullopt},
+        {"1,234", '$', false, std::nullopt},
+        {"(40)", '$', false, std::nullopt},
+        {"--5", '$', false, std::nullopt},
+        {"**********", '$', false, std::nullopt},
+        {"21474836.47", '$', true, INT32_MAX},
+        {"21474836.48", '$', true, std::nullopt},
+        {"-21474836.48", '$', true, INT32_MIN},
+        {"-21474836.49", '$', true, std::nullopt},
+        {"30000000.00", '$', true, std::nullopt},
+        {"99999999999999999999999999", '$', true, std::nullopt},
+        {"000000000000000000000000012", 'N', true, 12},
+        {"2147483647", 'N', true, INT32_MAX},
+        {"2147483648", 'N', true, std::nullopt},
+        {"12.5", 'N', false, std::nullopt},  // whole numbers and counts have no point
+        {"32767", 'I', true, 32767},
+        {"32768", 'I', true, std::nullopt},
+        {"-32768", 'I', true, -32768},
+        {"3.25", '%', true, 325},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(is_typed_number(c.text, c.kind), c.shape) << "\"" << c.text << "\" kind " << c.kind;
+        EXPECT_EQ(read_typed_number(c.text, c.kind), c.value) << "\"" << c.text << "\" kind " << c.kind;
     }
 }
 

@@ -1,0 +1,121 @@
+// The print output: the printer port through the platform, the print output
+// file, and the printer device PRN (port 1) when that file cannot be created.
+#include "print/print_output.h"
+
+#include <string>
+
+#include "platform/printer_port.h"
+#include "print/print_settings.h"
+#include "screen/keyboard.h"
+#include "screen/message_line.h"
+#include "session.h"
+#include "text/conversions.h"
+
+namespace kestra {
+
+namespace {
+
+constexpr int PRN_PORT = 1;
+
+bool open_port(Session& s, int port) {
+    const PortDestination d = s.print.port_override ? *s.print.port_override : port_destination(port);
+    return s.print.port.open(d, s.machine.dos);
+}
+
+void put_on_port(Session& s, uint8_t b) {
+    PrintState& p = s.print;
+    if (!p.port.is_open() && !p.output_lost && !open_port(s, printer_port_number(s.options))) {
+        p.output_lost = true;
+    }
+    p.port.put(b);
+    if (p.port.is_open() && !p.port.ready()) p.output_lost = true;
+}
+
+}  // namespace
+
+std::string print_output_name(const Session& s) {
+    std::string name = s.print.return_name;
+    trim_right(name);
+    if (name.empty()) name = "TAX";
+    return join_path(s.options.print_dir, name, ".LDT");
+}
+
+void send_print_byte(Session& s, uint8_t b) {
+    PrintState& p = s.print;
+    if (print_flag_yes(s.options, PrintFlag::ToPrinter)) {
+        put_on_port(s, b);
+    } else if (p.output_file) {
+        if (p.output_file->write(&b, 1) != 1) p.output_lost = true;
+    } else if (p.port.is_open()) {
+        p.port.put(b);
+        if (!p.port.ready()) p.output_lost = true;
+    }
+}
+
+void send_newline(Session& s) {
+    send_print_byte(s, 13);
+    send_print_byte(s, 10);
+    s.print.page_lines += 1;
+    s.print.vertical_position += 60;
+}
+
+void send_line(Session& s, std::string_view text) {
+    const size_t end = text.find_last_not_of(' ');
+    text = end == std::string_view::npos ? std::string_view{} : text.substr(0, end + 1);
+    for (const char c : text) send_print_byte(s, static_cast<uint8_t>(c));
+    send_newline(s);
+}
+
+void send_code_direct(Session& s, char letter) {
+    for (const char c : s.print.codes.code(letter)) send_print_byte(s, static_cast<uint8_t>(c));
+}
+
+bool check_printer_ready(Session& s) {
+    if (!print_flag_yes(s.options, PrintFlag::ToPrinter)) return true;
+    PrintState& p = s.print;
+    p.output_lost = false;
+    const bool ready = p.port.is_open() ? p.port.flush() : open_port(s, printer_port_number(s.options));
+    if (ready) return true;
+    p.port.close();
+    show_message(s.screen, 14);
+    const KeyCode k = read_key(s.screen);
+    return k != key::ESC;
+}
+
+bool open_print_output(Session& s) {
+    PrintState& p = s.print;
+    p.output_lost = false;
+    p.output_open = true;
+    if (print_flag_yes(s.options, PrintFlag::ToPrinter)) return true;
+    p.output_file.reset();
+    p.output_file = s.machine.dos.open(print_output_name(s), OpenMode::Write);
+    if (p.output_file) return true;
+    show_message(s.screen, 39);
+    open_port(s, PRN_PORT);
+    return false;
+}
+
+bool report_lost_output(Session& s) {
+    if (!s.print.output_lost) return false;
+    show_message(s.screen, s.print.output_file ? 5 : 14);
+    read_key(s.screen);
+    return true;
+}
+
+void flush_print_output(Session& s) {
+    PrintState& p = s.print;
+    if (p.port.is_open() && !p.port.flush()) p.output_lost = true;
+    if (p.output_file && std::fflush(p.output_file->stream()) != 0) p.output_lost = true;
+}
+
+void close_print_output(Session& s) {
+    PrintState& p = s.print;
+    if (p.output_file) {
+        if (!p.output_file->close()) p.output_lost = true;
+        p.output_file.reset();
+    }
+    if (p.port.is_open() && !p.port.close()) p.output_lost = true;
+    p.output_open = false;
+}
+
+}  // namespace kestra

@@ -1,0 +1,70 @@
+#include "returns/recovery_file.h"
+
+#include <string>
+#include <vector>
+
+#include "entry/form_entry.h"
+#include "forms/forms_state.h"
+#include "forms/work_file.h"
+#include "returns/return_file.h"
+#include "returns/return_lock.h"
+#include "returns/return_name.h"
+#include "screen/menu.h"
+#include "session.h"
+#include "text/conversions.h"
+
+namespace kestra {
+
+namespace {
+
+constexpr std::string_view UNNAMED = "NONAME";
+
+std::string trimmed(std::string name) {
+    while (!name.empty() && name.back() == ' ') name.pop_back();
+    return name;
+}
+
+}  // namespace
+
+void write_recovery_file(Session& s) {
+    if (!is_main_type(s.forms.instances[0].type) || s.forms.saved) return;
+    std::string name = trimmed(s.shell.return_name);
+    if (name.empty()) name = UNNAMED;
+    std::vector<uint8_t> bytes;
+    if (encode_return(s, bytes) != 0) return;
+    Dos& dos = s.machine.dos;
+    const std::string target = join_path(s.options.data_path, name, RECOVERY_EXTENSION);
+    const std::string work = join_path(s.options.data_path, name, ".$$R");
+    auto file = dos.open(work, OpenMode::Write);
+    if (!file) return;
+    const bool written = file->write(bytes.data(), bytes.size()) == bytes.size() && file->sync();
+    if (!file->close() || !written || !dos.replace(work, target)) dos.remove(work);
+}
+
+void offer_recovery(Session& s) {
+    Dos& dos = s.machine.dos;
+    const std::string pattern = join_path(s.options.data_path, "*", RECOVERY_EXTENSION);
+    for (const FindData& found : dos.find_all(pattern)) {
+        const std::string name = found.name.substr(0, found.name.find('.'));
+        const std::string path = join_path(s.options.data_path, name, RECOVERY_EXTENSION);
+        const std::string question = "Restore unsaved changes to " + name + "?";
+        if (confirm(s.screen, question) != 1) continue;
+        if (prepare_work_file(s, false) != 1) return;
+        release_return_file(s);
+        if (read_return(s, path) != 1) {
+            s.forms.instances[0].type = 0;
+            continue;
+        }
+        s.shell.return_name = padded_return_name(name == UNNAMED ? std::string() : name);
+        s.forms.saved = false;
+        if (name != UNNAMED && !lock_return_file(s, join_path(s.options.data_path, name, RETURN_EXTENSION))) {
+            s.forms.instances[0].type = 0;
+            return;
+        }
+        dos.remove(path);
+        form_entry(s, 0);
+        return;
+    }
+}
+
+}  // namespace kestra

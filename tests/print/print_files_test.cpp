@@ -1,0 +1,315 @@
+// The shipped print files held against the forms they print: every printable
+// form has its file with the sections its class needs, every field a file
+// names is on the screen of the form current there with a kind that prints,
+// every named item is one the program knows; and the shared schedule file
+// prints each schedule's figures whichever of its pages they stand on.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "forms/catalogue.h"
+#include "forms/formhdlr.h"
+#include "forms/layouts.h"
+#include "forms/residency.h"
+#include "print/named_items.h"
+#include "print/print_job.h"
+#include "print/print_output.h"
+#include "print/print_settings.h"
+#include "print_fixture.h"
+#include "return_fixture.h"
+#include "screen/screen_file.h"
+#include "text/word_table.h"
+
+namespace kestra {
+namespace {
+
+constexpr int FORM_TYPES = 14;
+constexpr int STATEMENT_TYPE = 13;
+
+std::string shipped_file(const std::string& name) {
+    std::ifstream in(std::string(KESTRA_DATA_DIR) + "/" + name, std::ios::binary);
+    if (!in) return {};
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+// A field command of a print file and the form type current where it stands.
+struct FieldUse {
+    char section;
+    int page;
+    int type;
+    uint8_t command;
+    int field;
+};
+
+// What a print file holds, read by the page interpreter's rules.
+struct PrintFileContents {
+    bool starts_with_section = false;
+    bool ends_cleanly = true;                // no command cut by the end of the file
+    bool pages_balanced = true;              // every page start has its end before the next
+    std::map<char, std::vector<int>> pages;  // the pages of each section
+    std::vector<FieldUse> fields;
+    std::vector<std::string> items;
+};
+
+// The form types the items make current (the shared schedules, the balance
+// due form, the pension worksheet).
+int switched_type(const std::string& item, int type) {
+    static const std::map<std::string, int> switches = {{"NJA", 7},      {"NJB", 8},     {"NJC", 9},
+                                                        {"EXTCSZ", 6},   {"YQUAL", 12},  {"SQUAL", 12},
+                                                        {"YDNQUAL", 12}, {"SDNQUAL", 12}};
+    auto it = switches.find(item);
+    return it == switches.end() ? type : it->second;
+}
+
+PrintFileContents read_print_file(const std::string& bytes, int form_type) {
+    PrintFileContents c;
+    c.starts_with_section = bytes.size() >= 3 && bytes[0] == '/' && bytes[1] == '/';
+    char section = 0;
+    int type = form_type;
+    int page = -1;
+    size_t i = 0;
+    auto at = [&](size_t k) { return static_cast<uint8_t>(bytes[k]); };
+    auto need = [&](size_t n) {
+        if (i + n <= bytes.size()) return true;
+        c.ends_cleanly = false;
+        return false;
+    };
+    while (i < bytes.size()) {
+        uint8_t b = at(i++);
+        if (b == '/') {
+            if (!need(1)) break;
+            if (at(i) == '/') {
+                if (!need(2)) break;
+                section = static_cast<char>(at(i + 1));
+                i += 2;
+                type = form_type;
+                if (page >= 0) c.pages_balanced = false;
+                page = -1;
+                continue;
+            }
+            b = at(i++);
+        }
+        if (b == WORD_ESCAPE) {
+            if (!need(1)) break;
+            ++i;
+            continue;
+        }
+        if (b < 220) continue;
+        switch (b) {
+            case 223:
+            case 228:
+                if (!need(1)) return c;
+                if (b == 228) {
+                    if (page >= 0) c.pages_balanced = false;
+                    page = at(i);
+                    c.pages[section].push_back(page);
+                }
+                ++i;
+                break;
+            case 240:
+                if (page < 0) c.pages_balanced = false;
+                page = -1;
+                break;
+            case 225:
+            case 243:
+            case 246:
+            case 247:
+            case 252:
+            case 253:
+                if (!need(1)) return c;
+                c.fields.push_back({section, page, type, b, at(i)});
+                ++i;
+                break;
+            case 226:
+            case 250:
+            case 251:
+                if (!need(3)) return c;
+                c.fields.push_back({section, page, type, b, at(i)});
+                i += 3;
+                break;
+            case 242:
+                if (!need(2)) return c;
+                i += 2;
+                break;
+            case 227:
+            case 244:
+            case 248:
+            case 249: {
+                size_t end = bytes.find('*', i);
+                if (end == std::string::npos) {
+                    c.ends_cleanly = false;
+                    return c;
+                }
+                std::string name = bytes.substr(i, end - i);
+                if (b != 244) {
+                    c.items.push_back(name);
+                    type = switched_type(name, type);
+                }
+                i = end + 1;
+                break;
+            }
+            default: break;
+        }
+    }
+    if (page >= 0) c.pages_balanced = false;
+    return c;
+}
+
+struct PrintFiles : ::testing::Test {
+    test::ReturnSession r{1};
+    Session& s = r.s;
+
+    // The print file names of a type and the sections each must hold, by
+    // the form's class: main forms their substitute and data sections and
+    // the graphic file, schedules (and the estimate worksheet) both
+    // sections, the other worksheets the substitute form only.
+    std::map<std::string, std::string> needed(int type) {
+        const CatalogueEntry& e = s.forms.entry(type);
+        std::string name = type >= 7 && type <= 9 ? "NJA" : e.short_name;
+        name.erase(name.find_last_not_of(' ') + 1);
+        if (type <= 2) return {{name + ".P94", "12"}, {"GX" + name + ".P94", "4"}};
+        if (!e.is_worksheet() || type == 4) return {{name + ".P94", "12"}};
+        return {{name + ".P94", "1"}};
+    }
+
+    std::vector<ScreenField> screen_fields(int type) {
+        EXPECT_EQ(load_form_screen(s, type), 1);
+        const int count = s.screen.store.info[static_cast<size_t>(type)].highest_field + 1;
+        return {s.screen.store.work.fields.begin(), s.screen.store.work.fields.begin() + count};
+    }
+};
+
+TEST_F(PrintFiles, EveryPrintableFormHasItsFileWithTheSectionsItsClassNeeds) {
+    for (int type = 1; type <= FORM_TYPES; ++type) {
+        if (type == STATEMENT_TYPE) continue;  // statements are laid out by the program
+        for (const auto& [name, sections] : needed(type)) {
+            SCOPED_TRACE(name);
+            const std::string bytes = shipped_file(name);
+            ASSERT_FALSE(bytes.empty()) << "no print file";
+            const PrintFileContents c = read_print_file(bytes, type);
+            EXPECT_TRUE(c.starts_with_section);
+            EXPECT_TRUE(c.ends_cleanly);
+            EXPECT_TRUE(c.pages_balanced);
+            for (char m : sections) {
+                ASSERT_TRUE(c.pages.count(m)) << "no section " << m;
+                EXPECT_FALSE(c.pages.at(m).empty()) << "section " << m << " has no pages";
+            }
+            // The data section lays out the same pages as the substitute form.
+            if (sections == "12") {
+                EXPECT_EQ(c.pages.at('1'), c.pages.at('2'));
+            }
+        }
+    }
+    // The estimate worksheet's vouchers are its page 51, which the page
+    // interpreter starts with the page codes on every printer.
+    const auto pages = read_print_file(shipped_file("NJ1040ES.P94"), 4).pages;
+    EXPECT_EQ(pages.at('1'), (std::vector<int>{1, 51}));
+}
+
+TEST_F(PrintFiles, EveryFieldNamedIsOnTheScreenOfTheFormCurrentThereWithAKindThatPrints) {
+    std::map<int, std::vector<ScreenField>> screens;
+    for (int type = 1; type <= FORM_TYPES; ++type)
+        if (type != STATEMENT_TYPE) screens[type] = screen_fields(type);
+    std::set<int> types_printed;
+    for (int type = 1; type <= FORM_TYPES; ++type) {
+        if (type == STATEMENT_TYPE) continue;
+        for (const auto& [name, sections] : needed(type)) {
+            const PrintFileContents c = read_print_file(shipped_file(name), type);
+            for (const FieldUse& u : c.fields) {
+                SCOPED_TRACE(name + " section " + u.section + " page " + std::to_string(u.page) + " field " +
+                             std::to_string(u.field) + " of type " + std::to_string(u.type));
+                types_printed.insert(u.type);
+                const auto& fields = screens.at(u.type);
+                ASSERT_LT(static_cast<size_t>(u.field), fields.size());
+                const ScreenField& f = fields[static_cast<size_t>(u.field)];
+                const char kind = field_kind_letter(f.kind);
+                ASSERT_NE(std::string("ABYIN$%Z@X").find(kind), std::string::npos);
+                if (kind != 'B' && kind != 'Y') {
+                    EXPECT_GT(f.length, 0);
+                }
+                if (u.command == 226 || u.command == 251) {
+                    EXPECT_NE(std::string("ABY").find(kind), std::string::npos);
+                }
+                if (u.command == 252 || u.command == 253) {
+                    EXPECT_EQ(std::string("ABY").find(kind), std::string::npos);
+                }
+            }
+        }
+    }
+    // Each printable type has its figures printed somewhere, the schedules
+    // B and C through the shared file.
+    for (int type = 1; type <= FORM_TYPES; ++type)
+        if (type != STATEMENT_TYPE) {
+            EXPECT_TRUE(types_printed.count(type)) << type;
+        }
+}
+
+TEST_F(PrintFiles, EveryNamedItemIsOneTheProgramKnowsAndTheReturnsCarryTheirSignatures) {
+    for (int type = 1; type <= FORM_TYPES; ++type) {
+        if (type == STATEMENT_TYPE) continue;
+        for (const auto& [name, sections] : needed(type)) {
+            const PrintFileContents c = read_print_file(shipped_file(name), type);
+            for (const std::string& item : c.items) {
+                EXPECT_TRUE(is_named_item(item)) << name << ": " << item;
+            }
+            if (type <= 2) {
+                const std::set<std::string> items(c.items.begin(), c.items.end());
+                for (const char* signed_item : {"TPDATE", "TSDATE", "PREPDATE", "PNAM", "PSSN", "PEID"})
+                    EXPECT_TRUE(items.count(signed_item)) << name << " lacks " << signed_item;
+            }
+        }
+    }
+}
+
+// A return with schedules A and C: the shared file, started by schedule A,
+// prints schedule C's figures in every schedule style, although the blank
+// page test of schedule C's page runs before that page's own fields.
+TEST_F(PrintFiles, SharedScheduleFilePrintsTheFiguresOfScheduleCInEveryStyle) {
+    int schedule_a = add_form(s, 7);
+    ASSERT_GT(schedule_a, 0);
+    ASSERT_GT(add_form(s, 9), 0);
+    swap_work_area(s, 7);
+    write_value(s.forms.work_area.data(), f7::income_elsewhere, 500000);
+    write_value(s.forms.work_area.data(), f7::tax_paid_elsewhere, 10000);
+    swap_work_area(s, 9);
+    write_value(s.forms.work_area.data(), f9::column(1, 1), 123456);
+    recalc_all(s, 0);
+
+    s.options.print_dir = "C:\\KESTRA94";
+    set_print_flag(s.options, PrintFlag::Selection, '1');
+    set_print_flag(s.options, PrintFlag::ToPrinter, 'N');
+    set_print_flag(s.options, PrintFlag::BlankPages, 'N');
+    set_print_flag(s.options, PrintFlag::Pause, 'N');
+    s.machine.set_keys(std::make_unique<test::WatchedKeys>(s.machine, std::vector<KeyCode>{}));
+    struct Case {
+        char style;
+        int pages;  // the data sections keep schedule B's page: its figures cannot be tested there
+    };
+    for (const Case c : {Case{'1', 2}, Case{'2', 3}, Case{'3', 3}}) {
+        SCOPED_TRACE(std::string("style ") + c.style);
+        set_print_flag(s.options, PrintFlag::ScheduleStyle, c.style);
+        ASSERT_TRUE(open_print_output(s));
+        EXPECT_EQ(print_form(s, schedule_a), 1);
+        close_print_output(s);
+        const std::string out = test::read_file(r.c / "KESTRA94" / "TAX.LDT");
+        EXPECT_NE(out.find("1,234.56"), std::string::npos) << out;  // schedule C, rents
+        EXPECT_NE(out.find("5,000.00"), std::string::npos) << out;  // schedule A, line 1
+        EXPECT_EQ(std::count(out.begin(), out.end(), '\f'), c.pages) << out;
+        if (c.style == '1') {
+            EXPECT_NE(out.find("SCHEDULE C"), std::string::npos);
+            EXPECT_EQ(out.find("SCHEDULE B"), std::string::npos);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace kestra
