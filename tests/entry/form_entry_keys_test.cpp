@@ -3,6 +3,7 @@
 // KESTRA_KEY_SCRIPTS=<count> (the key fuzzer does the same without end).
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <random>
 #include <vector>

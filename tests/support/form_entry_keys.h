@@ -49,8 +49,8 @@ struct KeyRunLimits {
     std::chrono::seconds per_key{10};  // time between two keys
 };
 
-// A run broken off: the instance table fell apart, a loop looked for keys
-// without end, or a saved file would not read back.
+// A run broken off: the instance table fell apart, or a loop looked for
+// type-ahead without end.
 struct KeyRunFault : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
