@@ -61,6 +61,12 @@ int run_show_command(std::span<const std::string_view> args) {
         return 2;
     }
     const std::string path(files.front());
+    // A FIFO or a device is no return file (and reading one could wait for ever).
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) {
+        std::cerr << "kestra-batch: " << path << ": not a return file\n";
+        return 1;
+    }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         std::cerr << "kestra-batch: " << path << ": cannot be opened\n";

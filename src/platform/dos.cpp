@@ -375,6 +375,17 @@ FileLock::~FileLock() {
     if (fd_ >= 0) ::close(fd_);
 }
 
+bool FileLock::is_on(const fs::path& host) const {
+    struct stat held, named;
+    return ::fstat(fd_, &held) == 0 && ::stat(host.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
+           held.st_ino == named.st_ino;
+}
+
+bool Dos::lock_is_on(const FileLock& lock, std::string_view dos_path) {
+    const auto host = host_path(dos_path);
+    return host && lock.is_on(*host);
+}
+
 namespace {
 
 // The lock of an open file, without waiting: flock locks belong to the open

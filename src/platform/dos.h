@@ -64,6 +64,8 @@ class FileLock {
     ~FileLock();
     FileLock(const FileLock&) = delete;
     FileLock& operator=(const FileLock&) = delete;
+    // Whether the lock is the one of the file at this host path.
+    bool is_on(const std::filesystem::path& host) const;
 
   private:
     int fd_;
@@ -143,6 +145,7 @@ class Dos {
     // Takes the lock of an existing regular file; InUse when another
     // process (or another lock of this one) holds it.
     LockResult lock(std::string_view dos_path, std::unique_ptr<FileLock>& held);
+    bool lock_is_on(const FileLock& lock, std::string_view dos_path);
     bool make_directory(std::string_view dos_path);
     bool remove_directory(std::string_view dos_path);  // an empty one
     bool is_directory(std::string_view dos_path);

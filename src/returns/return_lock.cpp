@@ -13,11 +13,13 @@ constexpr std::string_view IN_USE = "Tax return is in use at another workstation
 
 bool lock_return_file(Session& s, std::string_view dos_path) {
     std::unique_ptr<FileLock> held;
-    switch (s.machine.dos.lock(dos_path, held)) {
-        case LockResult::Locked: s.returns.lock = std::move(held); return true;
-        case LockResult::NoFile: return true;
-        case LockResult::InUse: break;
-    }
+    if (!take_file_lock(s, dos_path, held)) return false;
+    if (held) s.returns.lock = std::move(held);
+    return true;
+}
+
+bool take_file_lock(Session& s, std::string_view dos_path, std::unique_ptr<FileLock>& held) {
+    if (s.machine.dos.lock(dos_path, held) != LockResult::InUse) return true;
     Screen& scr = s.screen;
     scr.current_attr = scr.roles.line_clear;
     clear_window(scr, 0, 24, 1, 24, 53);

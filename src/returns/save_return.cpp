@@ -114,10 +114,12 @@ int save_sequence(Session& s, std::string_view directory, std::string_view name)
     const std::string target = join_path(directory, name, RETURN_EXTENSION);
     bool backup = false;
     dos.last_critical_error = CRIT_NONE;
-    // A return file that another workstation has loaded is not written over;
-    // the lock taken here is this return's from now on.
-    release_return_file(s);
-    if (!lock_return_file(s, target)) return 0;
+    // A return file that another workstation has loaded is not written over.
+    // The lock of the file the return came from stays until the save is
+    // done (the target may be that file).
+    std::unique_ptr<FileLock> target_lock;
+    const bool own_file = s.returns.lock && dos.lock_is_on(*s.returns.lock, target);
+    if (!own_file && !take_file_lock(s, target, target_lock)) return 0;
     if (dos.open(target, OpenMode::Read)) {
         // The question names whose return the file holds.
         const BackupChoice choice = ask_overwrite(s, header_client_name(s, target));
@@ -127,8 +129,12 @@ int save_sequence(Session& s, std::string_view directory, std::string_view name)
         return fail(s, MSG_DRIVE_ERROR);
     }
     const int result = store_return_file(s, directory, name, backup);
-    // The saved file is a new one: its lock is taken afresh.
-    if (result == 1) lock_return_file(s, target);
+    // The saved file is a new one: its lock is the return's from now on.
+    if (result == 1) {
+        release_return_file(s);
+        target_lock.reset();
+        lock_return_file(s, target);
+    }
     load_form_screen(s, type);
     if (is_supporting_type(type) && copy != 0) select_copy(s, type, copy);
     return result;

@@ -1,6 +1,7 @@
 // kestra-batch calc --save and show: a return written by one reads back in
 // the other as the same fields.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "test_support.h"
 
@@ -40,6 +41,10 @@ TEST_F(ShowCommandTest, MalformedOrMissingFileIsAnError) {
     EXPECT_EQ(bad.exit_code, 1);
     EXPECT_NE(bad.err.find("Error loading tax return"), std::string::npos);
     EXPECT_EQ(batch({"show", (home / "NONE.NJ4").string()}).exit_code, 1);
+    ASSERT_EQ(mkfifo((home / "FIFO.NJ4").c_str(), 0600), 0);
+    const ProgramResult fifo = batch({"show", (home / "FIFO.NJ4").string()});
+    EXPECT_EQ(fifo.exit_code, 1);
+    EXPECT_NE(fifo.err.find("not a return file"), std::string::npos) << fifo.err;
     EXPECT_EQ(batch({"show"}).exit_code, 2);
     EXPECT_EQ(batch({"calc", "--save"}).exit_code, 2);
 }

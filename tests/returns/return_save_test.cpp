@@ -13,6 +13,7 @@
 #include "platform/scripted_keys.h"
 #include "return_fixture.h"
 #include "returns/return_file.h"
+#include "returns/return_lock.h"
 #include "returns/return_name.h"
 #include "returns/save_return.h"
 
@@ -233,6 +234,43 @@ TEST(ReturnName, OneToEightPlainCharacters) {
         EXPECT_TRUE(is_return_name(good)) << good;
     for (const char* bad : {"", "123456789", ".", "..", "A.NJ4", "C:", "C:A", "\\A", "A/B", "*", "A?", "A B"})
         EXPECT_FALSE(is_return_name(bad)) << bad;
+}
+
+}  // namespace
+}  // namespace kestra
+
+namespace kestra {
+namespace {
+
+// The lock of the return in memory follows its saves: a save under its own
+// name keeps the file locked, a cancelled save elsewhere leaves the lock
+// where it was, and a file locked by another workstation is not written.
+TEST_F(SaveTest, TheReturnsLockFollowsItsSaves) {
+    Dos other;
+    other.map_drive('C', r.c.path());
+    auto locked_elsewhere = [&](const char* path) {
+        std::unique_ptr<FileLock> held;
+        return other.lock(path, held) == LockResult::InUse;
+    };
+    ASSERT_EQ(store_return_file(s, "C:\\DATA", "SMITH", false), 1);
+    ASSERT_TRUE(lock_return_file(s, "C:\\DATA\\SMITH.NJ4"));
+    EXPECT_TRUE(locked_elsewhere("C:\\DATA\\SMITH.NJ4"));
+
+    keys("2");  // replace without a backup
+    EXPECT_EQ(save_sequence(s, "C:\\DATA\\", "SMITH"), 1);
+    EXPECT_TRUE(locked_elsewhere("C:\\DATA\\SMITH.NJ4")) << "the saved file is locked";
+
+    write_file(data / "JONES.NJ4", "another client");
+    keys("3");  // cancel at the overwrite question
+    EXPECT_EQ(save_sequence(s, "C:\\DATA\\", "JONES"), 0);
+    EXPECT_TRUE(locked_elsewhere("C:\\DATA\\SMITH.NJ4"));
+    EXPECT_FALSE(locked_elsewhere("C:\\DATA\\JONES.NJ4"));
+
+    std::unique_ptr<FileLock> theirs;
+    ASSERT_EQ(other.lock("C:\\DATA\\JONES.NJ4", theirs), LockResult::Locked);
+    EXPECT_EQ(save_sequence(s, "C:\\DATA\\", "JONES"), 0);
+    EXPECT_EQ(row24(s), "Tax return is in use at another workstation");
+    EXPECT_EQ(read_file(data / "JONES.NJ4"), "another client");
 }
 
 }  // namespace
