@@ -1,7 +1,7 @@
 // Writes the seed corpus of every fuzz target into OUT/<target>/: the
 // shipped definition files, the fixtures the tests build (form screens, a
 // catalogue, federal files, stored returns up to the size of a large
-// return) and the key scripts the tests type.
+// return) and the key scripts and typed numbers of the tests.
 //   kestra-fuzz-seeds OUT SOURCE_DIR
 #include <cstdio>
 #include <filesystem>
@@ -16,6 +16,7 @@
 #include "form_entry_keys.h"
 #include "form_fixture.h"
 #include "shell/options_file.h"
+#include "text/conversions.h"
 
 namespace fs = std::filesystem;
 using namespace kestra;
@@ -54,10 +55,9 @@ void screen_seeds(const std::string& prefix, const std::string& forms) {
     }
 }
 
-// The string literals of the test sources that read as key scripts with a
-// named key in them.
-std::set<std::string> test_key_scripts(const fs::path& tests) {
-    std::set<std::string> scripts;
+// The string literals of the test sources.
+std::set<std::string> test_literals(const fs::path& tests) {
+    std::set<std::string> literals;
     for (const auto& entry : fs::recursive_directory_iterator(tests)) {
         if (entry.path().extension() != ".cpp" && entry.path().extension() != ".h") continue;
         std::ifstream in(entry.path());
@@ -75,14 +75,31 @@ std::set<std::string> test_key_scripts(const fs::path& tests) {
             }
             if (end >= text.size() || text[end] != '"') break;
             pos = end;
-            if (literal.find('{') == std::string::npos || literal.find('}') == std::string::npos) continue;
-            try {
-                ScriptedKeys keys(literal);
-                if (!keys.empty()) scripts.insert(literal);
-            } catch (const ScriptError&) {}
+            literals.insert(literal);
         }
     }
-    return scripts;
+    return literals;
+}
+
+// A literal that reads as a key script with a named key in it.
+bool is_key_script(const std::string& literal) {
+    if (literal.find('{') == std::string::npos || literal.find('}') == std::string::npos) return false;
+    try {
+        return !ScriptedKeys(literal).empty();
+    } catch (const ScriptError&) {
+        return false;
+    }
+}
+
+// A literal (or the text after the '=' of an assignment) that some number
+// field takes as typed.
+std::string typed_number_in(const std::string& literal) {
+    const size_t eq = literal.find('=');
+    const std::string text = literal.substr(eq == std::string::npos ? 0 : eq + 1);
+    if (text.empty() || text.size() > 20) return "";
+    for (const char kind : std::string_view("$%Z@XNI"))
+        if (is_typed_number(text, kind)) return text;
+    return "";
 }
 
 }  // namespace
@@ -144,11 +161,14 @@ int main(int argc, char** argv) {
         seed("federal_file_fuzz", "fixture-other-return-" + std::to_string(i), file);
     }
 
-    const std::set<std::string> scripts = test_key_scripts(source / "tests");
-    int n = 0;
-    for (const std::string& script : scripts) {
-        seed("key_input_fuzz", "test-" + std::to_string(n), script);
-        const std::vector<uint8_t> actions = test::actions_for_script(static_cast<uint8_t>(n), script);
+    const std::set<std::string> literals = test_literals(source / "tests");
+    int n = 0, numbers = 0;
+    for (const std::string& literal : literals) {
+        if (const std::string number = typed_number_in(literal); !number.empty())
+            seed("typed_number_fuzz", "test-" + std::to_string(numbers++), number);
+        if (!is_key_script(literal)) continue;
+        seed("key_input_fuzz", "test-" + std::to_string(n), literal);
+        const std::vector<uint8_t> actions = test::actions_for_script(static_cast<uint8_t>(n), literal);
         seed("form_entry_keys_fuzz", "test-" + std::to_string(n),
              std::string(actions.begin(), actions.end()));
         ++n;
@@ -160,6 +180,22 @@ int main(int argc, char** argv) {
         for (int i = 0; i < 400; ++i) bytes += static_cast<char>(random());
         seed("form_entry_keys_fuzz", "random-" + std::to_string(start), bytes);
     }
-    std::printf("seeds written to %s (%d key scripts of the tests)\n", out_root.c_str(), n);
+    // The nested-form key fuzzer: a new or many-form return, or a return
+    // file carried in the input (start 3, two bytes of length), then keys.
+    for (int start = 0; start < 3; ++start) {
+        std::string bytes(1, static_cast<char>(start));
+        for (int i = 0; i < 200; ++i) bytes += static_cast<char>(random());
+        seed("form_entry_fuzz", "start-" + std::to_string(start), bytes);
+    }
+    for (size_t i = 0; i < test::stored_returns().size(); ++i) {
+        const std::vector<uint8_t>& file = runner.stored_files()[i];
+        std::string bytes = {'\3', static_cast<char>(file.size() & 0xFF),
+                             static_cast<char>(file.size() >> 8)};
+        bytes.append(file.begin(), file.end());
+        for (int k = 0; k < 200; ++k) bytes += static_cast<char>(random());
+        seed("form_entry_fuzz", test::stored_returns()[i].name + ".NJ4", bytes);
+    }
+    std::printf("seeds written to %s (%d key scripts and %d typed numbers of the tests)\n", out_root.c_str(),
+                n, numbers);
     return 0;
 }
