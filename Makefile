@@ -27,16 +27,23 @@ bench: deps
 	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DKESTRA_TESTS=OFF -DKESTRA_BENCH=ON
 	cmake --build build-bench -j $(JOBS)
 
-# Each fuzz target runs FUZZ_SECONDS (default 60) on its own corpus in build-fuzz/corpus,
-# seeded with the shipped files (build-fuzz/data) and the fixtures in fuzz/seeds.
+# Each fuzz target runs FUZZ_SECONDS (default 60) on its own corpus in
+# build-fuzz/corpus, seeded with the shipped files (build-fuzz/data), the
+# fixtures in fuzz/seeds and the seeds kestra-fuzz-seeds writes for each
+# target from the shipped files and the test fixtures (build-fuzz/seeds);
+# inputs reach the size of a large return, and an input that takes longer
+# than FUZZ_TIMEOUT seconds is a finding.
 FUZZ_SECONDS ?= 60
+FUZZ_TIMEOUT ?= 30
 fuzz:
 	@./tools/install-deps clang
 	cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ -DKESTRA_TESTS=OFF -DKESTRA_FUZZ=ON
 	cmake --build build-fuzz -j $(JOBS)
+	./build-fuzz/fuzz/kestra-fuzz-seeds build-fuzz/seeds .
 	for t in build-fuzz/fuzz/*_fuzz; do \
-	  mkdir -p build-fuzz/corpus/$$(basename $$t); \
-	  $$t -max_total_time=$(FUZZ_SECONDS) -max_len=16384 -timeout=30 build-fuzz/corpus/$$(basename $$t) build-fuzz/data fuzz/seeds || exit 1; \
+	  n=$$(basename $$t); mkdir -p build-fuzz/corpus/$$n; \
+	  $$t -max_total_time=$(FUZZ_SECONDS) -max_len=16384 -timeout=$(FUZZ_TIMEOUT) -print_final_stats=1 \
+	    build-fuzz/corpus/$$n build-fuzz/data fuzz/seeds build-fuzz/seeds/$$n || exit 1; \
 	done
 
 # The one code format (.clang-format) over every C++ source of the tree.

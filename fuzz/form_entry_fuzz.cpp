@@ -18,6 +18,7 @@
 #include "forms/formhdlr.h"
 #include "forms/work_file.h"
 #include "fuzz_support.h"
+#include "instance_table_check.h"
 #include "platform/scripted_keys.h"
 #include "returns/return_file.h"
 #include "screen/screen_file.h"
@@ -105,40 +106,10 @@ const std::vector<std::vector<KeyCode>> ACTIONS = {
 
 std::string violation;
 
-// The instance table holds together: chains of copies 1..count, every
-// parent of a supporting form present, indexes within the table.
+// The instance table holds together (instance_table_check.h says how).
 bool instance_table_holds(const Session& s) {
-    const Forms& f = s.forms;
-    if (f.instances.highest < 0 || f.instances.highest > MAX_INSTANCE_INDEX) {
-        violation = "highest index out of range";
-        return false;
-    }
-    for (int type = 3; type < FORM_TYPES; ++type) {
-        const CatalogueEntry& e = f.entry(type);
-        int i = e.first_copy;
-        for (int copy = 1; copy <= e.instance_count; ++copy) {
-            if (!f.instances.valid(i) || i == 0 || f.instances[i].type != type ||
-                f.instances[i].copy != copy) {
-                violation =
-                    "type " + std::to_string(type) + " copy chain broken at copy " + std::to_string(copy);
-                return false;
-            }
-            if (copy == e.instance_count && i != e.last_copy) {
-                violation = "type " + std::to_string(type) + " last copy wrong";
-                return false;
-            }
-            i = f.instances[i].next_copy;
-        }
-    }
-    for (int i = 1; i <= f.instances.highest; ++i) {
-        const FormInstance& c = f.instances[i];
-        if (c.type == 0) continue;  // being deleted
-        if (!is_main_type(c.parent_type) && copy_index(s, c.parent_type, c.parent_copy) == 0) {
-            violation = "form " + std::to_string(i) + " has no parent";
-            return false;
-        }
-    }
-    return true;
+    violation = test::instance_table_fault(s);
+    return violation.empty();
 }
 
 void on_hang(int) {
@@ -205,6 +176,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     auto s = std::make_unique<Session>();
     s->machine.dos.map_drive('C', fuzz::scratch_directory());
     s->machine.dos.map_drive('B', KESTRA_DATA_DIR);
+    s->machine.dos.set_read_only('B');
     s->machine.dos.change_directory("C:\\KESTRA94");
     s->shell.work_file_path = "C:\\KESTRA94\\TEMP!.S94";
     set_default_options(*s);

@@ -36,6 +36,7 @@ inline Session& prepared_session() {
         auto* session = new Session;
         session->machine.dos.map_drive('C', scratch_directory());
         session->machine.dos.map_drive('B', KESTRA_DATA_DIR);
+        session->machine.dos.set_read_only('B');
         session->machine.dos.change_directory("C:\\KESTRA94");
         session->options.temp_path = "C:\\KESTRA94";
         session->shell.work_file_path = "C:\\KESTRA94\\TEMP!.S94";
