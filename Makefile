@@ -41,7 +41,7 @@ fuzz:
 	cmake --build build-fuzz -j $(JOBS)
 	./build-fuzz/fuzz/kestra-fuzz-seeds build-fuzz/seeds .
 	for t in build-fuzz/fuzz/*_fuzz; do \
-	  n=$$(basename $$t); mkdir -p build-fuzz/corpus/$$n; \
+	  n=$$(basename $$t); mkdir -p build-fuzz/corpus/$$n build-fuzz/seeds/$$n; \
 	  $$t -max_total_time=$(FUZZ_SECONDS) -max_len=16384 -timeout=$(FUZZ_TIMEOUT) -print_final_stats=1 \
 	    build-fuzz/corpus/$$n build-fuzz/data fuzz/seeds build-fuzz/seeds/$$n || exit 1; \
 	done

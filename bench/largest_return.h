@@ -1,7 +1,8 @@
 // The largest return the form catalogue allows (every supporting type, both
 // contributions worksheets, every statement copy with all its lines filled),
 // set to print to its print file C:\KESTRA94\LARGEST.LDT: what the printing
-// benchmarks print.
+// benchmarks print and the recalculation benchmarks recalculate, in either
+// work file mode.
 #pragma once
 #include <filesystem>
 #include <memory>
@@ -22,8 +23,9 @@ namespace kestra {
 struct LargestReturn {
     std::filesystem::path dir;
     std::unique_ptr<Session> s = std::make_unique<Session>();
+    int last_statement = 0;
 
-    LargestReturn() {
+    explicit LargestReturn(uint8_t file_mode = 2) {
         dir = std::filesystem::temp_directory_path() /
               ("kestra-bench-" + std::to_string(std::random_device{}()));
         std::filesystem::create_directories(dir / "KESTRA94");
@@ -32,7 +34,7 @@ struct LargestReturn {
         s->machine.dos.change_directory("C:\\KESTRA94");
         s->options.temp_path = "C:\\KESTRA94";
         s->options.print_dir = "C:\\KESTRA94";
-        s->options.temp_file_mode = 2;
+        s->options.temp_file_mode = file_mode;
         s->options.print_flags = "114111YNNNYNYYNNNNYNNN";  // to file, blank pages printed, no letters
         s->shell.work_file_path = "C:\\KESTRA94\\TEMP!.S94";
         s->shell.return_name = "LARGEST ";
@@ -55,6 +57,7 @@ struct LargestReturn {
             load_form_screen(*s, 1);
             const int index = attach_supporting_form(*s, STATEMENT_TYPE, 0, lines[n % 16]);
             if (index < 0) break;
+            last_statement = index;
             load_form_screen(*s, STATEMENT_TYPE);
             select_copy(*s, STATEMENT_TYPE, index);
             for (int l = 0; l < f13::LINES; ++l) {
