@@ -101,4 +101,10 @@ int run_host_program(const std::filesystem::path& program, const std::vector<std
     return result;
 }
 
+std::filesystem::path own_program_directory() {
+    std::error_code ec;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::filesystem::path() : self.parent_path();
+}
+
 }  // namespace kestra

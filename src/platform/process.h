@@ -14,4 +14,8 @@ namespace kestra {
 int run_host_program(const std::filesystem::path& program, const std::vector<std::string>& args,
                      const std::filesystem::path& working_dir);
 
+// The host directory of the running program's own executable (empty when
+// the system does not say), where its companion programs stand.
+std::filesystem::path own_program_directory();
+
 }  // namespace kestra
