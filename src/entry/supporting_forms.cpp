@@ -26,7 +26,6 @@ namespace {
 constexpr int INSTANCE_LIST_PAGE = 10;
 constexpr int COPY_LIST_PAGE = 12;
 constexpr int FORMS_LIST_PAGE = 13;
-constexpr const char* FORMS_HEADER = "------ Forms and Schedules -------------------";
 constexpr const char* WORKSHEETS_HEADER = "------ Worksheets ----------------------------";
 constexpr const char* NEW_COPY = "New Copy";
 
@@ -59,35 +58,9 @@ PickList wide_list(int page, const ListCursor& cursor) {
     return l;
 }
 
-// The instances of the return in forms list order, copies in copy order.
-std::vector<int> instances_in_list_order(const Session& s) {
-    std::vector<int> order;
-    const Forms& forms = s.forms;
-    for (uint8_t type : FORMS_LIST_ORDER) {
-        if (type == ORDER_END) break;
-        std::vector<int> copies;
-        for (int i = 0; i <= forms.instances.highest; ++i)
-            if (forms.instances[i].type == type) copies.push_back(i);
-        std::sort(copies.begin(), copies.end(),
-                  [&](int a, int b) { return forms.instances[a].copy < forms.instances[b].copy; });
-        order.insert(order.end(), copies.begin(), copies.end());
-    }
-    return order;
-}
-
 PickList instance_list(Session& s, const std::vector<int>& order) {
     PickList l = wide_list(INSTANCE_LIST_PAGE, s.entry.instance_list);
-    for (int i : order) {
-        const FormInstance& f = s.forms.instances[i];
-        PickRow row;
-        row.texts[0] = fixed(s.forms.entry(f.type).title, 36);
-        if (f.parent_type != 0) {
-            row.texts[1] = fixed(s.forms.entry(f.parent_type).short_name, 8);
-            row.texts[2] = fixed(std::string_view(f.parent_label.data(), 3), 3);
-            row.texts[3] = description_of(f);
-        }
-        l.rows.push_back(row);
-    }
+    for (int i : order) l.rows.push_back(instance_row(s, i));
     if (l.cursor >= static_cast<int>(l.rows.size())) l.cursor = 0, l.top = 0;
     return l;
 }
@@ -150,6 +123,42 @@ int pick_from(Session& s, int type, const std::vector<int>& copies, int new_rows
 }
 
 }  // namespace
+
+std::vector<int> instances_in_list_order(const Session& s) {
+    std::vector<int> order;
+    const Forms& forms = s.forms;
+    for (uint8_t type : FORMS_LIST_ORDER) {
+        if (type == ORDER_END) break;
+        std::vector<int> copies;
+        for (int i = 0; i <= forms.instances.highest; ++i)
+            if (forms.instances[i].type == type) copies.push_back(i);
+        std::sort(copies.begin(), copies.end(),
+                  [&](int a, int b) { return forms.instances[a].copy < forms.instances[b].copy; });
+        order.insert(order.end(), copies.begin(), copies.end());
+    }
+    return order;
+}
+
+PickRow form_type_row(const Session& s, int type) {
+    const CatalogueEntry& e = s.forms.entry(type);
+    PickRow row;
+    row.texts[0] = fixed(e.title, 40);
+    row.texts[1] = fixed(e.list_note, 29);
+    row.highlight = e.instance_count != 0;
+    return row;
+}
+
+PickRow instance_row(const Session& s, int index) {
+    const FormInstance& f = s.forms.instances[index];
+    PickRow row;
+    row.texts[0] = fixed(s.forms.entry(f.type).title, 36);
+    if (f.parent_type != 0) {
+        row.texts[1] = fixed(s.forms.entry(f.parent_type).short_name, 8);
+        row.texts[2] = fixed(std::string_view(f.parent_label.data(), 3), 3);
+        row.texts[3] = description_of(f);
+    }
+    return row;
+}
 
 void refresh_description(Session& s, int index) {
     Forms& forms = s.forms;
@@ -247,11 +256,7 @@ int forms_list(Session& s, int current_type) {
                 if (type == ORDER_END) break;
                 const CatalogueEntry& e = forms.entry(type);
                 if (s.screen.store.info[type].screen_offset == 0 || e.is_worksheet() != worksheets) continue;
-                PickRow row;
-                row.texts[0] = fixed(e.title, 40);
-                row.texts[1] = fixed(e.list_note, 29);
-                row.highlight = e.instance_count != 0;
-                l.rows.push_back(row);
+                l.rows.push_back(form_type_row(s, type));
                 row_type.push_back(type);
             }
         };

@@ -2,6 +2,9 @@
 // line, the copy list, the forms list (F8), the review list (Alt-R) and the
 // delete list (Alt-D).
 #pragma once
+#include <vector>
+
+#include "screen/pick_list.h"
 
 namespace kestra {
 
@@ -22,6 +25,17 @@ void review_list(Session& s);
 // The delete list; true when forms were deleted. user_instance is the form
 // on screen, kept in the recalculation that follows.
 bool delete_forms(Session& s, int user_instance);
+// The heading of the forms part of the forms list.
+inline constexpr const char* FORMS_HEADER = "------ Forms and Schedules -------------------";
+// The return's instances in forms list order, copies in copy order.
+std::vector<int> instances_in_list_order(const Session& s);
+// The row of a form type in the forms lists: its title and list note,
+// bright when the return holds it.
+PickRow form_type_row(const Session& s, int type);
+// The row of an instance in the instance lists (review, delete, the print
+// job's selected forms): its title, and the parent form, line and
+// description of a form attached to another.
+PickRow instance_row(const Session& s, int index);
 // Refreshes the description of a contributions worksheet or statement copy.
 void refresh_description(Session& s, int index);
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "entry/supporting_forms.h"
 #include "forms/formhdlr.h"
 #include "forms/residency.h"
 #include "forms/xref_table.h"
@@ -31,7 +32,6 @@ namespace {
 
 constexpr int INSTANCE_LIST_PAGE = 10;
 constexpr int FORMS_LIST_PAGE = 13;
-constexpr const char* FORMS_HEADER = "------ Forms and Schedules -------------------";
 constexpr const char* RETURN_EXTENSION = ".NJ4";
 constexpr const char* NO_NAME = "TAX     ";
 constexpr int SELECTED_FORMS_PASSES = 9;
@@ -82,40 +82,12 @@ char copies_of_mark(uint8_t mark) {
     return mark == ' ' ? ' ' : '1';
 }
 
-// The return's instances in forms list order, copies in copy order.
-std::vector<int> instances_in_list_order(const Session& s) {
-    std::vector<int> order;
-    for (const uint8_t type : FORMS_LIST_ORDER) {
-        if (type == ORDER_END) break;
-        std::vector<int> copies;
-        for (int i = 0; i <= s.forms.instances.highest && i < PRINT_INSTANCES; ++i)
-            if (s.forms.instances[i].type == type) copies.push_back(i);
-        std::sort(copies.begin(), copies.end(),
-                  [&](int a, int b) { return s.forms.instances[a].copy < s.forms.instances[b].copy; });
-        order.insert(order.end(), copies.begin(), copies.end());
-    }
-    return order;
-}
-
-std::string fixed(std::string_view text, size_t width) { return trimmed(std::string(text.substr(0, width))); }
-
 // The forms list of selection 2: every instance, a copies digit against
 // each form wanted. False on Esc.
 bool choose_selected_forms(Session& s, const std::vector<int>& order) {
     PickList l = copies_list(INSTANCE_LIST_PAGE);
     l.text_cols = {8, 45, 54, 59};
-    for (const int i : order) {
-        const FormInstance& f = s.forms.instances[i];
-        PickRow row;
-        row.texts[0] = fixed(s.forms.entry(f.type).title, 36);
-        if (f.parent_type != 0) {
-            row.texts[1] = fixed(s.forms.entry(f.parent_type).short_name, 8);
-            row.texts[2] = fixed(std::string_view(f.parent_label.data(), 3), 3);
-            row.texts[3] =
-                trimmed(std::string(f.description.data(), strnlen(f.description.data(), DESCRIPTION_LENGTH)));
-        }
-        l.rows.push_back(row);
-    }
+    for (const int i : order) l.rows.push_back(instance_row(s, i));
     if (run_pick_list_alone(s.screen, l) == PICK_CANCELLED) return false;
     for (size_t n = 0; n < order.size(); ++n) s.print.print_list[n].copies = copies_of_mark(l.rows[n].mark);
     return true;
@@ -316,9 +288,8 @@ void print_blank_forms(Session& s) {
         if (type == ORDER_END) break;
         const CatalogueEntry& e = s.forms.entry(type);
         if (s.screen.store.info[type].screen_offset == 0 || e.is_worksheet()) continue;
-        PickRow row;
-        row.texts[0] = fixed(e.title, 40);
-        row.texts[1] = fixed(e.list_note, 29);
+        PickRow row = form_type_row(s, type);
+        row.highlight = false;  // a blank form is no form of the return
         l.rows.push_back(row);
         row_type.push_back(type);
     }
