@@ -34,10 +34,57 @@ constexpr uint8_t ESC = 27;
 constexpr int TAB_EVERY = 8;  // default tab stops, in columns
 constexpr int MAX_TABS = 32;
 
+// A reader of the stream that never reads past its end.
+class ByteReader {
+  public:
+    explicit ByteReader(std::string_view bytes)
+        : p_(reinterpret_cast<const uint8_t*>(bytes.data())), end_(p_ + bytes.size()) {}
+    bool at_end() const { return p_ >= end_; }
+    size_t left() const { return static_cast<size_t>(end_ - p_); }
+    // The next byte; false at the end of the stream.
+    bool take(uint8_t& b) {
+        if (p_ >= end_) return false;
+        b = *p_++;
+        return true;
+    }
+    bool peek(uint8_t& b) const {
+        if (p_ >= end_) return false;
+        b = *p_;
+        return true;
+    }
+    // A little-endian 16-bit count.
+    bool take_word(size_t& n) {
+        uint8_t lo = 0, hi = 0;
+        if (!take(lo) || !take(hi)) return false;
+        n = lo + 256u * hi;
+        return true;
+    }
+    void skip(size_t n) { p_ += std::min(n, left()); }
+    void back() { --p_; }
+
+  private:
+    const uint8_t* p_;
+    const uint8_t* end_;
+};
+
 // What every language shares: the sheet being filled, the print position and
 // the pages made so far.
 class SheetWriter {
   public:
+    virtual ~SheetWriter() = default;
+
+    // Reads the whole stream: escape sequences, control bytes and text.
+    void run(ByteReader& in) {
+        uint8_t b = 0;
+        while (!stopped() && in.take(b)) {
+            if (b == ESC) {
+                if (!escape(in)) return;
+            } else {
+                control_or_text(b);
+            }
+        }
+    }
+
     PrintedPages finish() {
         if (!page_.chars.empty() && !out_.truncated) out_.pages.push_back(std::move(page_));
         return std::move(out_);
@@ -77,6 +124,9 @@ class SheetWriter {
     // the printer goes on to the next sheet by itself.
     virtual double first_line_top() const = 0;
     virtual double sheet_bottom() const = 0;
+    // One escape sequence after its ESC; false when the stream ends inside it.
+    virtual bool escape(ByteReader& in) = 0;
+    virtual void control_or_text(uint8_t b) = 0;
 
     double x_ = PRINT_ORIGIN_X;
     double y_ = 0;  // top of the current text line, points from the sheet's top
@@ -99,39 +149,6 @@ class SheetWriter {
     size_t total_chars_ = 0;
 };
 
-// A reader of the stream that never reads past its end.
-class ByteReader {
-  public:
-    explicit ByteReader(std::string_view bytes)
-        : p_(reinterpret_cast<const uint8_t*>(bytes.data())), end_(p_ + bytes.size()) {}
-    bool at_end() const { return p_ >= end_; }
-    size_t left() const { return static_cast<size_t>(end_ - p_); }
-    // The next byte; false at the end of the stream.
-    bool take(uint8_t& b) {
-        if (p_ >= end_) return false;
-        b = *p_++;
-        return true;
-    }
-    bool peek(uint8_t& b) const {
-        if (p_ >= end_) return false;
-        b = *p_;
-        return true;
-    }
-    // A little-endian 16-bit count.
-    bool take_word(size_t& n) {
-        uint8_t lo = 0, hi = 0;
-        if (!take(lo) || !take(hi)) return false;
-        n = lo + 256u * hi;
-        return true;
-    }
-    void skip(size_t n) { p_ += std::min(n, left()); }
-    void back() { --p_; }
-
-  private:
-    const uint8_t* p_;
-    const uint8_t* end_;
-};
-
 // Epson ESC/P and IBM Proprinter: dot-matrix printers on continuous forms
 // whose form length starts out at 11 inches.
 class DotMatrixPrinter : public SheetWriter {
@@ -140,17 +157,6 @@ class DotMatrixPrinter : public SheetWriter {
         : ibm_(language == PrinterLanguage::Proprinter9 || language == PrinterLanguage::Proprinter24),
           pins24_(language == PrinterLanguage::EscP24 || language == PrinterLanguage::Proprinter24) {
         reset();
-    }
-
-    void run(ByteReader& in) {
-        uint8_t b = 0;
-        while (!stopped() && in.take(b)) {
-            if (b == ESC) {
-                if (!escape(in)) return;
-            } else {
-                control_or_text(b);
-            }
-        }
     }
 
   private:
@@ -200,7 +206,7 @@ class DotMatrixPrinter : public SheetWriter {
         x_ = left_ + (std::floor(at / TAB_EVERY + 0.01) + 1) * TAB_EVERY * column;
     }
 
-    void control_or_text(uint8_t b) {
+    void control_or_text(uint8_t b) override {
         switch (b) {
             case '\r': x_ = left_; return;
             case '\n':
@@ -259,7 +265,7 @@ class DotMatrixPrinter : public SheetWriter {
     }
 
     // One escape sequence after its ESC; false when the stream ends inside it.
-    bool escape(ByteReader& in) {
+    bool escape(ByteReader& in) override {
         uint8_t c = 0, n = 0, m = 0;
         if (!in.take(c)) return false;
         switch (c) {
@@ -501,17 +507,6 @@ class PclPrinter : public SheetWriter {
   public:
     PclPrinter() { reset(); }
 
-    void run(ByteReader& in) {
-        uint8_t b = 0;
-        while (!stopped() && in.take(b)) {
-            if (b == ESC) {
-                if (!escape(in)) return;
-            } else {
-                control_or_text(b);
-            }
-        }
-    }
-
   private:
     struct Font {
         double pitch = 10;
@@ -557,7 +552,7 @@ class PclPrinter : public SheetWriter {
         y_ = top_margin_;
     }
 
-    void control_or_text(uint8_t b) {
+    void control_or_text(uint8_t b) override {
         switch (b) {
             case '\r':
                 carriage_return();
@@ -586,7 +581,7 @@ class PclPrinter : public SheetWriter {
         }
     }
 
-    bool escape(ByteReader& in) {
+    bool escape(ByteReader& in) override {
         uint8_t c = 0;
         if (!in.take(c)) return false;
         if (c >= 0x21 && c <= 0x2F) return parameterized(in, c);
