@@ -84,9 +84,11 @@ int run_print_command(std::span<const std::string_view> args) {
             return 1;
         }
     }
-    s.print.port_override = pdf.kind == PortKind::PdfFile
-                                ? pdf
-                                : parse_port_destination(out_path == "-" ? "/dev/stdout" : out_path, 1);
+    // OUT is a file, whatever it begins with: never a program to start.
+    s.print.port_override =
+        pdf.kind == PortKind::PdfFile
+            ? pdf
+            : PortDestination{PortKind::File, out_path == "-" ? "/dev/stdout" : out_path, {}};
     set_print_flag(s.options, PrintFlag::ToPrinter, 'Y');
     set_print_flag(s.options, PrintFlag::Selection, selection);
     const int result = print_return_job(s);

@@ -152,13 +152,6 @@ CursesTerminal::CursesTerminal(SCREEN* screen, KeyDecoder::Family family, const 
 
 CursesTerminal::~CursesTerminal() {
     suspend();
-    if (before_signal_end) {
-        try {
-            before_signal_end();
-        } catch (...) {
-            // The signal ends the program all the same.
-        }
-    }
     for (size_t i = 0; i < WATCHED_SIGNALS.size(); ++i)
         if (watching_[i]) sigaction(WATCHED_SIGNALS[i], &old_actions_[i], nullptr);
     delscreen(screen_);

@@ -63,6 +63,22 @@ TEST_F(PrintCommandTest, StandardOutputAndAFileGetTheSameBytes) {
     EXPECT_EQ(to_stdout.out.substr(to_stdout.out.size() - letters.out.size()), letters.out);
 }
 
+// OUT names a file whatever it begins with: "|touch X" is written as a file
+// of that name, and no program is started.
+TEST_F(PrintCommandTest, AnOutputNamedLikeAProgramIsAFile) {
+    const fs::path marker = fs::current_path() / "KESTRA-PORT-STARTED";
+    const std::string out = "|touch KESTRA-PORT-STARTED";
+    const fs::path written = fs::current_path() / out;
+    std::error_code ec;
+    fs::remove(marker, ec);
+    const ProgramResult r = batch({"print", file, out});
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_FALSE(fs::exists(marker));
+    EXPECT_TRUE(fs::exists(written));
+    fs::remove(written, ec);
+    fs::remove(marker, ec);
+}
+
 // The interactive job with the same settings, printing to file, writes the
 // bytes kestra-batch writes.
 TEST_F(PrintCommandTest, TheSameBytesAsThePrintJobOfTheProgram) {
