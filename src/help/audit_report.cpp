@@ -11,6 +11,7 @@
 #include "help/message_file.h"
 #include "screen/keyboard.h"
 #include "screen/message_line.h"
+#include "screen/screen_file.h"
 #include "session.h"
 
 namespace kestra {
@@ -22,12 +23,6 @@ constexpr int RETIREMENT_WORKSHEET = 11;
 
 bool blank(std::string_view text) { return text.find_first_not_of(std::string_view(" \0", 2)) == text.npos; }
 bool blank(char c) { return c == ' ' || c == '\0'; }
-
-void switch_menu_file(Session& s, const char* name) {
-    s.screen.store.menu_file = name;
-    s.screen.store.menu_loaded = false;
-    load_screen(s.screen, 0);
-}
 
 // The checks of the main form as the filing instructions ask for them.
 void main_form_checks(Session& s, std::vector<std::string>& codes) {
@@ -129,7 +124,7 @@ int write_audit_file(Session& s) {
 void audit_report(Session& s) {
     Screen& scr = s.screen;
     reset_keys(scr);
-    switch_menu_file(s, "NJSCRN3.S94");
+    use_menu_file(s.screen, "NJSCRN3.S94");
     set_key_label(scr, 2, label::PRINT);
     set_key_label(scr, 10, label::RETURN);
     draw_key_bar(scr);
@@ -144,7 +139,7 @@ void audit_report(Session& s) {
         read_key(scr);
         clear_status(scr);
     }
-    switch_menu_file(s, "NJSCRN1.S94");
+    use_menu_file(s.screen, "NJSCRN1.S94");
     s.machine.dos.remove(REPORT_FILE);
 }
 

@@ -6,6 +6,7 @@
 #include "screen/keyboard.h"
 #include "screen/menu.h"
 #include "screen/message_line.h"
+#include "screen/screen_file.h"
 #include "session.h"
 
 namespace kestra {
@@ -13,12 +14,6 @@ namespace kestra {
 namespace {
 
 constexpr int HELP_MENU_PAGE = 10;
-
-void switch_menu_file(Session& s, const char* name) {
-    s.screen.store.menu_file = name;
-    s.screen.store.menu_loaded = false;
-    load_screen(s.screen, 0);
-}
 
 void general_topic(Session& s, const char* file, int topic) {
     if (load_help(s, 0, file) == 1) view_help(s, topic);
@@ -36,7 +31,7 @@ void help_menu(Session& s, int page) {
     // make it the first general topic).
     scr.keys.hot_key_overrides[0] = {key::F2, key::F2};
 
-    switch_menu_file(s, "NJSCRN3.S94");
+    use_menu_file(s.screen, "NJSCRN3.S94");
     select_screen(scr, 0);
     draw_key_bar(scr);
     show_page(scr, 0, HELP_MENU_PAGE, 1);
@@ -66,7 +61,7 @@ void help_menu(Session& s, int page) {
         case key::F2: break;
         default: show_message(scr, 2); break;
     }
-    switch_menu_file(s, "NJSCRN1.S94");
+    use_menu_file(s.screen, "NJSCRN1.S94");
 }
 
 }  // namespace kestra

@@ -12,6 +12,7 @@
 #include "screen/keyboard.h"
 #include "screen/menu.h"
 #include "screen/message_line.h"
+#include "screen/screen_file.h"
 #include "screen/video.h"
 #include "session.h"
 
@@ -28,12 +29,6 @@ constexpr int FEES_PAGE = 12;
 constexpr int FEE_FIELDS = 10;  // form types 1 to 10
 constexpr int MSG_INVALID = 2;
 constexpr int MSG_NOT_CREATED = 43;
-
-bool use_menu_screen(Session& s, const std::string& name) {
-    s.screen.store.menu_file = name;
-    s.screen.store.menu_loaded = false;
-    return load_screen(s.screen, 0) == 1;
-}
 
 bool leaves(KeyCode choice) {
     return choice == key::ESC || choice == key::F10 || choice == 'Q' || choice == 'q';
@@ -173,8 +168,8 @@ void client_letter_menu(Session& s) {
 
 void correspondence_menu(Session& s) {
     const std::string previous = s.screen.store.menu_file;
-    if (!use_menu_screen(s, LETTERS_FILE)) {
-        use_menu_screen(s, previous);
+    if (!use_menu_file(s.screen, LETTERS_FILE)) {
+        use_menu_file(s.screen, previous);
         return;
     }
     for (;;) {
@@ -184,7 +179,7 @@ void correspondence_menu(Session& s) {
             case '2': client_letter_menu(s); break;
             default:
                 if (leaves(choice)) {
-                    use_menu_screen(s, previous);
+                    use_menu_file(s.screen, previous);
                     return;
                 }
                 show_message(s.screen, MSG_INVALID);

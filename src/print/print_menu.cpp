@@ -15,6 +15,7 @@
 #include "screen/keyboard.h"
 #include "screen/menu.h"
 #include "screen/message_line.h"
+#include "screen/screen_file.h"
 #include "screen/video.h"
 #include "session.h"
 
@@ -29,12 +30,6 @@ constexpr int MENU_PAGE = 2, SETUP_PAGE = 3, MODEL_PAGE = 4, CODES_PAGE = 5, SET
 constexpr int CODE_FIELDS = EDITABLE_CODES * EDIT_CODE_BYTES;
 
 bool leaves(KeyCode k) { return k == key::ESC || k == key::F10 || k == 'Q' || k == 'q'; }
-
-bool use_menu_file(Session& s, const char* name) {
-    s.screen.store.menu_file = name;
-    s.screen.store.menu_loaded = false;
-    return load_screen(s.screen, 0) == 1;
-}
 
 void menu_keys(Session& s) {
     reset_keys(s.screen);
@@ -283,8 +278,8 @@ SetupResult printer_setup_menu(Session& s) {
 }
 
 bool print_menu(Session& s) {
-    if (!use_menu_file(s, PRINT_FILE)) {
-        use_menu_file(s, MAIN_FILE);
+    if (!use_menu_file(s.screen, PRINT_FILE)) {
+        use_menu_file(s.screen, MAIN_FILE);
         return false;
     }
     bool start = false;
@@ -310,9 +305,9 @@ bool print_menu(Session& s) {
                 break;
             case '4':
                 // The job runs on the main menu file, as printing does.
-                use_menu_file(s, MAIN_FILE);
+                use_menu_file(s.screen, MAIN_FILE);
                 print_preview(s);
-                use_menu_file(s, PRINT_FILE);
+                use_menu_file(s.screen, PRINT_FILE);
                 break;
             case '5':
             case '6':
@@ -331,7 +326,7 @@ bool print_menu(Session& s) {
                 }
         }
     }
-    use_menu_file(s, MAIN_FILE);
+    use_menu_file(s.screen, MAIN_FILE);
     return start;
 }
 

@@ -61,6 +61,12 @@ void select_screen(Screen& s, int type) {
     if (type >= 0 && type < SCREEN_SLOTS) s.store.current_slot = type;
 }
 
+int use_menu_file(Screen& s, std::string_view name) {
+    s.store.menu_file = std::string(name);
+    s.store.menu_loaded = false;
+    return load_screen(s, 0);
+}
+
 int load_screen(Screen& s, int type) {
     if (type < 0 || type >= SCREEN_SLOTS) return 0;
     ScreenStore& st = s.store;

@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kestra {
@@ -115,6 +116,9 @@ struct ScreenStore {
 };
 
 int load_screen(Screen& s, int type);
+// Makes the named file the menu screen file and reads it afresh (help and
+// dialogs overwrite the loaded menu texts); 1 when it was read.
+int use_menu_file(Screen& s, std::string_view name);
 int read_screen_file(Screen& s, int type, const std::string& dos_path);
 void select_screen(Screen& s, int type);
 void cache_screen(Screen& s, int type);

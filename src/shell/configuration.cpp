@@ -13,6 +13,7 @@
 #include "screen/keyboard.h"
 #include "screen/menu.h"
 #include "screen/message_line.h"
+#include "screen/screen_file.h"
 #include "screen/video.h"
 #include "session.h"
 #include "shell/options_fields.h"
@@ -206,12 +207,6 @@ bool copy_file(DosFile& from, DosFile& to) {
 
 }  // namespace
 
-int use_menu_file(Session& s, const char* name) {
-    s.screen.store.menu_file = name;
-    s.screen.store.menu_loaded = false;
-    return load_screen(s.screen, 0);
-}
-
 void move_work_file(Session& s, const std::string& new_path) {
     Dos& dos = s.machine.dos;
     WorkFile& wf = s.forms.work_file;
@@ -242,7 +237,7 @@ void move_work_file(Session& s, const std::string& new_path) {
 void configuration_menu(Session& s) {
     Screen& scr = s.screen;
     page_key_context(s);
-    if (!use_menu_file(s, CONFIG_FILE)) {
+    if (!use_menu_file(s.screen, CONFIG_FILE)) {
         return;
     }
     std::vector<uint8_t> saved(2 * (SAVE_BOTTOM - SAVE_TOP + 1) * (SAVE_RIGHT - SAVE_LEFT + 1));
@@ -272,7 +267,7 @@ void configuration_menu(Session& s) {
             case 'Q':
             case 'q':
                 s.configuration.menu_item = 0;
-                use_menu_file(s, MAIN_FILE);
+                use_menu_file(s.screen, MAIN_FILE);
                 return;
             default: show_message(scr, 2); continue;
         }

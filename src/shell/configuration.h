@@ -14,7 +14,4 @@ void configuration_menu(Session& s);
 // one. When the new file cannot be written, the old file and name are kept.
 void move_work_file(Session& s, const std::string& new_path);
 
-// Makes a menu file the menu screen and loads it; 1 when it loaded.
-int use_menu_file(Session& s, const char* name);
-
 }  // namespace kestra

@@ -10,6 +10,7 @@
 #include "screen/keyboard.h"
 #include "screen/menu.h"
 #include "screen/message_line.h"
+#include "screen/screen_file.h"
 #include "screen/video.h"
 #include "session.h"
 #include "shell/configuration.h"
@@ -129,7 +130,7 @@ void other_programs_menu(Session& s) {
     Screen& scr = s.screen;
     Options& o = s.options;
     menu_key_context(s);
-    if (!use_menu_file(s, PROGRAMS_FILE)) {
+    if (!use_menu_file(s.screen, PROGRAMS_FILE)) {
         return;
     }
     std::vector<uint8_t> saved(2 * (SAVE_BOTTOM - SAVE_TOP + 1) * (SAVE_RIGHT - SAVE_LEFT + 1));
@@ -160,7 +161,7 @@ void other_programs_menu(Session& s) {
             case 'Q':
             case 'q':
                 s.configuration.programs_item = 0;
-                use_menu_file(s, MAIN_FILE);
+                use_menu_file(s.screen, MAIN_FILE);
                 return;
             default: show_message(scr, 2); break;
         }

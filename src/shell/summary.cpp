@@ -4,6 +4,7 @@
 
 #include "forms/layouts.h"
 #include "screen/keyboard.h"
+#include "screen/screen_file.h"
 #include "screen/video.h"
 #include "session.h"
 
@@ -13,12 +14,6 @@ namespace {
 
 constexpr int SUMMARY_PAGE = 9;
 constexpr int SUMMARY_FIELDS = 10;
-
-void switch_menu_file(Session& s, const char* name) {
-    s.screen.store.menu_file = name;
-    s.screen.store.menu_loaded = false;
-    load_screen(s.screen, 0);
-}
 
 // Byte offsets in the main form area of the ten amounts, -1 for a zero.
 std::array<int, SUMMARY_FIELDS> summary_offsets(bool resident) {
@@ -45,7 +40,7 @@ void show_summary(Session& s) {
     Screen& scr = s.screen;
     reset_keys(scr);
     set_key_label(scr, 10, label::RETURN);
-    switch_menu_file(s, "NJSCRN3.S94");
+    use_menu_file(s.screen, "NJSCRN3.S94");
 
     const bool resident = s.forms.entry(1).instance_count != 0;
     const auto offsets = summary_offsets(resident);
@@ -63,7 +58,7 @@ void show_summary(Session& s) {
     show_page(scr, 0, SUMMARY_PAGE, 1);
     read_key(scr);
 
-    switch_menu_file(s, "NJSCRN1.S94");
+    use_menu_file(s.screen, "NJSCRN1.S94");
 }
 
 }  // namespace kestra
