@@ -98,9 +98,6 @@ int run_help_command(std::span<const std::string_view> args);
 // file without --model) rendered to the PDF file OUT; prints the page count.
 int run_pdf_command(std::span<const std::string_view> args);
 
-// The printer model of the options file in the program directory of C:.
-char batch_printer_model(Session& s);
-
 // The PDF of printed pages written to a host file, replacing it only once
 // complete. False after printing the reason on standard error.
 struct PrintedPages;

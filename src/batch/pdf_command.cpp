@@ -8,31 +8,13 @@
 
 #include "batch/batch_commands.h"
 #include "print/pdf_renderer.h"
+#include "print/print_settings.h"
 #include "print/printer_language.h"
 #include "session.h"
-#include "shell/options_file.h"
+#include "shell/start_up.h"
 #include "text/conversions.h"
 
 namespace kestra {
-
-char batch_printer_model(Session& s) {
-    if (auto f = s.machine.dos.open(join_path(s.shell.program_dir, "RI94.OPT", ""), OpenMode::Read))
-        read_options(s, *f);
-    return s.options.printer.empty() ? '2' : s.options.printer[0];
-}
-
-static bool write_host_file_replacing(const std::string& path, const std::string& bytes) {
-    const std::string temporary = path + ".$$$";
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    std::error_code ec;
-    if (!out || (std::filesystem::rename(temporary, path, ec), ec)) {
-        std::filesystem::remove(temporary, ec);
-        return false;
-    }
-    return true;
-}
 
 bool write_pdf_to_host(const PrintedPages& pages, const std::string& path) {
     std::string pdf, error;
@@ -40,8 +22,9 @@ bool write_pdf_to_host(const PrintedPages& pages, const std::string& path) {
         std::cerr << "kestra-batch: " << path << ": " << error << "\n";
         return false;
     }
-    if (!write_host_file_replacing(path, pdf)) {
-        std::cerr << "kestra-batch: " << path << ": cannot be written\n";
+    std::string why;
+    if (!replace_host_file(path, pdf, why)) {
+        std::cerr << "kestra-batch: " << path << ": cannot be written (" << why << ")\n";
         return false;
     }
     return true;
@@ -66,13 +49,16 @@ int run_pdf_command(std::span<const std::string_view> args) {
         return 1;
     }
     const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    char printer_model = model.empty() ? '\0' : model[0];
-    if (printer_model == '\0') {
+    char model_code = model.empty() ? '\0' : model[0];
+    if (model_code == '\0') {
+        // The printer model of the settings in the program directory.
         Session s;
         map_drives_from_environment(s.machine.dos, KESTRA_DATA_DIR);
-        printer_model = batch_printer_model(s);
+        enter_program_directory(s);
+        read_or_default_options(s, false);
+        model_code = printer_model(s.options);
     }
-    const PrintedPages pages = lay_out_printer_bytes(bytes, printer_language(printer_model));
+    const PrintedPages pages = lay_out_printer_bytes(bytes, printer_language(model_code));
     if (pages.truncated) std::cerr << "kestra-batch: " << in_path << ": too long, the rest is left out\n";
     if (!write_pdf_to_host(pages, std::string(files[1]))) return 1;
     std::cout << pages.pages.size() << " pages\n";

@@ -6,6 +6,7 @@
 
 #include "batch/batch_commands.h"
 #include "batch/federal_text.h"
+#include "platform/dos.h"
 
 namespace kestra {
 
@@ -27,25 +28,9 @@ int run_r94_command(std::span<const std::string_view> args) {
         return 1;
     }
     // Written beside the target first, so that a failed write leaves no half file.
-    const std::filesystem::path out{std::string(args[1])};
-    std::filesystem::path temporary = out;
-    temporary += ".tmp";
-    {
-        std::ofstream f(temporary, std::ios::binary | std::ios::trunc);
-        f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        f.close();
-        if (!f) {
-            std::error_code ignored;
-            std::filesystem::remove(temporary, ignored);
-            std::cerr << "kestra-batch: cannot write " << args[1] << "\n";
-            return 1;
-        }
-    }
-    std::error_code ec;
-    std::filesystem::rename(temporary, out, ec);
-    if (ec) {
-        std::filesystem::remove(temporary, ec);
-        std::cerr << "kestra-batch: cannot write " << args[1] << "\n";
+    std::string why;
+    if (!replace_host_file(std::string(args[1]), bytes, why)) {
+        std::cerr << "kestra-batch: cannot write " << args[1] << " (" << why << ")\n";
         return 1;
     }
     return 0;

@@ -585,22 +585,23 @@ void map_drives_from_environment(Dos& dos, const fs::path& shipped_data) {
     }
 }
 
-bool replace_host_file(const fs::path& path, const std::vector<uint8_t>& bytes, std::string& why) {
-    const fs::path temporary = path.string() + ".$$$";
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+bool replace_host_file(const fs::path& path, std::string_view bytes, std::string& why) {
+    std::string temporary = path.string() + ".XXXXXX";
+    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0) {
         why = std::strerror(errno);
         return false;
     }
     size_t done = 0;
     bool ok = true;
+    errno = 0;
     while (ok && done < bytes.size()) {
         const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
         if (n > 0) done += static_cast<size_t>(n);
         else if (n < 0 && errno == EINTR) continue;
         else ok = false;
     }
-    ok = ok && ::fsync(fd) == 0;
+    ok = ok && ::fchmod(fd, 0644) == 0 && ::fsync(fd) == 0;
     if (!ok) why = errno == 0 ? "the disk is full" : std::strerror(errno);
     ok = ::close(fd) == 0 && ok;
     if (ok && ::rename(temporary.c_str(), path.c_str()) != 0) {

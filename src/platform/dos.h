@@ -209,13 +209,16 @@ void map_drives_from_environment(Dos& dos, const std::filesystem::path& shipped_
 // The host directory of drive C: as the environment gives it.
 std::filesystem::path default_working_area();
 
-// Puts the bytes in the place of a host file (for the batch tool, which
-// names host paths): written to path + ".$$$", flushed to the disk, renamed
-// over the file in one step and the directory entry flushed, so the file is
-// always the whole old or the whole new one. False (nothing changed) with
-// the reason in why.
-bool replace_host_file(const std::filesystem::path& path, const std::vector<uint8_t>& bytes,
-                       std::string& why);
+// Puts the bytes in the place of a host file: written to a new temporary
+// file beside it, flushed to the disk, renamed over the file in one step and
+// the directory entry flushed, so the file is always the whole old or the
+// whole new one. False (nothing changed) with the reason in why.
+bool replace_host_file(const std::filesystem::path& path, std::string_view bytes, std::string& why);
+inline bool replace_host_file(const std::filesystem::path& path, const std::vector<uint8_t>& bytes,
+                              std::string& why) {
+    return replace_host_file(
+        path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), why);
+}
 
 // Whether another process holds the lock of a host file.
 bool host_file_locked(const std::filesystem::path& path);

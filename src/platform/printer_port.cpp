@@ -162,29 +162,6 @@ bool pdf_destination_file(const PortDestination& d, std::string_view name, Dos& 
     }
 }
 
-bool replace_host_file(const std::string& path, std::string_view bytes) {
-    std::string temporary = path + ".XXXXXX";
-    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
-    if (fd < 0) return false;
-    bool ok = true;
-    const char* p = bytes.data();
-    size_t n = bytes.size();
-    while (ok && n > 0) {
-        const ssize_t w = ::write(fd, p, n);
-        if (w < 0 && errno == EINTR) continue;
-        ok = w > 0;
-        if (ok) {
-            p += w;
-            n -= static_cast<size_t>(w);
-        }
-    }
-    ok = ok && ::fchmod(fd, 0644) == 0 && ::fsync(fd) == 0;
-    ok = ::close(fd) == 0 && ok;
-    if (ok && ::rename(temporary.c_str(), path.c_str()) == 0) return true;
-    ::unlink(temporary.c_str());
-    return false;
-}
-
 PrinterPort::~PrinterPort() { close(); }
 
 bool PrinterPort::open(const PortDestination& d, Dos& dos) {

@@ -52,9 +52,6 @@ PortDestination port_destination(int port);
 // program. A missing directory is created; false when the destination
 // cannot be written.
 bool pdf_destination_file(const PortDestination& d, std::string_view name, Dos& dos, std::string& file);
-// Writes the bytes to the host file through a temporary file beside it that
-// replaces it once complete; false when it cannot be written.
-bool replace_host_file(const std::string& path, std::string_view bytes);
 
 // One open port. Bytes are gathered and handed on in blocks; a failed open
 // or write makes the port not ready, and everything after that is dropped.

@@ -44,7 +44,8 @@ bool deliver_to_file(Session& s, const std::string& pdf, std::string& file) {
         if (!path) return false;
         host = path->string();
     }
-    return replace_host_file(host, pdf);
+    std::string why;
+    return replace_host_file(host, pdf, why);
 }
 
 }  // namespace

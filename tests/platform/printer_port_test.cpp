@@ -134,9 +134,10 @@ TEST(PrinterPort, AReplacedFileIsWholeOrUntouched) {
     TempDir tmp;
     const std::string path = (tmp / "TAX.PDF").string();
     write_file(path, "old");
-    ASSERT_TRUE(replace_host_file(path, "new contents"));
+    std::string why;
+    ASSERT_TRUE(replace_host_file(path, "new contents", why)) << why;
     EXPECT_EQ(read_file(path), "new contents");
-    EXPECT_FALSE(replace_host_file((tmp / "none" / "TAX.PDF").string(), "x"));
+    EXPECT_FALSE(replace_host_file((tmp / "none" / "TAX.PDF").string(), "x", why));
     size_t entries = 0;
     for ([[maybe_unused]] const auto& e : fs::directory_iterator(tmp.path())) ++entries;
     EXPECT_EQ(entries, 1u);  // no temporary left behind
