@@ -251,7 +251,6 @@ bool start_batch_return(Session& s, int main_type) {
     if (!open_batch_session(s)) {
         return false;
     }
-    install_form_hooks(s);
     if (prepare_work_file(s, true) != 1 || new_return(s, main_type) != 1) {
         std::cerr << "kestra-batch: a new return cannot be started\n";
         return false;

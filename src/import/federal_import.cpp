@@ -58,7 +58,6 @@ int import_federal_return(Session& s, const ByteSource& source, int user_instanc
     const int copy = t.valid(user_instance) ? t[user_instance].copy : 1;
 
     FederalValues v;
-    reset_federal_values(v);
     blank_mapped_fields(s);
     apply_records(s, *file, v);
     derive_federal_values(s, v);

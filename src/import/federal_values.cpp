@@ -136,8 +136,6 @@ bool is_instate_code(const std::string& code) {
            (starts_with_nocase(code, "NJ") || starts_with_nocase(code, "XX"));
 }
 
-void reset_federal_values(FederalValues& v) { v = FederalValues{}; }
-
 void collect_federal_value(FederalValues& v, int form_code, int field, const FederalValue& value,
                            bool whole_dollars) {
     StatementValues& st = v.statement;

@@ -89,9 +89,6 @@ struct FederalValues {
 // "NJ" or "XX" without regard to case.
 bool is_instate_code(const std::string& code);
 
-// Every value 0, the boxes a space, the list, sums and statement values empty.
-void reset_federal_values(FederalValues& v);
-
 // One field record of federal form form_code, after the mapping tables'
 // entries were applied. Amounts pass through whole-dollar rounding when
 // whole_dollars is set.

@@ -22,7 +22,6 @@ namespace {
 const std::string EIGHT_SPACES(8, ' ');
 
 // Main form values the items read (the same bytes in both main types).
-constexpr TextRef TP_FIRST = f1::text(0);
 constexpr TextRef CITY = f1::text(17);
 constexpr TextRef STATE = f1::text(18);
 constexpr TextRef ZIP = f1::text(19);

@@ -257,7 +257,6 @@ int print_return(Session& s) {
         p.printed.fill(' ');
         p.instance_copies.fill(' ');
         for (const PrintListEntry& e : p.print_list) {
-            p.printed[static_cast<size_t>(e.instance)] = ' ';
             p.instance_copies[static_cast<size_t>(e.instance)] = e.copies;
         }
         build_name_lines(s);

@@ -71,7 +71,6 @@ struct PrintState {
     char form_class = 'N';
     int form_type = 0;      // the form being printed
     int form_instance = 0;  // its instance, 0 under blank forms
-    std::string form_title;
 
     // The page interpreter.
     char current_section = '1';

@@ -19,16 +19,12 @@ namespace {
 
 constexpr std::string_view UNNAMED = "NONAME";
 
-std::string trimmed(std::string name) {
-    while (!name.empty() && name.back() == ' ') name.pop_back();
-    return name;
-}
-
 }  // namespace
 
 void write_recovery_file(Session& s) {
     if (!is_main_type(s.forms.instances[0].type) || s.forms.saved) return;
-    std::string name = trimmed(s.shell.return_name);
+    std::string name = s.shell.return_name;
+    trim_right(name);
     if (name.empty()) name = UNNAMED;
     std::vector<uint8_t> bytes;
     if (encode_return(s, bytes) != 0) return;

@@ -1,5 +1,6 @@
 #include "returns/return_lock.h"
 
+#include "screen/message_line.h"
 #include "screen/video.h"
 #include "session.h"
 
@@ -20,13 +21,7 @@ bool lock_return_file(Session& s, std::string_view dos_path) {
 
 bool take_file_lock(Session& s, std::string_view dos_path, std::unique_ptr<FileLock>& held) {
     if (s.machine.dos.lock(dos_path, held) != LockResult::InUse) return true;
-    Screen& scr = s.screen;
-    scr.current_attr = scr.roles.line_clear;
-    clear_window(scr, 0, 24, 1, 24, 53);
-    scr.current_attr = scr.roles.message;
-    put_text(scr, 24, 3, IN_USE);
-    scr.machine.bell();
-    scr.message_showing = true;
+    show_message_text(s.screen, IN_USE);
     return false;
 }
 
