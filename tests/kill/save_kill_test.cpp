@@ -72,16 +72,20 @@ TEST_F(SaveKillTest, EveryReturnFileIsWholeAfterEachKill) {
     std::mt19937 random(1994);
     const int kills = kills_asked();
     int survived = 0;
+    std::set<std::string> seen;  // the versions the killed saves left
     for (int k = 0; k < kills; ++k) {
         const pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) work(static_cast<unsigned>(k));
-        usleep(static_cast<useconds_t>(random() % 4000));
+        usleep(static_cast<useconds_t>(random() % 10000));
         kill(child, SIGKILL);
         int status = 0;
         waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
+            << "kill " << k << ": the saves stopped by themselves";
         ASSERT_TRUE(fs::exists(data / "SMITH.NJ4")) << "kill " << k;
         ASSERT_TRUE(whole(data / "SMITH.NJ4")) << "kill " << k << ": the return is torn";
+        seen.insert(read_file(data / "SMITH.NJ4"));
         for (const fs::path& p : {data / "SMITH.BNJ", a / "SMITH.NJ4"}) {
             if (fs::exists(p)) {
                 ASSERT_TRUE(whole(p)) << "kill " << k << ": " << p << " is torn";
@@ -89,6 +93,9 @@ TEST_F(SaveKillTest, EveryReturnFileIsWholeAfterEachKill) {
         }
         ++survived;
     }
+    // The kills fell while saves were going on: the return was saved anew
+    // before some of them (it starts as version 0).
+    EXPECT_GT(seen.size(), 1u) << "no kill came after a save";
     RecordProperty("kills_survived", survived);
     std::printf("%d kills survived\n", survived);
 }
