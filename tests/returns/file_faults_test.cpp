@@ -196,13 +196,19 @@ TEST_F(FileFaultsTest, RestoreKeepsTheReturnUnlessTheWholeBackupTakesItsPlace) {
 TEST_F(FileFaultsTest, WorkFileFaultsAreReported) {
     for (const FileFault f :
          {FileFault::NoSpace, FileFault::ShortWrite, FileFault::IoError, FileFault::DriveGone}) {
-        for (int nth = 1; nth <= 4; ++nth) {
-            test::ReturnSession fresh{1};
+        int reported = 0;
+        for (int nth = 1; nth <= 16; ++nth) {
+            test::ReturnSession fresh{1, 1};  // mode 1: every access opens the work file
             Session& t = fresh.s;
             t.machine.dos.faults = &faults;
             faults.arm(f, nth);
-            add_form(t, 5);
-            add_form(t, 5);
+            // Two copies, each made resident in turn: the other goes to the
+            // work file and comes back from it.
+            const int first = add_form(t, 5);
+            const int second = add_form(t, 5);
+            load_form_screen(t, 5);
+            select_copy(t, 5, second);
+            select_copy(t, 5, first);
             ASSERT_EQ(load_form_screen(t, 1), 1);
             faults.disarm();
             const std::string what = std::string(fault_name(f)) + " at call " + std::to_string(nth);
@@ -210,9 +216,15 @@ TEST_F(FileFaultsTest, WorkFileFaultsAreReported) {
             // leaves no message (the screen is read again when needed).
             EXPECT_TRUE(row24(t).empty() || row24(t) == "Error with temp storage file")
                 << what << ": " << row24(t);
+            if (!row24(t).empty()) ++reported;
             std::vector<uint8_t> b;
             EXPECT_EQ(encode_return(t, b), 0) << what;
             t.machine.dos.faults = nullptr;
+        }
+        // An I/O error strikes reads, and a slot known in memory is read
+        // without the file; every other fault meets a write of the work file.
+        if (f != FileFault::IoError) {
+            EXPECT_GT(reported, 0) << fault_name(f) << " struck the work file in none of its calls";
         }
     }
 }
