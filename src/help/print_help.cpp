@@ -4,6 +4,7 @@
 
 #include "help/help_text.h"
 #include "print/name_lines.h"
+#include "print/print_job.h"
 #include "print/print_output.h"
 #include "print/print_settings.h"
 #include "session.h"
@@ -23,17 +24,14 @@ std::string heading(const Session& s) {
     return year + "HELP";
 }
 
-bool blank_name(const std::string& name) { return name.find_first_not_of(' ') == std::string::npos; }
-
 }  // namespace
 
 void print_help_text(Session& s) {
-    for (int i = 0; i < JOB_MODE_FLAGS; ++i)
-        set_print_flag(s.options, static_cast<PrintFlag>(static_cast<size_t>(PrintFlag::JobModes) + i), 'N');
+    start_job(s);
     build_name_lines(s);
     // The print output file is named after the return; a return without a
     // name prints as TAX. The return keeps its own name.
-    s.print.return_name = blank_name(s.shell.return_name) ? "TAX     " : s.shell.return_name;
+    s.print.return_name = print_name_of(s.shell.return_name);
 
     if (!check_printer_ready(s)) return;
     open_print_output(s);

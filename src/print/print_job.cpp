@@ -57,12 +57,6 @@ char form_class_of(const Session& s, int type) {
     return s.forms.entry(type).is_worksheet() ? 'Y' : 'N';
 }
 
-// Every print job starts with the three job mode flags off.
-void start_job(Session& s) {
-    for (int i = 0; i < JOB_MODE_FLAGS; ++i)
-        set_print_flag(s.options, static_cast<PrintFlag>(static_cast<size_t>(PrintFlag::JobModes) + i), 'N');
-}
-
 // A list over rows 6 to 21 in the frame 3,4 to 22,80 where a digit typed
 // against a row is its number of copies.
 PickList copies_list(int page) {
@@ -183,6 +177,15 @@ std::vector<uint8_t> read_print_file(DosFile& f) {
 }
 
 }  // namespace
+
+void start_job(Session& s) {
+    for (int i = 0; i < JOB_MODE_FLAGS; ++i)
+        set_print_flag(s.options, static_cast<PrintFlag>(static_cast<size_t>(PrintFlag::JobModes) + i), 'N');
+}
+
+std::string print_name_of(const std::string& return_name) {
+    return blank(return_name) ? NO_NAME : padded_name(return_name);
+}
 
 int print_form(Session& s, int instance_or_type) {
     PrintState& p = s.print;
@@ -312,7 +315,7 @@ void print_job_pages(Session& s, const std::vector<std::string>& names) {
         return;
     }
     if (names.empty()) {
-        s.print.return_name = blank(s.shell.return_name) ? NO_NAME : padded_name(s.shell.return_name);
+        s.print.return_name = print_name_of(s.shell.return_name);
         build_setup_bytes(s);
         print_return(s);
         return;
@@ -328,7 +331,7 @@ void print_job_pages(Session& s, const std::vector<std::string>& names) {
 int print_return_job(Session& s) {
     start_job(s);
     if (!check_printer_ready(s)) return 27;
-    s.print.return_name = blank(s.shell.return_name) ? NO_NAME : padded_name(s.shell.return_name);
+    s.print.return_name = print_name_of(s.shell.return_name);
     s.print.output_open = false;
     build_setup_bytes(s);
     int result = 1;

@@ -10,6 +10,11 @@ namespace kestra {
 class Session;
 
 // The main menu's batch printing over the returns marked in the list.
+// Every print job starts with the three job mode flags off.
+void start_job(Session& s);
+// The name a return prints under: its own, or TAX for a return without one.
+std::string print_name_of(const std::string& return_name);
+
 void print_marked_returns(Session& s);
 // F7 and the action menu inside a return; the form screen is restored after.
 void print_current_return(Session& s);
