@@ -7,6 +7,7 @@
 
 #include "letters/letter_text.h"
 #include "letters/merge_fields.h"
+#include "text/conversions.h"
 
 namespace kestra {
 
@@ -52,8 +53,6 @@ std::string merge_line(Session& s, int i, const std::string& in, LetterBytes& te
     return out;
 }
 
-bool blank(const std::string& line) { return line.find_first_not_of(' ') == std::string::npos; }
-
 }  // namespace
 
 void merge_letter_text(Session& s, LetterBytes& text) {
@@ -62,7 +61,7 @@ void merge_letter_text(Session& s, LetterBytes& text) {
     for (int i = 0; i < LETTER_LINES; ++i) {
         const std::string in = letter_line(text, i);
         const std::string out = merge_line(s, i, in, text, absorb);
-        if (!blank(out) || blank(in)) kept.push_back(out);
+        if (!is_blank(out) || is_blank(in)) kept.push_back(out);
     }
     for (int i = 0; i < LETTER_LINES; ++i)
         set_letter_line(text, i,

@@ -25,18 +25,13 @@ constexpr int MONEY_WIDTH = 8;
 constexpr int FIRST_TITLE_COLUMN = 10;
 constexpr int SECOND_TITLE_COLUMN = 40;
 
-std::string trimmed(std::string text) {
-    trim_right(text);
-    return text;
-}
-
 bool resident(const Session& s) { return s.forms.instances[0].type != 2; }
 
 // A text field of the main form by its index, trailing spaces removed; the
 // names and addresses lie at the same places on both main forms.
 std::string main_text(const Session& s, int index) {
     const TextRef ref = resident(s) ? f1::text(index) : f2::text(index);
-    return trimmed(read_value(s.forms.main_area.data(), ref));
+    return trimmed_right(read_value(s.forms.main_area.data(), ref));
 }
 
 std::string two_digits(int v) {
@@ -48,8 +43,8 @@ std::string two_digits(int v) {
 // City, state and ZIP code; empty when all three are, rather than a comma
 // alone on the line.
 std::string city_line(const std::string& city, const std::string& state, const std::string& zip) {
-    const std::string line = trimmed(city) + ", " + state + "   " + zip;
-    return line.find_first_not_of(", ") == std::string::npos ? std::string{} : trimmed(line);
+    const std::string line = trimmed_right(city) + ", " + state + "   " + zip;
+    return line.find_first_not_of(", ") == std::string::npos ? std::string{} : trimmed_right(line);
 }
 
 // "$" and the amount with two decimals and thousands separators, right
@@ -79,9 +74,9 @@ struct NamedField {
 
 const std::vector<NamedField>& plain_fields() {
     static const std::vector<NamedField> fields = {
-        {"JNAME", [](Session& s) { return trimmed(s.print.name_lines.joint); }},
-        {"TNAME", [](Session& s) { return trimmed(s.print.name_lines.taxpayer); }},
-        {"SNAME", [](Session& s) { return trimmed(s.print.name_lines.spouse); }},
+        {"JNAME", [](Session& s) { return trimmed_right(s.print.name_lines.joint); }},
+        {"TNAME", [](Session& s) { return trimmed_right(s.print.name_lines.taxpayer); }},
+        {"SNAME", [](Session& s) { return trimmed_right(s.print.name_lines.spouse); }},
         {"NAME", [](Session& s) { return main_text(s, 1); }},
         {"TSSN", [](Session& s) { return main_text(s, 2); }},
         {"EIN", [](Session& s) { return main_text(s, 2); }},
@@ -99,15 +94,15 @@ const std::vector<NamedField>& plain_fields() {
              return city_line(main_text(s, 17), read_value(s.forms.main_area.data(), state),
                               main_text(s, 19));
          }},
-        {"PNAME", [](Session& s) { return trimmed(s.options.preparer_name); }},
-        {"PFIRM", [](Session& s) { return trimmed(s.options.firm_name); }},
-        {"PADDR", [](Session& s) { return trimmed(s.options.preparer_address); }},
+        {"PNAME", [](Session& s) { return trimmed_right(s.options.preparer_name); }},
+        {"PFIRM", [](Session& s) { return trimmed_right(s.options.firm_name); }},
+        {"PADDR", [](Session& s) { return trimmed_right(s.options.preparer_address); }},
         {"PCITY",
          [](Session& s) {
              const Options& o = s.options;
              return city_line(o.preparer_city, o.preparer_state, o.preparer_zip);
          }},
-        {"PPHONE", [](Session& s) { return trimmed(s.options.preparer_phone); }},
+        {"PPHONE", [](Session& s) { return trimmed_right(s.options.preparer_phone); }},
         {"DATE", date_in_words},
         {"FEE", [](Session& s) { return money(compute_client_fee(s)); }},
         {"OVERPD", [](Session& s) { return money(main_amount(s, f1::overpayment, f2::overpayment)); }},
@@ -197,7 +192,7 @@ void write_forms_list(Session& s, int line, LetterBytes& text) {
 std::string merge_field_value(Session& s, int line, std::string_view name, LetterBytes& text) {
     if (name == "CONTENTS") {
         write_forms_list(s, line, text);
-        return trimmed(letter_line(text, line));
+        return trimmed_right(letter_line(text, line));
     }
     for (const NamedField& f : plain_fields())
         if (f.name == name) return f.text(s);

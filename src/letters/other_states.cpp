@@ -43,11 +43,6 @@ std::optional<std::array<uint8_t, count>> comma_numbers(std::string_view text) {
     return out;
 }
 
-std::string trimmed(std::string text) {
-    trim_right(text);
-    return text;
-}
-
 bool amount_kind(uint8_t kind_code) {
     const char k = field_kind_letter(kind_code);
     return k == '$' || k == 'X' || k == 'Z';
@@ -90,7 +85,7 @@ void apply_link_line(OtherStateRecord& r, std::string_view line) {
             r.extension = "." + code + TAX_YEAR_DIGIT;
             break;
         }
-        case 'N': r.state_name = trimmed(std::string(value.substr(0, STATE_NAME_WIDTH))); break;
+        case 'N': r.state_name = trimmed_right(std::string(value.substr(0, STATE_NAME_WIDTH))); break;
         case 'M': {
             const auto n = comma_numbers<6>(value);
             if (!n || r.mappings.size() >= MAX_AMOUNT_MAPPINGS) break;
@@ -160,14 +155,14 @@ void load_other_state(Session& s, int n) {
     r.fee = 0;
     r.amounts.fill(0);
     r.quarterly.fill(0);
-    const std::string program_dir = trimmed(slot.directory);
-    const std::string return_dir = trimmed(slot.text);
+    const std::string program_dir = trimmed_right(slot.directory);
+    const std::string return_dir = trimmed_right(slot.text);
     Dos& dos = s.machine.dos;
     if (slot.code != r.state_code) read_link_file(dos, r, program_dir);
 
     // The companion return takes the current return's name; a name or an
     // extension that is not a plain DOS file name would reach another file.
-    const std::string base = trimmed(s.shell.return_name);
+    const std::string base = trimmed_right(s.shell.return_name);
     if (base.empty() || r.extension.empty() || !is_dos_file_name(base + r.extension)) return;
     std::unique_ptr<DosFile> in =
         dos.open(join_path(return_dir.empty() ? program_dir : return_dir, base, r.extension), OpenMode::Read);

@@ -29,11 +29,6 @@ constexpr const char* SHIPPED_DIRECTORY = "B:\\";
 
 bool is_section(char section) { return section >= FIRST_SECTION && section <= LAST_SECTION; }
 
-std::string without_trailing_spaces(std::string line) {
-    trim_right(line);
-    return line;
-}
-
 bool copy_whole_file(DosFile& from, DosFile& to) {
     std::array<char, 4096> buf;
     for (;;) {
@@ -88,8 +83,7 @@ bool save_template_section(Session& s, char section, const LetterBytes& text) {
     return write_through_temporary(s.machine.dos, template_file_name(section), [&](DosFile& out) {
         if (!out.write_text(section_name(section)) || !out.write_text("\r\n")) return false;
         for (int i = 0; i < LETTER_LINES; ++i)
-            if (!out.write_text(without_trailing_spaces(letter_line(text, i))) || !out.write_text("\r\n"))
-                return false;
+            if (!out.write_text(trimmed_right(letter_line(text, i))) || !out.write_text("\r\n")) return false;
         return true;
     });
 }

@@ -5,6 +5,7 @@
 
 #include "forms/field_values.h"
 #include "session.h"
+#include "text/conversions.h"
 
 namespace kestra {
 
@@ -14,13 +15,6 @@ constexpr TextRef TP_FIRST = f1::text(0);
 constexpr TextRef TP_LAST = f1::text(1);
 constexpr TextRef SP_FIRST = f1::text(8);
 constexpr TextRef SP_LAST = f1::text(9);
-
-std::string trimmed(std::string t) {
-    t.erase(t.find_last_not_of(' ') + 1);
-    return t;
-}
-
-bool blank(const std::string& t) { return t.find_first_not_of(' ') == std::string::npos; }
 
 // The surname part of a last name: up to its first comma, else its first
 // blank, else all of it.
@@ -40,22 +34,22 @@ void build_name_lines(Session& s) {
     const std::string sp_last = read_value(m, SP_LAST);
     NameLines& n = s.print.name_lines;
 
-    std::string joint = trimmed(trimmed(tp_last) + ", " + tp_first);
-    if (!blank(sp_first)) {
+    std::string joint = trimmed_right(trimmed_right(tp_last) + ", " + tp_first);
+    if (!is_blank(sp_first)) {
         const size_t k1 = surname_length(tp_last);
         const size_t k2 = surname_length(sp_last);
-        joint += " & " + trimmed(sp_first) + " ";
+        joint += " & " + trimmed_right(sp_first) + " ";
         if (k2 > 0 && (k1 != k2 || tp_last.compare(0, k1, sp_last, 0, k1) != 0)) joint += sp_last;
-        joint = trimmed(joint);
+        joint = trimmed_right(joint);
     }
     if (joint.size() > JOINT_NAME_MAX) joint.resize(JOINT_NAME_MAX);
     n.joint = joint;
-    n.taxpayer = trimmed(trimmed(tp_last) + ", " + tp_first);
-    if (blank(sp_first)) {
+    n.taxpayer = trimmed_right(trimmed_right(tp_last) + ", " + tp_first);
+    if (is_blank(sp_first)) {
         n.spouse.assign(1, ' ');
     } else {
-        const std::string& last = blank(sp_last) ? tp_last : sp_last;
-        n.spouse = trimmed(trimmed(last) + ", " + sp_first);
+        const std::string& last = is_blank(sp_last) ? tp_last : sp_last;
+        n.spouse = trimmed_right(trimmed_right(last) + ", " + sp_first);
     }
 }
 

@@ -36,17 +36,10 @@ constexpr int PENSION_TYPE = 12;
 
 enum PreparerItem { FIRM = 1, EIN, NAME, ADDRESS, PCITY, PSTATE, PZIP, SSN, PHONE };
 
-std::string trimmed(std::string t) {
-    t.erase(t.find_last_not_of(' ') + 1);
-    return t;
-}
-
 std::string cut(std::string t, size_t n) {
     if (t.size() > n) t.resize(n);
     return t;
 }
-
-bool blank(const std::string& t) { return t.find_first_not_of(' ') == std::string::npos; }
 
 std::string today(Session& s) {
     const DateTime now = s.machine.clock.now();
@@ -125,8 +118,8 @@ std::string qualification(Session& s, int first, bool opposite) {
 std::string extension_address(Session& s) {
     if (load_form_screen(s, BALANCE_DUE_TYPE) != 1) return {};
     const uint8_t* d = s.forms.data_block(BALANCE_DUE_TYPE);
-    return trimmed(read_text(d + EXT_CITY, EXT_CITY_LEN)) + ", " + read_text(d + EXT_STATE, EXT_STATE_LEN) +
-           " " + read_text(d + EXT_ZIP, EXT_ZIP_LEN);
+    return trimmed_right(read_text(d + EXT_CITY, EXT_CITY_LEN)) + ", " +
+           read_text(d + EXT_STATE, EXT_STATE_LEN) + " " + read_text(d + EXT_ZIP, EXT_ZIP_LEN);
 }
 
 // Field 0 of the form being printed chooses the taxpayer ("1") or the spouse ("2").
@@ -146,7 +139,9 @@ const std::array<NamedItem, 49>& item_table() {
         {"PADRX",
          [](Session& s) {
              const Preparer p{s};
-             return cut(trimmed(p.item(ADDRESS)) + " " + trimmed(p.item(PCITY)) + " " + p.item(PSTATE), 40);
+             return cut(
+                 trimmed_right(p.item(ADDRESS)) + " " + trimmed_right(p.item(PCITY)) + " " + p.item(PSTATE),
+                 40);
          }},
         {"PSE",
          [](Session& s) {
@@ -164,7 +159,7 @@ const std::array<NamedItem, 49>& item_table() {
          [](Session& s) {
              const Preparer p{s};
              const std::string ein = p.item(EIN);
-             return blank(ein) ? p.item(SSN) : ein;
+             return is_blank(ein) ? p.item(SSN) : ein;
          }},
         {"PPH", [](Session& s) { return Preparer{s}.item(PHONE); }},
         {"PREPDATE",
@@ -181,19 +176,20 @@ const std::array<NamedItem, 49>& item_table() {
         {"TSDATE",
          [](Session& s) {
              const bool show =
-                 print_flag_yes(s.options, PrintFlag::SignatureDates) && !blank(main_text(s, SP_FIRST));
+                 print_flag_yes(s.options, PrintFlag::SignatureDates) && !is_blank(main_text(s, SP_FIRST));
              return show ? today(s) : EIGHT_SPACES;
          }},
         {"PACSZ",
          [](Session& s) {
              const Preparer p{s};
-             return trimmed(trimmed(p.item(ADDRESS)) + ", " + trimmed(p.item(PCITY)) + " " +
-                            trimmed(p.item(PSTATE)) + " " + p.item(PZIP));
+             return trimmed_right(trimmed_right(p.item(ADDRESS)) + ", " + trimmed_right(p.item(PCITY)) + " " +
+                                  trimmed_right(p.item(PSTATE)) + " " + p.item(PZIP));
          }},
         {"PCSZ35",
          [](Session& s) {
              const Preparer p{s};
-             return cut(trimmed(p.item(PCITY)) + " " + trimmed(p.item(PSTATE)) + " " + trimmed(p.item(PZIP)),
+             return cut(trimmed_right(p.item(PCITY)) + " " + trimmed_right(p.item(PSTATE)) + " " +
+                            trimmed_right(p.item(PZIP)),
                         35);
          }},
         {"NAME", [](Session& s) { return s.print.name_lines.joint; }},
@@ -201,10 +197,11 @@ const std::array<NamedItem, 49>& item_table() {
         {"SNAME", [](Session& s) { return s.print.name_lines.spouse; }},
         {"CITY",
          [](Session& s) {
-             return trimmed(main_text(s, CITY)) + ", " + main_text(s, STATE) + "   " + main_text(s, ZIP);
+             return trimmed_right(main_text(s, CITY)) + ", " + main_text(s, STATE) + "   " +
+                    main_text(s, ZIP);
          }},
-        {"ADR", [](Session& s) { return trimmed(main_text(s, f1::street_address)); }},
-        {"CNTY", [](Session& s) { return trimmed(main_text(s, f1::county_code)); }},
+        {"ADR", [](Session& s) { return trimmed_right(main_text(s, f1::street_address)); }},
+        {"CNTY", [](Session& s) { return trimmed_right(main_text(s, f1::county_code)); }},
         {"SSN", [](Session& s) { return main_text(s, f1::tp_ssn); }},
         {"SS2", [](Session& s) { return main_text(s, f1::sp_ssn); }},
         {"YELECTY", [](Session& s) { return std::string(main_char(s, f1::tp_fund_box) == 'X' ? "X" : ""); }},

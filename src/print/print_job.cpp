@@ -39,13 +39,6 @@ constexpr size_t PRINT_FILE_MAX = 1 << 20;
 
 char selection(const Session& s) { return print_flag(s.options, PrintFlag::Selection); }
 
-std::string trimmed(std::string t) {
-    t.erase(t.find_last_not_of(' ') + 1);
-    return t;
-}
-
-bool blank(const std::string& t) { return t.find_first_not_of(' ') == std::string::npos; }
-
 std::string padded_name(std::string name) {
     name = name.substr(0, 8);
     name.resize(8, ' ');
@@ -184,7 +177,7 @@ void start_job(Session& s) {
 }
 
 std::string print_name_of(const std::string& return_name) {
-    return blank(return_name) ? NO_NAME : padded_name(return_name);
+    return is_blank(return_name) ? NO_NAME : padded_name(return_name);
 }
 
 int print_form(Session& s, int instance_or_type) {
@@ -218,7 +211,8 @@ int print_form(Session& s, int instance_or_type) {
     else p.effective_mode = '1';
     p.section_mode = p.effective_mode == '3' ? '2' : p.effective_mode;
 
-    const std::string print_name = type >= 7 && type <= 9 ? "NJA" : trimmed(s.forms.entry(type).short_name);
+    const std::string print_name =
+        type >= 7 && type <= 9 ? "NJA" : trimmed_right(s.forms.entry(type).short_name);
     const std::string name = (p.effective_mode == '4' ? "GX" : "") + print_name + ".P94";
     std::string tried = name;
     std::unique_ptr<DosFile> f = s.machine.dos.open(name, OpenMode::Read);
@@ -274,7 +268,7 @@ int print_return(Session& s) {
 
 void print_blank_forms(Session& s) {
     PrintState& p = s.print;
-    if (blank(p.return_name)) p.return_name = NO_NAME;
+    if (is_blank(p.return_name)) p.return_name = NO_NAME;
     open_print_output(s);
     p.instance_copies.fill(' ');
 

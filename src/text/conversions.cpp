@@ -79,6 +79,13 @@ void trim_right(std::string& text) {
     text.erase(last == std::string::npos ? 0 : last + 1);
 }
 
+std::string trimmed_right(std::string text) {
+    trim_right(text);
+    return text;
+}
+
+bool is_blank(std::string_view text) { return text.find_first_not_of(' ') == std::string_view::npos; }
+
 void right_justify(char* text) {
     const size_t len = std::strlen(text);
     size_t used = len;

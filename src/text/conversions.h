@@ -16,6 +16,10 @@ void squeeze_blanks(char* text);
 void squeeze_blanks(std::string& text);
 void trim_right(char* text);
 void trim_right(std::string& text);
+// The text without its trailing blanks.
+std::string trimmed_right(std::string text);
+// Whether the text is empty or blanks only.
+bool is_blank(std::string_view text);
 void right_justify(char* text);
 // Moves the text left by n; needs n leading blanks, else -1 and no change.
 int shift_left(char* text, int n);
