@@ -57,9 +57,12 @@ namespace {
 
 TEST_F(PrintHelpTest, F2InTheWindowPrintsWithoutLeavingIt) {
     load(test::topic_mark(1) + test::help_line("only line"), HelpMode::Help);
-    s.machine.set_keys(std::make_unique<ScriptedKeys>("{F2}{Down}{Esc}"));
+    auto keys = std::make_unique<ScriptedKeys>("{F2}{Down}{Esc}");
+    const ScriptedKeys& script = *keys;
+    s.machine.set_keys(std::move(keys));
     view_help(s, 1);
     EXPECT_EQ(printed(), "(1994) KESTRA HELP\r\n\r\nonly line\r\n\f");
+    EXPECT_TRUE(script.empty()) << "the window was left before its Down and Esc";
 }
 
 }  // namespace

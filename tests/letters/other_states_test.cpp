@@ -101,7 +101,7 @@ TEST_F(OtherStatesTest, MappingsReadBeforeTheStateCodeAreNotUsed) {
     EXPECT_EQ(xy.amounts[OS_OVERPAYMENT], 0);
 }
 
-TEST_F(OtherStatesTest, TheLinkFileIsReadAgainOnlyWhenTheSlotsCodeChanges) {
+TEST_F(OtherStatesTest, TheLinkFileIsNotReadAgainWhileTheSlotsCodeStaysAndABlankSlotIsSkipped) {
     companion(good_return());
     load_other_states(s);
     write_file(dir / "LINK.F94", "S XY\nN Changed\n");
