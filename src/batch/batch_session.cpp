@@ -57,7 +57,7 @@ HostReturn load_host_return(Session& s, const std::string& path) {
         std::cerr << "kestra-batch: " << path << ": cannot be opened\n";
         return {};
     }
-    if (prepare_work_file(s, false) != 1) {
+    if (prepare_work_file(s, false, WorkFileCreation::AtFirstWrite) != 1) {
         std::cerr << "kestra-batch: the work file cannot be prepared\n";
         return {};
     }

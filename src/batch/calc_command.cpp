@@ -251,7 +251,7 @@ bool start_batch_return(Session& s, int main_type) {
     if (!open_batch_session(s)) {
         return false;
     }
-    if (prepare_work_file(s, true) != 1 || new_return(s, main_type) != 1) {
+    if (prepare_work_file(s, true, WorkFileCreation::AtFirstWrite) != 1 || new_return(s, main_type) != 1) {
         std::cerr << "kestra-batch: a new return cannot be started\n";
         return false;
     }

@@ -38,6 +38,9 @@ struct WorkFile {
     std::unordered_map<int32_t, std::vector<uint8_t>> slots;
     int run_depth = 0;           // nesting of the runs that keep the file open (mode 1)
     bool space_checked = false;  // the free space was found sufficient in this run
+    // Mode 2 with the creation put off to the first write: the free space
+    // the file must then find (0 when the file was made at preparation).
+    uint64_t deferred_space = 0;
     // A file created anew holds none of the slots known before.
     void forget_slots() { slots.clear(); }
 };

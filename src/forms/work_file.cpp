@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <utility>
 #include <vector>
 
 #include "forms/residency.h"
@@ -28,6 +29,34 @@ std::unique_ptr<DosFile> create_for_update(Session& s) {
     s.forms.work_file.forget_slots();
     if (!dos.open(s.shell.work_file_path, OpenMode::Write)) return nullptr;
     return dos.open(s.shell.work_file_path, OpenMode::Update);
+}
+
+// Mode 2: creates the work file and checks that its drive has `space`
+// free. 1, or 0 after message 1, 7 or 3.
+int create_mode_2_file(Session& s, uint64_t space) {
+    WorkFile& wf = s.forms.work_file;
+    Dos& dos = s.machine.dos;
+    dos.last_critical_error = CRIT_NONE;
+    wf.file = create_for_update(s);
+    if (!wf.file) {
+        show_message(s.screen,
+                     dos.last_critical_error == CRIT_NOT_READY ? MSG_TEMP_NOT_READY : MSG_INVALID_TEMP_DRIVE);
+        return 0;
+    }
+    wf.used = true;
+    if (temp_drive_free(s) < space) {
+        show_message(s.screen, MSG_TEMP_SPACE);
+        return 0;
+    }
+    return 1;
+}
+
+// Mode 2 with the creation put off: the work file made before the first
+// write. false after message 1, 7 or 3.
+bool make_put_off_file(Session& s) {
+    WorkFile& wf = s.forms.work_file;
+    if (!file_mode_2(s) || wf.file || wf.deferred_space == 0) return true;
+    return create_mode_2_file(s, std::exchange(wf.deferred_space, 0)) == 1;
 }
 
 // The work file for one access: the open one in mode 2 or during a run,
@@ -100,6 +129,7 @@ uint64_t temp_drive_free(Session& s) {
 int write_copy(Session& s, int index) {
     InstanceTable& table = s.forms.instances;
     if (index < 1 || !table.valid(index)) return temp_error(s);
+    if (!make_put_off_file(s)) return 0;
     std::unique_ptr<DosFile> own;
     DosFile* file = access_file(s, own, true);
     if (file == nullptr) return temp_error(s);
@@ -164,29 +194,22 @@ WorkFileRun::~WorkFileRun() {
     if (--wf.run_depth == 0 && !file_mode_2(s_)) wf.file.reset();
 }
 
-int prepare_work_file(Session& s, bool for_new_return) {
+int prepare_work_file(Session& s, bool for_new_return, WorkFileCreation when) {
     WorkFile& wf = s.forms.work_file;
-    Dos& dos = s.machine.dos;
     if (wf.used) {
         wf.file.reset();
-        dos.remove(s.shell.work_file_path);
+        s.machine.dos.remove(s.shell.work_file_path);
         wf.used = false;
         wf.forget_slots();
     }
+    wf.deferred_space = 0;
     if (!file_mode_2(s)) return 1;
-    dos.last_critical_error = CRIT_NONE;
-    wf.file = create_for_update(s);
-    if (!wf.file) {
-        show_message(s.screen,
-                     dos.last_critical_error == CRIT_NOT_READY ? MSG_TEMP_NOT_READY : MSG_INVALID_TEMP_DRIVE);
-        return 0;
+    const uint64_t space = for_new_return ? TEMP_FREE_MIN : TEMP_FREE_MIN_LOAD;
+    if (when == WorkFileCreation::AtFirstWrite) {
+        wf.deferred_space = space;
+        return 1;
     }
-    wf.used = true;
-    if (temp_drive_free(s) < (for_new_return ? TEMP_FREE_MIN : TEMP_FREE_MIN_LOAD)) {
-        show_message(s.screen, MSG_TEMP_SPACE);
-        return 0;
-    }
-    return 1;
+    return create_mode_2_file(s, space);
 }
 
 int reopen_work_file(Session& s) {

@@ -1,7 +1,7 @@
 // The temporary work file "TEMP!.S94": one slot per copy of a multi-copy
 // type ever swapped out, holding the copy's data block and link table. In
-// file mode 2 it stays open for the whole return; in mode 1 every access
-// opens and closes it.
+// file mode 2 it stays open for the whole return once made; in mode 1 every
+// access opens and closes it.
 #pragma once
 #include <cstdint>
 
@@ -36,10 +36,17 @@ class WorkFileRun {
     Session& s_;
 };
 
+// When mode 2 creates the work file: as the return is prepared, or at the
+// first copy written, for a caller whose returns seldom swap a copy out (the
+// batch tool), so that a return without one touches no file.
+enum class WorkFileCreation { AtPreparation, AtFirstWrite };
+
 // Before a new return (true) or a load (false): deletes the previous work
-// file and, in mode 2, creates the new one and checks the free space.
-// 1 when ready; 0 after message 3, 1 or 7.
-int prepare_work_file(Session& s, bool for_new_return);
+// file and, in mode 2, creates the new one and checks the free space, now
+// or at the first write. 1 when ready; 0 after message 3, 1 or 7. Put off,
+// those messages come at the first write, which then fails.
+int prepare_work_file(Session& s, bool for_new_return,
+                      WorkFileCreation when = WorkFileCreation::AtPreparation);
 
 // Continuing with the return in memory: in mode 2 the work file is opened
 // again (created when missing). 1, or 0 after message 12.

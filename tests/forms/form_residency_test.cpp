@@ -209,6 +209,40 @@ TEST(FormResidency, PreparingTheWorkFile) {
     }
 }
 
+// Mode 2 with the creation put off: no file until a copy is swapped out,
+// then the file with the checks preparation would have made.
+TEST(FormResidency, AWorkFilePutOffIsMadeAtTheFirstCopySwappedOut) {
+    FormsFixture fx(2);
+    Session& s = fx.s;
+    ASSERT_EQ(new_return(s, 1), 1);
+    ASSERT_EQ(prepare_work_file(s, true, WorkFileCreation::AtFirstWrite), 1);
+    const int first = add_form(s, 5);
+    ASSERT_EQ(load_form_screen(s, 5), 1);
+    ASSERT_EQ(select_copy(s, 5, first), 1);
+    write_value(s.forms.work_area.data(), f5::wages(1), 2500000);
+    EXPECT_FALSE(std::filesystem::exists(fx.work_file())) << "one copy needs no work file";
+    const int second = add_form(s, 5);
+    ASSERT_GT(second, 0);
+    EXPECT_EQ(std::filesystem::file_size(fx.work_file()), SLOT_SIZE);
+    ASSERT_EQ(select_copy(s, 5, first), 1);
+    EXPECT_EQ(read_value(s.forms.work_area.data(), f5::wages(1)), 2500000);
+
+    // The drive gone before the first write: the swap fails with the
+    // preparation's message, nothing was made and the copy stays in memory.
+    FormsFixture gone(2);
+    ASSERT_EQ(new_return(gone.s, 1), 1);
+    gone.s.machine.dos.unmap_drive('T');
+    ASSERT_EQ(prepare_work_file(gone.s, true, WorkFileCreation::AtFirstWrite), 1);
+    EXPECT_EQ(gone.message(), "");
+    const int only = add_form(gone.s, 5);
+    ASSERT_EQ(load_form_screen(gone.s, 5), 1);
+    ASSERT_EQ(select_copy(gone.s, 5, only), 1);
+    ASSERT_GT(add_form(gone.s, 5), 0);
+    EXPECT_EQ(gone.message(), message_text(7));
+    EXPECT_EQ(gone.s.forms.entry(5).resident_copy, only);
+    EXPECT_FALSE(gone.s.forms.work_file.used);
+}
+
 TEST(FormResidency, PreparingAgainDeletesThePreviousWorkFile) {
     for (int mode : {1, 2}) {
         TwoCopies r(mode);
