@@ -194,7 +194,7 @@ bool apply(Session& s, const Assignment& a, std::string& error) {
     return true;
 }
 
-std::string field_name(int type, int field) {
+std::string_view field_name(int type, int field) {
     const FixedLayout* layout = fixed_layout(type);
     if (layout == nullptr || static_cast<size_t>(field) >= layout->fields.size()) {
         return "-";
@@ -233,18 +233,29 @@ std::string field_value(const ScreenField& f) {
 }  // namespace
 
 void print_all_fields(Session& s) {
+    // The lines are gathered and written at once: a return's few thousand
+    // lines cost one write instead of a stream operation per item.
+    std::string out;
+    out.reserve(16384);
     for (int i = 0; i <= s.forms.instances.highest; ++i) {
         const FormInstance inst = s.forms.instances[i];
         if (load_form_screen(s, inst.type) != 1 || select_copy(s, inst.type, i) != 1) {
             continue;
         }
+        const std::string prefix = std::to_string(int{inst.type}) + '.' + std::to_string(int{inst.copy}) + ':';
         const int count = highest_field(s, inst.type) + 1;
         for (int field = 0; field < count; ++field) {
             const ScreenField& f = s.screen.store.work.fields[static_cast<size_t>(field)];
-            std::cout << int{inst.type} << '.' << int{inst.copy} << ':' << field << '\t'
-                      << field_name(inst.type, field) << '\t' << field_value(f) << '\n';
+            out += prefix;
+            out += std::to_string(field);
+            out += '\t';
+            out += field_name(inst.type, field);
+            out += '\t';
+            out += field_value(f);
+            out += '\n';
         }
     }
+    std::cout.write(out.data(), static_cast<std::streamsize>(out.size()));
 }
 
 bool start_batch_return(Session& s, int main_type) {

@@ -1,5 +1,6 @@
 #include "forms/catalogue.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "forms/field_values.h"
@@ -24,7 +25,10 @@ std::optional<std::string> read_definition_file(Dos& dos, const std::string& nam
         found_on_b = f != nullptr;
     }
     if (!f) return std::nullopt;
-    std::string bytes(max_bytes + 1, '\0');
+    // One byte beyond the largest size read tells a file too large.
+    const long size = f->size();
+    const size_t want = size >= 0 ? std::min(static_cast<size_t>(size), max_bytes) + 1 : max_bytes + 1;
+    std::string bytes(want, '\0');
     size_t n = f->read(bytes.data(), bytes.size());
     bytes.resize(n);
     return bytes;

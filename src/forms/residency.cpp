@@ -79,7 +79,8 @@ int reserve_form_data_region(Session& s) {
     ScreenStore& st = s.screen.store;
     for (size_t paragraphs : {HOMES_SIZE / PARAGRAPH + CACHE_PARAGRAPHS + 1, HOMES_SIZE / PARAGRAPH + 1}) {
         try {
-            st.cache.assign(paragraphs * PARAGRAPH - homes_end, 0);
+            st.cache.clear();
+            st.cache.resize(paragraphs * PARAGRAPH - homes_end);
             st.cache_free = 0;
             return 1;
         } catch (const std::bad_alloc&) {}

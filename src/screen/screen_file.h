@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace kestra {
@@ -84,6 +85,27 @@ struct ScreenHooks {
     std::function<void(int instance, const char* tag)> attached_label;
 };
 
+// An allocator whose new values keep whatever the memory held: a vector
+// of it grows without clearing what it adds.
+template <class T>
+struct UnsetAllocator : std::allocator<T> {
+    template <class U>
+    struct rebind {
+        using other = UnsetAllocator<U>;
+    };
+    UnsetAllocator() = default;
+    template <class U>
+    UnsetAllocator(const UnsetAllocator<U>&) noexcept {}
+    template <class U>
+    void construct(U* p) noexcept {
+        ::new (static_cast<void*>(p)) U;
+    }
+    template <class U, class... Args>
+    void construct(U* p, Args&&... args) {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+};
+
 struct ScreenStore {
     ScreenStore();
     ScreenArrays menu;  // slot 0
@@ -101,7 +123,10 @@ struct ScreenStore {
     std::string menu_file = "NJSCRN1.S94";
     std::string program_dir = "C:\\KESTRA94";
     bool program_disk_in_b = false;
-    std::vector<uint8_t> cache;  // the screen cache (tail of the form data region)
+    // The screen cache (tail of the form data region). Its blocks are written
+    // before they are read, so its bytes are left unset: the ones no screen
+    // reaches cost no memory.
+    std::vector<uint8_t, UnsetAllocator<uint8_t>> cache;
     size_t cache_free = 0;
     ScreenHooks hooks;
     std::string question_text;  // the question that the question box shows

@@ -3,6 +3,7 @@
 // count, length and table index is checked: a screen that does not fit is
 // reported as not loadable and its slot is left empty.
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "screen/message_line.h"
@@ -28,6 +29,27 @@ struct TextArea {
     size_t used = 0;
 };
 
+// The file's bytes from its current position, taken a block at a time;
+// -1 at the end of the file or after a failed read.
+class ByteSource {
+  public:
+    explicit ByteSource(DosFile& f) : f_(f) {}
+    int next() {
+        if (pos_ == len_) {
+            len_ = f_.read(buf_.data(), buf_.size());
+            pos_ = 0;
+            if (len_ == 0) return -1;
+        }
+        return buf_[pos_++];
+    }
+
+  private:
+    DosFile& f_;
+    std::array<uint8_t, 4096> buf_;
+    size_t pos_ = 0;
+    size_t len_ = 0;
+};
+
 class RecordReader {
   public:
     RecordReader(Screen& s, int type, DosFile& f) : st_(s.store), f_(f), a_(st_.arrays(type)) {}
@@ -41,7 +63,7 @@ class RecordReader {
         text_ = text;
         tags_ = &tags;
         for (;;) {
-            int b = f_.get_byte();
+            int b = f_.next();
             if (b < 0 || b == REC_END) return true;
             bool ok = b == REC_PAGE ? page_mark() : item(b);
             if (!ok) return false;
@@ -54,7 +76,7 @@ class RecordReader {
 
   private:
     bool page_mark() {
-        int p = f_.get_byte();
+        int p = f_.next();
         if (p < 0 || p > page_limit_ || base_ + p + 1 >= PAGE_TABLE_SIZE) return false;
         current_ = base_ + p;
         // Entries of skipped pages get the same counts, so that a page the
@@ -69,8 +91,8 @@ class RecordReader {
     }
 
     bool item(int row) {
-        int col = f_.get_byte();
-        int kind = f_.get_byte();
+        int col = f_.next();
+        int kind = f_.next();
         if (row < 1 || row > MAX_ROW || col < 0 || kind < 0) return false;
         uint8_t low = kind & 0x0F;
         uint8_t cls = static_cast<uint8_t>(kind >> 4);
@@ -80,7 +102,7 @@ class RecordReader {
 
     bool text_item(int row, int col, bool menu, uint8_t cls) {
         if (texts >= MAX_SCREEN_ITEMS) return false;
-        char* text = copy_text(text_, f_.get_byte());
+        char* text = copy_text(text_, f_.next());
         if (text == nullptr) return false;
         ScreenText& t = a_.texts[static_cast<size_t>(texts)];
         uint8_t keep = cls <= 3 ? cls : 0;
@@ -95,14 +117,14 @@ class RecordReader {
 
     bool field(int row, int col, uint8_t low, uint8_t cls) {
         if (fields >= MAX_SCREEN_ITEMS) return false;
-        int length = f_.get_byte();
-        int support = length < 0 ? -1 : f_.get_byte();
+        int length = f_.next();
+        int support = length < 0 ? -1 : f_.next();
         if (support < 0) return false;
         const char* tag = nullptr;
         if (support == REC_STOP) {
             support = 0;
         } else {
-            int first = f_.get_byte();
+            int first = f_.next();
             if (first < 0) return false;
             if (first != REC_STOP) {
                 tag = copy_text(*tags_, first);
@@ -130,7 +152,7 @@ class RecordReader {
     char* copy_text(TextArea& area, int first) {
         char* start = area.base + area.used;
         size_t n = area.used;
-        for (int b = first; b != REC_STOP; b = f_.get_byte()) {
+        for (int b = first; b != REC_STOP; b = f_.next()) {
             if (b < 0 || n + 1 >= area.capacity) return nullptr;
             area.base[n++] = static_cast<char>(b);
         }
@@ -141,7 +163,7 @@ class RecordReader {
     }
 
     ScreenStore& st_;
-    DosFile& f_;
+    ByteSource f_;
     ScreenArrays& a_;
     int base_ = 0;
     int page_limit_ = 0;
