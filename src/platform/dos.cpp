@@ -194,8 +194,8 @@ std::string Dos::current_directory(int drive) const {
 bool Dos::change_directory(std::string_view dos_path) {
     const auto sp = split(dos_path);
     if (!sp) return false;
-    const auto host = host_path(dos_path);
-    if (!host || !is_host_directory(*host)) return false;
+    const auto entry = resolve(dos_path);
+    if (!entry || !S_ISDIR(entry->mode)) return false;
     std::string joined;
     for (const auto& p : sp->parts) {
         if (!joined.empty()) joined += '\\';
@@ -242,39 +242,66 @@ std::optional<Dos::Split> Dos::split(std::string_view dos_path) {
 }
 
 std::optional<fs::path> Dos::host_path(std::string_view dos_path) {
+    auto entry = resolve(dos_path);
+    if (!entry) return std::nullopt;
+    return std::move(entry->path);
+}
+
+std::optional<Dos::HostEntry> Dos::resolve(std::string_view dos_path) {
     const auto sp = split(dos_path);
     if (!sp) return std::nullopt;
     const auto& root = roots_[static_cast<size_t>(sp->drive)];
-    if (!root || !is_host_directory(*root)) {
+    if (!root) {
         last_critical_error = CRIT_NOT_READY;
         return std::nullopt;
     }
-    fs::path p = *root;
+    HostEntry entry{*root, 0};
+    if (sp->parts.empty()) {
+        struct stat st;
+        if (::stat(root->c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+            last_critical_error = CRIT_NOT_READY;
+            return std::nullopt;
+        }
+        entry.mode = st.st_mode;
+        return entry;
+    }
+    // The root is a directory when its first entry is found, and is looked
+    // at only when that entry is not.
     bool searching = true;  // once a component is missing, the rest are new
-    for (const auto& c : sp->parts) {
+    std::string spelling;
+    for (size_t i = 0; i < sp->parts.size(); ++i) {
+        const std::string& c = sp->parts[i];
         if (searching) {
-            if (auto found = find_entry(p, c)) {
-                p /= *found;
+            const Look look = find_entry(entry.path, c, spelling, entry.mode);
+            if (look == Look::Found) {
+                entry.path /= spelling;
                 continue;
+            }
+            if (i == 0 && look == Look::NoDirectory) {
+                last_critical_error = CRIT_NOT_READY;
+                return std::nullopt;
             }
             searching = false;
         }
-        p /= upper(c);
+        entry.path /= upper(c);
+        entry.mode = 0;
     }
-    return p;
+    return entry;
 }
 
 std::unique_ptr<DosFile> Dos::open(std::string_view dos_path, OpenMode mode) {
-    const auto host = host_path(dos_path);
-    if (!host || host->filename().empty()) return nullptr;
+    const auto entry = resolve(dos_path);
+    if (!entry || entry->path.filename().empty()) return nullptr;
+    const fs::path* host = &entry->path;
     if (mode != OpenMode::Read && refuses_writes(dos_path)) return nullptr;
     if (faults != nullptr && faults->on_open()) {
         last_critical_error = CRIT_NOT_READY;
         return nullptr;
     }
-    struct stat st;
-    const bool existed = ::stat(host->c_str(), &st) == 0;
-    if (existed && !S_ISREG(st.st_mode)) return nullptr;
+    const bool existed = entry->mode != 0;
+    if (existed && !S_ISREG(entry->mode)) return nullptr;
+    // Nothing to read where the look-up found no file.
+    if (!existed && mode == OpenMode::Read) return nullptr;
     int flags = O_RDONLY;
     const char* how = "rb";
     switch (mode) {
@@ -294,6 +321,7 @@ std::unique_ptr<DosFile> Dos::open(std::string_view dos_path, OpenMode mode) {
         return nullptr;
     }
     std::FILE* f = nullptr;
+    struct stat st;
     if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::fcntl(fd, F_SETFL, flags & O_APPEND) == 0)
         f = ::fdopen(fd, how);
     if (f == nullptr) {
@@ -304,13 +332,14 @@ std::unique_ptr<DosFile> Dos::open(std::string_view dos_path, OpenMode mode) {
 }
 
 bool Dos::exists(std::string_view dos_path) {
-    const auto host = host_path(dos_path);
-    return host && path_exists(*host);
+    const auto entry = resolve(dos_path);
+    return entry && entry->mode != 0;
 }
 
 bool Dos::remove(std::string_view dos_path) {
-    const auto host = host_path(dos_path);
-    if (!host || !path_exists(*host) || is_host_directory(*host)) return false;
+    const auto entry = resolve(dos_path);
+    if (!entry || entry->mode == 0 || S_ISDIR(entry->mode)) return false;
+    const fs::path* host = &entry->path;
     if (refuses_writes(dos_path)) return false;
     if (faults != nullptr && faults->on_remove()) {
         last_critical_error = CRIT_NOT_READY;
@@ -328,14 +357,14 @@ std::optional<std::pair<std::filesystem::path, std::filesystem::path>> Dos::rena
     const auto sf = split(from);
     const auto st = split(to);
     if (!sf || !st || sf->drive != st->drive) return std::nullopt;
-    auto hf = host_path(from);
+    auto hf = resolve(from);
     auto ht = host_path(to);
-    if (!hf || !ht || !path_exists(*hf) || refuses_writes(to)) return std::nullopt;
+    if (!hf || !ht || hf->mode == 0 || refuses_writes(to)) return std::nullopt;
     if (faults != nullptr && faults->on_rename()) {
         if (faults->drive_gone()) last_critical_error = CRIT_NOT_READY;
         return std::nullopt;
     }
-    return std::pair{std::move(*hf), std::move(*ht)};
+    return std::pair{std::move(hf->path), std::move(*ht)};
 }
 
 bool Dos::rename(std::string_view from, std::string_view to) {
@@ -433,9 +462,9 @@ bool Dos::make_directory(std::string_view dos_path) {
 bool Dos::remove_directory(std::string_view dos_path) {
     const auto sp = split(dos_path);
     if (!sp || sp->parts.empty()) return false;
-    const auto host = host_path(dos_path);
-    if (!host || !is_host_directory(*host) || refuses_writes(dos_path)) return false;
-    if (::rmdir(host->c_str()) != 0) {
+    const auto entry = resolve(dos_path);
+    if (!entry || !S_ISDIR(entry->mode) || refuses_writes(dos_path)) return false;
+    if (::rmdir(entry->path.c_str()) != 0) {
         if (errno == EROFS || errno == EACCES) last_critical_error = CRIT_WRITE_PROTECT;
         return false;
     }
@@ -443,46 +472,54 @@ bool Dos::remove_directory(std::string_view dos_path) {
 }
 
 bool Dos::is_directory(std::string_view dos_path) {
-    const auto host = host_path(dos_path);
-    return host && is_host_directory(*host);
+    const auto entry = resolve(dos_path);
+    return entry && S_ISDIR(entry->mode);
 }
 
 // The exact spelling, then upper case, then the first in name order of the
 // rest. The directory is read once while it stays unchanged; one changed
 // within the last seconds is read again each time, since a change in the
 // same clock tick would not show in its time stamp.
-std::optional<std::string> Dos::find_entry(const fs::path& dir, const std::string& name) {
-    if (path_exists(dir / name)) return name;
-    const std::string up = upper(name);
-    if (up != name && path_exists(dir / up)) return up;
+Dos::Look Dos::find_entry(const fs::path& dir, const std::string& name, std::string& spelling,
+                          unsigned& mode) {
     struct stat st;
-    if (::stat(dir.c_str(), &st) != 0) return std::nullopt;
+    const auto found = [&](std::string_view as) {
+        if (::stat((dir / as).c_str(), &st) != 0) return false;
+        spelling = as;
+        mode = st.st_mode;
+        return true;
+    };
+    if (found(name)) return Look::Found;
+    const std::string up = upper(name);
+    if (up != name && found(up)) return Look::Found;
+    if (::stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return Look::NoDirectory;
+    std::optional<std::string> spelt;
     auto cached = case_indexes_.find(dir.native());
     if (cached != case_indexes_.end() && cached->second.changed.tv_sec == st.st_mtim.tv_sec &&
         cached->second.changed.tv_nsec == st.st_mtim.tv_nsec) {
-        const auto hit = cached->second.spellings.find(up);
-        if (hit == cached->second.spellings.end()) return std::nullopt;
-        return hit->second;
+        if (const auto hit = cached->second.spellings.find(up); hit != cached->second.spellings.end())
+            spelt = hit->second;
+    } else {
+        DIR* d = ::opendir(dir.c_str());
+        if (d == nullptr) return Look::Missing;
+        CaseIndex index;
+        index.changed = st.st_mtim;
+        // An upper-case spelling is found by its name already; only the others
+        // need the index.
+        while (const dirent* e = ::readdir(d)) {
+            const std::string_view entry = e->d_name;
+            if (std::none_of(entry.begin(), entry.end(), [](char c) { return c >= 'a' && c <= 'z'; }))
+                continue;
+            auto [it, added] = index.spellings.try_emplace(upper(entry), entry);
+            if (!added && entry < it->second) it->second = std::string(entry);
+        }
+        ::closedir(d);
+        if (const auto hit = index.spellings.find(up); hit != index.spellings.end()) spelt = hit->second;
+        constexpr time_t SETTLED_SECONDS = 2;
+        if (std::time(nullptr) - st.st_mtim.tv_sec >= SETTLED_SECONDS)
+            case_indexes_.insert_or_assign(dir.native(), std::move(index));
     }
-    DIR* d = ::opendir(dir.c_str());
-    if (d == nullptr) return std::nullopt;
-    CaseIndex index;
-    index.changed = st.st_mtim;
-    // An upper-case spelling is found by its name already; only the others
-    // need the index.
-    while (const dirent* e = ::readdir(d)) {
-        const std::string_view entry = e->d_name;
-        if (std::none_of(entry.begin(), entry.end(), [](char c) { return c >= 'a' && c <= 'z'; })) continue;
-        auto [it, added] = index.spellings.try_emplace(upper(entry), entry);
-        if (!added && entry < it->second) it->second = std::string(entry);
-    }
-    ::closedir(d);
-    std::optional<std::string> best;
-    if (const auto hit = index.spellings.find(up); hit != index.spellings.end()) best = hit->second;
-    constexpr time_t SETTLED_SECONDS = 2;
-    if (std::time(nullptr) - st.st_mtim.tv_sec >= SETTLED_SECONDS)
-        case_indexes_.insert_or_assign(dir.native(), std::move(index));
-    return best;
+    return spelt && found(*spelt) ? Look::Found : Look::Missing;
 }
 
 std::vector<FindData> Dos::find_all(std::string_view pattern, bool with_directories, size_t limit) {

@@ -173,6 +173,14 @@ class Dos {
         std::vector<std::string> parts;
     };
     std::optional<Split> split(std::string_view dos_path);
+    // A DOS path on the host, with what the look-up learnt of its last
+    // entry: its st_mode, 0 when it does not exist.
+    struct HostEntry {
+        std::filesystem::path path;
+        unsigned mode = 0;
+    };
+    // host_path, keeping the entry's mode so that callers need not look again.
+    std::optional<HostEntry> resolve(std::string_view dos_path);
     // True (with CRIT_WRITE_PROTECT set) when the path is on a read-only drive.
     bool refuses_writes(std::string_view dos_path);
     // Host paths of a rename within one drive whose source exists.
@@ -183,8 +191,12 @@ class Dos {
     std::array<std::string, 26> cwd_{};  // components joined by '\', empty = root
     std::array<bool, 26> read_only_{};
     int current_drive_ = 2;
-    // The entry of host directory `dir` spelt `name` without regard to case.
-    std::optional<std::string> find_entry(const std::filesystem::path& dir, const std::string& name);
+    // The entry of host directory `dir` spelt `name` without regard to case:
+    // Found with its spelling and st_mode, Missing, or NoDirectory when `dir`
+    // is not a directory.
+    enum class Look { Found, Missing, NoDirectory };
+    Look find_entry(const std::filesystem::path& dir, const std::string& name, std::string& spelling,
+                    unsigned& mode);
 
     std::vector<FindData> find_list_;
     size_t find_pos_ = 0;

@@ -34,16 +34,36 @@ struct TextArea {
 class ByteSource {
   public:
     explicit ByteSource(DosFile& f) : f_(f) {}
-    int next() {
-        if (pos_ == len_) {
-            len_ = f_.read(buf_.data(), buf_.size());
-            pos_ = 0;
-            if (len_ == 0) return -1;
+    int next() { return filled() ? buf_[pos_++] : -1; }
+    // Appends the bytes before the next `stop` to out[n...], leaving n at
+    // most `limit`, and takes the stop too; false when the file ends first
+    // or the bytes would pass the limit.
+    bool copy_until(uint8_t stop, char* out, size_t& n, size_t limit) {
+        while (filled()) {
+            const uint8_t* from = buf_.data() + pos_;
+            const auto* found = static_cast<const uint8_t*>(std::memchr(from, stop, len_ - pos_));
+            const size_t chunk = found != nullptr ? static_cast<size_t>(found - from) : len_ - pos_;
+            if (chunk > limit - n) return false;
+            std::memcpy(out + n, from, chunk);
+            n += chunk;
+            pos_ += chunk;
+            if (found != nullptr) {
+                ++pos_;
+                return true;
+            }
         }
-        return buf_[pos_++];
+        return false;
     }
 
   private:
+    // Whether a byte is waiting, reading the next block when none is.
+    bool filled() {
+        if (pos_ < len_) return true;
+        len_ = f_.read(buf_.data(), buf_.size());
+        pos_ = 0;
+        return len_ > 0;
+    }
+
     DosFile& f_;
     std::array<uint8_t, 4096> buf_;
     size_t pos_ = 0;
@@ -152,9 +172,10 @@ class RecordReader {
     char* copy_text(TextArea& area, int first) {
         char* start = area.base + area.used;
         size_t n = area.used;
-        for (int b = first; b != REC_STOP; b = f_.next()) {
-            if (b < 0 || n + 1 >= area.capacity) return nullptr;
-            area.base[n++] = static_cast<char>(b);
+        if (first != REC_STOP) {
+            if (first < 0 || n + 1 >= area.capacity) return nullptr;
+            area.base[n++] = static_cast<char>(first);
+            if (!f_.copy_until(REC_STOP, area.base, n, area.capacity - 1)) return nullptr;
         }
         if (n >= area.capacity) return nullptr;
         area.base[n++] = '\0';
