@@ -74,6 +74,14 @@ FindData find_data_for(const std::string& dos_name, const struct stat& st) {
 
 // ---- DosFile ----------------------------------------------------------------
 
+DosFile::DosFile(std::FILE* f, FileFaults* faults, long size_when_opened)
+    : buffer_(std::make_unique_for_overwrite<char[]>(READ_BUFFER_SIZE)),
+      f_(f),
+      faults_(faults),
+      read_only_size_(size_when_opened) {
+    if (f_ != nullptr) std::setvbuf(f_, buffer_.get(), _IOFBF, READ_BUFFER_SIZE);
+}
+
 DosFile::~DosFile() {
     if (f_ != nullptr) std::fclose(f_);
 }
@@ -102,6 +110,7 @@ long DosFile::tell() { return f_ != nullptr ? std::ftell(f_) : -1; }
 
 long DosFile::size() {
     if (f_ == nullptr) return -1;
+    if (read_only_size_ >= 0) return read_only_size_;
     std::fflush(f_);
     struct stat st;
     if (::fstat(::fileno(f_), &st) != 0) return -1;
@@ -269,12 +278,15 @@ std::optional<Dos::HostEntry> Dos::resolve(std::string_view dos_path) {
     // at only when that entry is not.
     bool searching = true;  // once a component is missing, the rest are new
     std::string spelling;
+    struct stat status;
     for (size_t i = 0; i < sp->parts.size(); ++i) {
         const std::string& c = sp->parts[i];
         if (searching) {
-            const Look look = find_entry(entry.path, c, spelling, entry.mode);
+            // The directory reached was looked at as the previous component.
+            const Look look = find_entry(entry.path, i == 0 ? nullptr : &status, c, spelling, status);
             if (look == Look::Found) {
                 entry.path /= spelling;
+                entry.mode = status.st_mode;
                 continue;
             }
             if (i == 0 && look == Look::NoDirectory) {
@@ -322,12 +334,17 @@ std::unique_ptr<DosFile> Dos::open(std::string_view dos_path, OpenMode mode) {
     }
     std::FILE* f = nullptr;
     struct stat st;
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::fcntl(fd, F_SETFL, flags & O_APPEND) == 0)
+    // The open must not wait, but reads and writes of a regular file may:
+    // O_NONBLOCK is taken off again, except for reading, where a regular
+    // file pays it no heed.
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+        (mode == OpenMode::Read || ::fcntl(fd, F_SETFL, flags & O_APPEND) == 0))
         f = ::fdopen(fd, how);
     if (f == nullptr) {
         ::close(fd);
         return nullptr;
     }
+    if (mode == OpenMode::Read) return std::make_unique<DosFile>(f, faults, static_cast<long>(st.st_size));
     return std::make_unique<DosFile>(f, faults);
 }
 
@@ -480,19 +497,19 @@ bool Dos::is_directory(std::string_view dos_path) {
 // rest. The directory is read once while it stays unchanged; one changed
 // within the last seconds is read again each time, since a change in the
 // same clock tick would not show in its time stamp.
-Dos::Look Dos::find_entry(const fs::path& dir, const std::string& name, std::string& spelling,
-                          unsigned& mode) {
-    struct stat st;
+Dos::Look Dos::find_entry(const fs::path& dir, const struct stat* dir_status, const std::string& name,
+                          std::string& spelling, struct stat& status) {
     const auto found = [&](std::string_view as) {
-        if (::stat((dir / as).c_str(), &st) != 0) return false;
+        if (::stat((dir / as).c_str(), &status) != 0) return false;
         spelling = as;
-        mode = st.st_mode;
         return true;
     };
+    struct stat st;
+    if (dir_status != nullptr) st = *dir_status;
     if (found(name)) return Look::Found;
     const std::string up = upper(name);
     if (up != name && found(up)) return Look::Found;
-    if (::stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return Look::NoDirectory;
+    if ((dir_status == nullptr && ::stat(dir.c_str(), &st) != 0) || !S_ISDIR(st.st_mode)) return Look::NoDirectory;
     std::optional<std::string> spelt;
     auto cached = case_indexes_.find(dir.native());
     if (cached != case_indexes_.end() && cached->second.changed.tv_sec == st.st_mtim.tv_sec &&

@@ -16,6 +16,8 @@
 #include <utility>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include "platform/file_faults.h"
 
 namespace kestra {
@@ -31,6 +33,11 @@ enum class OpenMode { Read, Write, Update, Append };
 class DosFile {
   public:
     explicit DosFile(std::FILE* f, FileFaults* faults = nullptr) : f_(f), faults_(faults) {}
+    // A file opened for reading only, whose size at the opening is known:
+    // the stream reads through a buffer of its own (the system is not asked
+    // how to buffer it) and size() gives that size, which nothing writing
+    // through this file can change.
+    DosFile(std::FILE* f, FileFaults* faults, long size_when_opened);
     ~DosFile();
     DosFile(const DosFile&) = delete;
     DosFile& operator=(const DosFile&) = delete;
@@ -50,9 +57,12 @@ class DosFile {
     std::FILE* stream() { return f_; }
 
   private:
+    static constexpr size_t READ_BUFFER_SIZE = 4096;
+    std::unique_ptr<char[]> buffer_;  // the stream's buffer, when the file has its own
     std::FILE* f_;
     FileFaults* faults_;
-    bool failed_ = false;  // an injected fault made a call fail
+    long read_only_size_ = -1;  // the size when opened for reading, -1 otherwise
+    bool failed_ = false;       // an injected fault made a call fail
 };
 
 // An advisory lock on a file, held while the object lives; the system lets
@@ -192,11 +202,12 @@ class Dos {
     std::array<bool, 26> read_only_{};
     int current_drive_ = 2;
     // The entry of host directory `dir` spelt `name` without regard to case:
-    // Found with its spelling and st_mode, Missing, or NoDirectory when `dir`
-    // is not a directory.
+    // Found with its spelling and status, Missing, or NoDirectory when `dir`
+    // is not a directory. `dir_status` is the directory's status when the
+    // caller has just looked at it, else null.
     enum class Look { Found, Missing, NoDirectory };
-    Look find_entry(const std::filesystem::path& dir, const std::string& name, std::string& spelling,
-                    unsigned& mode);
+    Look find_entry(const std::filesystem::path& dir, const struct stat* dir_status, const std::string& name,
+                    std::string& spelling, struct stat& status);
 
     std::vector<FindData> find_list_;
     size_t find_pos_ = 0;

@@ -45,10 +45,12 @@ bool ScreenField::has_tag(const char* t) const {
 }
 
 ScreenStore::ScreenStore() {
-    menu.text_buffer.assign(MENU_TEXT_SIZE, '\0');
-    work.text_buffer.assign(WORK_TEXT_SIZE, '\0');
-    menu_tags.assign(MENU_TAG_SIZE, '\0');
-    tag_pool.assign(TAG_POOL_SIZE, '\0');
+    // Texts and tags are copied in before anything points at them, so the
+    // areas start unset.
+    menu.text_buffer.resize(MENU_TEXT_SIZE);
+    work.text_buffer.resize(WORK_TEXT_SIZE);
+    menu_tags.resize(MENU_TAG_SIZE);
+    tag_pool.resize(TAG_POOL_SIZE);
     info[0].page_base = 0;
 }
 

@@ -68,23 +68,6 @@ struct ScreenInfo {
     int reads = 0;  // times the screen was read from its file
 };
 
-struct ScreenArrays {
-    std::array<ScreenField, MAX_SCREEN_ITEMS> fields{};
-    std::array<ScreenText, MAX_SCREEN_ITEMS> texts{};
-    std::vector<char> text_buffer;
-};
-
-// Hooks through which the forms engine serves the screen reader without the
-// reader knowing it.
-struct ScreenHooks {
-    // Points the value references of a freshly read screen of the type.
-    std::function<void(int type)> bind_fields;
-    // Link byte of a field of the current form (0 when none).
-    std::function<uint8_t(int field)> link_byte;
-    // Called when a page shows the "*" of a field attached to an instance.
-    std::function<void(int instance, const char* tag)> attached_label;
-};
-
 // An allocator whose new values keep whatever the memory held: a vector
 // of it grows without clearing what it adds.
 template <class T>
@@ -106,12 +89,29 @@ struct UnsetAllocator : std::allocator<T> {
     }
 };
 
+struct ScreenArrays {
+    std::array<ScreenField, MAX_SCREEN_ITEMS> fields{};
+    std::array<ScreenText, MAX_SCREEN_ITEMS> texts{};
+    std::vector<char, UnsetAllocator<char>> text_buffer;
+};
+
+// Hooks through which the forms engine serves the screen reader without the
+// reader knowing it.
+struct ScreenHooks {
+    // Points the value references of a freshly read screen of the type.
+    std::function<void(int type)> bind_fields;
+    // Link byte of a field of the current form (0 when none).
+    std::function<uint8_t(int field)> link_byte;
+    // Called when a page shows the "*" of a field attached to an instance.
+    std::function<void(int instance, const char* tag)> attached_label;
+};
+
 struct ScreenStore {
     ScreenStore();
     ScreenArrays menu;  // slot 0
     ScreenArrays work;  // slots 1..14 share it
-    std::vector<char> menu_tags;
-    std::vector<char> tag_pool;
+    std::vector<char, UnsetAllocator<char>> menu_tags;
+    std::vector<char, UnsetAllocator<char>> tag_pool;
     size_t tag_pool_free = 0;
     std::array<ScreenInfo, SCREEN_SLOTS> info{};
     std::array<uint8_t, PAGE_TABLE_SIZE + 1> page_text_start{};

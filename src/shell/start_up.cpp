@@ -44,9 +44,11 @@ bool definition_file_present(Dos& dos, const std::string& name) {
 void enter_program_directory(Session& s) {
     Dos& dos = s.machine.dos;
     const std::string dir = "C:\\KESTRA94";
-    if (!dos.is_directory(dir)) dos.make_directory(dir);
     dos.select_drive(2);
-    dos.change_directory(dir);
+    if (!dos.change_directory(dir)) {
+        dos.make_directory(dir);
+        dos.change_directory(dir);
+    }
     s.shell.program_drive = dos.current_drive();
     s.shell.program_dir = dos.current_directory(dos.current_drive());
     s.screen.store.program_dir = s.shell.program_dir;
