@@ -10,7 +10,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Session& s = fuzz::prepared_session();
     const int start = size > 0 ? data[0] % 130 : 0;
     fuzz::write_input("RI94LTR.A", data, size);
-    LetterBytes& text = s.letters.template_text;
+    LetterBytes text{};
     blank_letter(text);
     load_template_section(s, start, 'A', text);
     merge_letter_text(s, text);

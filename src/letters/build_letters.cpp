@@ -22,7 +22,7 @@ int32_t balance_due(const Session& s) {
 }  // namespace
 
 void build_instruction_letter(Session& s) {
-    LetterBytes& text = s.returns.instruction_text;
+    LetterBytes& text = s.returns.instruction_text();
     build_name_lines(s);
     blank_letter(text);
     int n = load_template_section(s, 0, 'A', text);
@@ -35,7 +35,7 @@ void build_instruction_letter(Session& s) {
 }
 
 void build_client_statement(Session& s) {
-    LetterBytes& text = s.returns.statement_text;
+    LetterBytes& text = s.returns.statement_text();
     build_name_lines(s);
     blank_letter(text);
     const int n = load_template_section(s, 0, 'A', text);
@@ -48,7 +48,7 @@ const LetterBytes& instruction_letter_to_print(Session& s) {
         load_other_states(s);
         build_instruction_letter(s);
     }
-    return s.returns.instruction_text;
+    return s.returns.instruction_text();
 }
 
 const LetterBytes& client_statement_to_print(Session& s) {
@@ -56,7 +56,7 @@ const LetterBytes& client_statement_to_print(Session& s) {
         load_other_states(s);
         build_client_statement(s);
     }
-    return s.returns.statement_text;
+    return s.returns.statement_text();
 }
 
 }  // namespace kestra

@@ -70,7 +70,7 @@ void fees_page(Session& s) {
 // A template section is edited in a text of its own: the return's letters
 // stay as they are.
 void edit_section(Session& s, char section) {
-    LetterBytes& text = s.letters.template_text;
+    LetterBytes text{};
     blank_letter(text);
     load_template_section(s, 0, section, text);
     edit_letter_text(s, text, LetterMode::Template, section);
@@ -136,9 +136,9 @@ void delete_document(Session& s, ClientDocument d) {
 
 void client_letter_menu(Session& s) {
     ScreenStore& st = s.screen.store;
-    const ClientDocument letter{s.returns.instruction_text, s.forms.instruction_letter,
+    const ClientDocument letter{s.returns.instruction_text(), s.forms.instruction_letter,
                                 LetterMode::InstructionLetter, build_instruction_letter};
-    const ClientDocument statement{s.returns.statement_text, s.forms.client_statement,
+    const ClientDocument statement{s.returns.statement_text(), s.forms.client_statement,
                                    LetterMode::ClientStatement, build_client_statement};
     std::array<uint8_t, 9> name{};
     for (;;) {

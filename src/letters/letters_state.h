@@ -45,9 +45,6 @@ struct OtherStateRecord {
 };
 
 struct LettersState {
-    // The text a template section is edited in; the return's own letters
-    // are never used for it.
-    LetterBytes template_text{};
     // [0] stays empty and answers for every state without a record.
     std::array<OtherStateRecord, OTHER_STATES + 1> states{};
 };

@@ -155,11 +155,11 @@ class ReturnReader {
                 return 0;
             }
             case 'I':
-                if (!payload(s_.returns.instruction_text.data(), LETTER_TEXT_SIZE)) return MSG_BAD_RETURN;
+                if (!payload(s_.returns.instruction_text().data(), LETTER_TEXT_SIZE)) return MSG_BAD_RETURN;
                 f_.instruction_letter = 'Y';
                 return 0;
             case 'B':
-                if (!payload(s_.returns.statement_text.data(), LETTER_TEXT_SIZE)) return MSG_BAD_RETURN;
+                if (!payload(s_.returns.statement_text().data(), LETTER_TEXT_SIZE)) return MSG_BAD_RETURN;
                 f_.client_statement = 'Y';
                 return 0;
             default: return 0;
@@ -317,8 +317,8 @@ int encode_return(Session& s, std::vector<uint8_t>& out) {
     const auto links = encode_calc_links(s.calc_links.kept);
     put_trailer(out, 'S', links.data(), links.size());
     if (f.instruction_letter == 'Y')
-        put_trailer(out, 'I', s.returns.instruction_text.data(), LETTER_TEXT_SIZE);
-    if (f.client_statement == 'Y') put_trailer(out, 'B', s.returns.statement_text.data(), LETTER_TEXT_SIZE);
+        put_trailer(out, 'I', s.returns.instruction_text().data(), LETTER_TEXT_SIZE);
+    if (f.client_statement == 'Y') put_trailer(out, 'B', s.returns.statement_text().data(), LETTER_TEXT_SIZE);
     if (s.returns.on_encoded) s.returns.on_encoded(out);
     return 0;
 }

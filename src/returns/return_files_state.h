@@ -38,8 +38,10 @@ struct ReturnDirectory {
 };
 
 struct ReturnFiles {
-    LetterBytes instruction_text{};
-    LetterBytes statement_text{};
+    // The two letters stored with the return, blank (all NUL) until first
+    // used: most work never touches them, so their memory is taken then.
+    LetterBytes& instruction_text() { return letter(instruction_text_); }
+    LetterBytes& statement_text() { return letter(statement_text_); }
     ReturnDirectory directory;
     // Sees the bytes of every return file encoded for writing; the test
     // fixtures read each one back to prove that no save writes a file the
@@ -48,6 +50,14 @@ struct ReturnFiles {
     // The lock on the file of the return in memory: another workstation on
     // the same data path can neither load nor save it meanwhile.
     std::unique_ptr<FileLock> lock;
+
+  private:
+    static LetterBytes& letter(std::unique_ptr<LetterBytes>& held) {
+        if (!held) held = std::make_unique<LetterBytes>();
+        return *held;
+    }
+    std::unique_ptr<LetterBytes> instruction_text_;
+    std::unique_ptr<LetterBytes> statement_text_;
 };
 
 }  // namespace kestra

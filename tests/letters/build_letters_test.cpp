@@ -19,7 +19,7 @@ struct BuildTest : LettersTest {
     }
     std::string letter() const {
         std::string all;
-        for (const std::string& l : letter_print_lines(s.returns.instruction_text)) all += l + "\n";
+        for (const std::string& l : letter_print_lines(s.returns.instruction_text())) all += l + "\n";
         return all;
     }
 };
@@ -58,7 +58,7 @@ TEST_F(BuildTest, TheClientStatementListsTheFormsAndTheFee) {
     ASSERT_GT(add_form(s, 7), 0);
     build_client_statement(s);
     std::string text;
-    for (const std::string& l : letter_print_lines(s.returns.statement_text)) text += l + "\n";
+    for (const std::string& l : letter_print_lines(s.returns.statement_text())) text += l + "\n";
     EXPECT_NE(text.find("STATEMENT FOR SERVICES"), std::string::npos);
     EXPECT_NE(text.find("          " + s.forms.entry(1).title), std::string::npos);
     EXPECT_NE(text.find("Amount due:  $   100.00"), std::string::npos);
@@ -66,7 +66,7 @@ TEST_F(BuildTest, TheClientStatementListsTheFormsAndTheFee) {
 }
 
 TEST_F(BuildTest, AStoredDocumentPrintsAsStoredAndAMissingOneIsBuilt) {
-    s.returns.instruction_text = text_of({"Kept as the preparer wrote it %DUE"});
+    s.returns.instruction_text() = text_of({"Kept as the preparer wrote it %DUE"});
     s.forms.instruction_letter = 'Y';
     EXPECT_EQ(letter_line(instruction_letter_to_print(s), 0).substr(0, 34),
               "Kept as the preparer wrote it %DUE");

@@ -96,16 +96,16 @@ TEST_F(EditorTest, ASectionThatCannotBeSavedSaysSoAndLeavingStillAsks) {
 }
 
 TEST_F(EditorTest, EditingATemplateLeavesTheReturnsLettersAsTheyWere) {
-    s.returns.instruction_text = text_of({"Dear John, as we discussed..."});
+    s.returns.instruction_text() = text_of({"Dear John, as we discussed..."});
     s.forms.instruction_letter = 'Y';
-    const LetterBytes client = s.returns.instruction_text;
+    const LetterBytes client = s.returns.instruction_text();
     section('B', {"Template opening"});
     s.screen.store.menu_file = "NJSCRN1.S94";
     // Templates, letter sections, section B: typed into, left without saving.
     keys("131changed{Esc}yQQQ");
     correspondence_menu(s);
     EXPECT_TRUE(script->empty());
-    EXPECT_EQ(s.returns.instruction_text, client);
+    EXPECT_EQ(s.returns.instruction_text(), client);
     EXPECT_EQ(s.forms.instruction_letter, 'Y');
     EXPECT_EQ(s.screen.store.menu_file, "NJSCRN1.S94");
     EXPECT_EQ(read_file(program / "RI94LTR.B"), "Section name             \r\nTemplate opening\r\n");
@@ -125,8 +125,8 @@ TEST_F(EditorTest, ClientLettersAreCreatedEditedAndDeletedWithTheReturn) {
     keys("4{Esc}Q");
     client_letter_menu(s);
     EXPECT_EQ(s.forms.client_statement, 'Y');
-    EXPECT_EQ(letter_line(s.returns.statement_text, 0).substr(0, 24), "SMITH, JOHN & MARY JONES");
-    EXPECT_EQ(letter_line(s.returns.statement_text, 2).substr(0, 15), "Fee: $    75.00");
+    EXPECT_EQ(letter_line(s.returns.statement_text(), 0).substr(0, 24), "SMITH, JOHN & MARY JONES");
+    EXPECT_EQ(letter_line(s.returns.statement_text(), 2).substr(0, 15), "Fee: $    75.00");
 
     keys("2");
     EXPECT_THROW(client_letter_menu(s), ScriptEnded);

@@ -104,7 +104,7 @@ TEST_F(PrintLetterTest, APrinterThatStopsTakingBytesIsSaidSoOnceAndGetsNoMore) {
 
 TEST_F(PrintLetterTest, ThePrintJobsStepsPrintTheStoredLetterOrOneBuiltAfresh) {
     install_letter_print_hooks(s);
-    s.returns.instruction_text = text_of({"Stored %DUE"});
+    s.returns.instruction_text() = text_of({"Stored %DUE"});
     s.forms.instruction_letter = 'Y';
     section('A', {"%TNAME"});
     section('K', {"Invoice"});
@@ -122,7 +122,7 @@ TEST_F(PrintLetterTest, TheJobPrintsTheLetterAndTheInvoiceAfterTheFormsWithTheir
     set_print_flag(s.options, PrintFlag::Copies, '2');
     test::write_file(program / "NJ1040.P94", std::string("//1") + char(pc::PAGE) + char(1) + "FORM ONE" +
                                                  char(pc::END_LINE) + char(pc::END_PAGE));
-    s.returns.instruction_text = lines(75);
+    s.returns.instruction_text() = lines(75);
     s.forms.instruction_letter = 'Y';
     section('A', {"%TNAME"});
     section('K', {"Invoice"});

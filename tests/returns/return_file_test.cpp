@@ -130,7 +130,7 @@ TEST_F(ReturnFileTest, WholeReturnReadsBackIdentically) {
     }
     s.forms.instruction_letter = 'Y';
     for (size_t i = 0; i < LETTER_TEXT_SIZE; ++i)
-        s.returns.instruction_text[i] = static_cast<uint8_t>(i % 251);
+        s.returns.instruction_text()[i] = static_cast<uint8_t>(i % 251);
     s.calc_links.kept.pension_total = 98765;
     s.calc_links.kept.contributions_person = {'1', '2'};
     s.calc_links.client_fee = 4500;
@@ -146,7 +146,7 @@ TEST_F(ReturnFileTest, WholeReturnReadsBackIdentically) {
     EXPECT_EQ(t.forms.instances.highest, s.forms.instances.highest);
     EXPECT_EQ(t.forms.instruction_letter, 'Y');
     EXPECT_EQ(t.forms.client_statement, 'N');
-    EXPECT_EQ(t.returns.instruction_text, s.returns.instruction_text);
+    EXPECT_EQ(t.returns.instruction_text(), s.returns.instruction_text());
     EXPECT_EQ(t.calc_links.kept.pension_total, 98765);
     EXPECT_EQ(t.calc_links.client_fee, 4500);
     EXPECT_EQ(t.shell.client_name, s.shell.client_name);
