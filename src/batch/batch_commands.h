@@ -110,7 +110,10 @@ int run_print_command(std::span<const std::string_view> args);
 
 // Every field of every instance of the return in memory, one line each:
 // T.C:F, the field's name or "-", the value.
-void print_all_fields(Session& s);
+std::string all_fields_text(Session& s);
+// Those lines written to standard output; false, after saying so, when they
+// could not all be written.
+bool print_all_fields(Session& s);
 
 // The arguments of a command that starts a new return: "-n" first for a
 // nonresident return, "--save FILE" anywhere; none after printing the error.

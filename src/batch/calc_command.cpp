@@ -1,6 +1,10 @@
 // kestra-batch calc: a new return filled in by assignments as if typed,
 // recalculated once, and every field of every form printed.
+#include <unistd.h>
+
+#include <cerrno>
 #include <charconv>
+#include <cstring>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -232,9 +236,7 @@ std::string field_value(const ScreenField& f) {
 
 }  // namespace
 
-void print_all_fields(Session& s) {
-    // The lines are gathered and written at once: a return's few thousand
-    // lines cost one write instead of a stream operation per item.
+std::string all_fields_text(Session& s) {
     std::string out;
     out.reserve(16384);
     for (int i = 0; i <= s.forms.instances.highest; ++i) {
@@ -255,7 +257,27 @@ void print_all_fields(Session& s) {
             out += '\n';
         }
     }
-    std::cout.write(out.data(), static_cast<std::streamsize>(out.size()));
+    return out;
+}
+
+bool print_all_fields(Session& s) {
+    // The lines are gathered and written at once, straight to the output:
+    // a return's thousands of lines cost one write, and a full disk or a
+    // closed pipe is reported instead of lost.
+    const std::string out = all_fields_text(s);
+    std::cout.flush();
+    std::string_view rest = out;
+    while (!rest.empty()) {
+        const ssize_t n = ::write(STDOUT_FILENO, rest.data(), rest.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            std::cerr << "kestra-batch: the fields could not be written: "
+                      << (n < 0 ? std::strerror(errno) : "nothing was taken") << "\n";
+            return false;
+        }
+        rest.remove_prefix(static_cast<size_t>(n));
+    }
+    return true;
 }
 
 bool start_batch_return(Session& s, int main_type) {
@@ -316,7 +338,7 @@ int run_calc_command(std::span<const std::string_view> all_args) {
         return status;
     }
     recalc_all(s, 0);
-    print_all_fields(s);
+    if (!print_all_fields(s)) return 1;
     return save_path.empty() || save_return_to_host(s, save_path) ? 0 : 1;
 }
 

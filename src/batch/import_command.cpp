@@ -41,7 +41,7 @@ int run_import_command(std::span<const std::string_view> all_args) {
         std::cerr << "kestra-batch: " << args[0] << ": Error loading tax return (a damaged federal file)\n";
         return 1;
     }
-    print_all_fields(s);
+    if (!print_all_fields(s)) return 1;
     return save_path.empty() || save_return_to_host(s, save_path) ? 0 : 1;
 }
 

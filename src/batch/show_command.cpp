@@ -67,8 +67,7 @@ int run_show_command(std::span<const std::string_view> args) {
     const HostReturn loaded = load_host_return(s, path);
     if (!loaded.loaded) return 1;
     if (recalc || loaded.recalc) recalc_all(s, 0);
-    print_all_fields(s);
-    return 0;
+    return print_all_fields(s) ? 0 : 1;
 }
 
 }  // namespace kestra

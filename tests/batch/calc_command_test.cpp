@@ -165,6 +165,15 @@ TEST(CalcCommand, RefusesWhatFormEntryCouldNotBuild) {
     EXPECT_EQ(same_copy_again.exit_code, 0) << same_copy_again.err;
 }
 
+// Output that cannot be written (a full disk) fails the command.
+TEST(CalcCommand, OutputThatCannotBeWrittenFailsTheCommand) {
+    test::TempDir home;
+    const auto r = test::run_program("/bin/sh", {"-c", "exec \"$0\" calc 50=52000 >/dev/full", KESTRA_BATCH},
+                                     {{"KESTRA_HOME", home.path().string()}});
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_NE(r.err.find("the fields could not be written"), std::string::npos) << r.err;
+}
+
 // The settings of the program directory apply, and the work file is gone
 // when the command ends.
 TEST(CalcCommand, TakesTheProgramDirectorysSettingsAndLeavesNoWorkFile) {

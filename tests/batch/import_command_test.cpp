@@ -2,8 +2,6 @@
 // text, and a return primed from it with the figures the Prime key gives.
 #include <gtest/gtest.h>
 
-#include <iostream>
-#include <sstream>
 
 #include "batch/batch_commands.h"
 #include "import/prime_return.h"
@@ -70,11 +68,7 @@ TEST_F(ImportCommand, GivesTheFiguresOfThePrimeKey) {
     recalc_all(s, 0);
     s.machine.set_keys(std::make_unique<ScriptedKeys>("{Enter}"));
     ASSERT_EQ(prime_return(s), 1);
-    std::ostringstream printed;
-    std::streambuf* kept = std::cout.rdbuf(printed.rdbuf());
-    print_all_fields(s);
-    std::cout.rdbuf(kept);
-    EXPECT_EQ(printed.str(), batch.out);
+    EXPECT_EQ(all_fields_text(s), batch.out);
 }
 
 TEST_F(ImportCommand, AssignmentsComeFirstAndTheReturnCanBeSaved) {
