@@ -29,8 +29,15 @@ struct ProgramDirectory {
             std::snprintf(name, sizeof name, "R%05d.NJ4", i);
             std::ofstream(program / name, std::ios::binary) << std::string(41, 'x');
         }
-        // A program directory that has not changed for a while, as at the
-        // start of a working day.
+        // The first start-up installs the letter templates; the ones
+        // measured follow it in a program directory that has not changed
+        // for a while, as at the start of a working day.
+        {
+            Session s;
+            s.machine.dos.map_drive('C', dir);
+            s.machine.dos.map_drive('B', KESTRA_DATA_DIR);
+            start_up(s, CommandLine{});
+        }
         const struct timeval past[2] = {{1, 0}, {1, 0}};
         ::utimes(program.c_str(), past);
     }
