@@ -15,7 +15,6 @@ namespace kestra {
 
 namespace {
 
-constexpr uint8_t FRAME_EDGE = 0xCD;
 constexpr uint8_t SCROLL_UP = 0x18;
 constexpr uint8_t SCROLL_DOWN = 0x19;
 constexpr uint8_t SCROLL_TRACK = 0xBA;
