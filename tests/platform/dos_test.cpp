@@ -114,16 +114,19 @@ TEST_F(DosTest, AnUnmappedOrMissingDriveIsNotReady) {
 }
 
 TEST_F(DosTest, ADirectoryThatRefusesNewFilesIsWriteProtected) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root writes everywhere";
     fs::create_directories(tmp / "RO");
     write_file(tmp / "RO" / "OLD.NJ4", "x");
     ::chmod((tmp / "RO").c_str(), 0555);
-    EXPECT_EQ(dos.open("C:\\RO\\NEW.NJ4", OpenMode::Write), nullptr);
-    EXPECT_EQ(dos.last_critical_error, CRIT_WRITE_PROTECT);
-    dos.last_critical_error = CRIT_NONE;
-    EXPECT_NE(dos.open("C:\\RO\\OLD.NJ4", OpenMode::Read), nullptr);
-    EXPECT_EQ(dos.last_critical_error, CRIT_NONE);
+    const auto passed = test::checks_pass_without_root(tmp.path(), [&] {
+        EXPECT_EQ(dos.open("C:\\RO\\NEW.NJ4", OpenMode::Write), nullptr);
+        EXPECT_EQ(dos.last_critical_error, CRIT_WRITE_PROTECT);
+        dos.last_critical_error = CRIT_NONE;
+        EXPECT_NE(dos.open("C:\\RO\\OLD.NJ4", OpenMode::Read), nullptr);
+        EXPECT_EQ(dos.last_critical_error, CRIT_NONE);
+    });
     ::chmod((tmp / "RO").c_str(), 0755);
+    if (!passed) GTEST_SKIP() << "no user without root's rights can be taken on";
+    EXPECT_TRUE(*passed);
 }
 
 TEST_F(DosTest, RelativePathsFollowTheCurrentDirectoryOfTheirDrive) {

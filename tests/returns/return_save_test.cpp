@@ -138,21 +138,20 @@ TEST_F(SaveTest, ANameThatIsNotARegularFileIsNotSavedOver) {
 // A directory that takes no new files stands for a write-protected disk.
 TEST_F(SaveTest, ReadOnlyDirectoryKeepsThePreviousReturn) {
     write_file(data / "SMITH.NJ4", "previous return");
-    fs::permissions(data, fs::perms::owner_read | fs::perms::owner_exec);
-    const bool writable = std::ofstream(data / "PROBE").good();
-    if (writable) {
-        fs::remove(data / "PROBE");
-        fs::permissions(data, fs::perms::owner_all);
-        GTEST_SKIP() << "this user writes into read-only directories";
-    }
-    for (const bool backup : {false, true}) {
-        EXPECT_EQ(store_return_file(s, "C:\\DATA", "SMITH", backup), 0) << backup;
-        EXPECT_EQ(row24(s), "Disk drive error") << backup;
-        EXPECT_EQ(read_file(data / "SMITH.NJ4"), "previous return") << backup;
-        EXPECT_FALSE(fs::exists(data / "SMITH.$$$")) << backup;
-        EXPECT_FALSE(fs::exists(data / "SMITH.BNJ")) << backup;
-    }
+    fs::permissions(data, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::others_read |
+                              fs::perms::others_exec);
+    const auto passed = test::checks_pass_without_root(r.c.path(), [&] {
+        for (const bool backup : {false, true}) {
+            EXPECT_EQ(store_return_file(s, "C:\\DATA", "SMITH", backup), 0) << backup;
+            EXPECT_EQ(row24(s), "Disk drive error") << backup;
+            EXPECT_EQ(read_file(data / "SMITH.NJ4"), "previous return") << backup;
+            EXPECT_FALSE(fs::exists(data / "SMITH.$$$")) << backup;
+            EXPECT_FALSE(fs::exists(data / "SMITH.BNJ")) << backup;
+        }
+    });
     fs::permissions(data, fs::perms::owner_all);
+    if (!passed) GTEST_SKIP() << "no user without root's rights can be taken on";
+    EXPECT_TRUE(*passed);
 }
 
 TEST_F(SaveTest, DriveNotReadyWritesNothing) {

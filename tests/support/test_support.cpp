@@ -43,7 +43,10 @@ std::string read_file(const std::filesystem::path& p) {
 
 }  // namespace kestra::test
 
+#include <grp.h>
+#include <gtest/gtest.h>
 #include <sys/wait.h>
+
 #include <cstdio>
 
 namespace kestra::test {
@@ -133,6 +136,31 @@ std::vector<std::string> pdf_pages_text(const std::filesystem::path& pdf) {
         start = ff + 1;
     }
     return pages;
+}
+
+std::optional<bool> checks_pass_without_root(const std::filesystem::path& top,
+                                             const std::function<void()>& checks) {
+    if (::geteuid() != 0) {
+        checks();
+        return !::testing::Test::HasFailure();
+    }
+    namespace fs = std::filesystem;
+    fs::permissions(top, fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read |
+                             fs::perms::others_exec, fs::perm_options::add);
+    constexpr int NO_USER = 77;
+    std::fflush(nullptr);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        constexpr uid_t NOBODY = 65534;
+        if (::setgroups(0, nullptr) != 0 || ::setgid(NOBODY) != 0 || ::setuid(NOBODY) != 0) ::_exit(NO_USER);
+        checks();
+        std::fflush(nullptr);
+        ::_exit(::testing::Test::HasFailure() ? 1 : 0);
+    }
+    int status = 0;
+    if (pid < 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return false;
+    if (WEXITSTATUS(status) == NO_USER) return std::nullopt;
+    return WEXITSTATUS(status) == 0;
 }
 
 }  // namespace kestra::test

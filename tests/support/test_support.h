@@ -29,7 +29,9 @@ std::string read_file(const std::filesystem::path& p);
 
 }  // namespace kestra::test
 
+#include <functional>
 #include <map>
+#include <optional>
 #include <vector>
 
 namespace kestra::test {
@@ -58,5 +60,13 @@ std::vector<std::string> pdf_pages_text(const std::filesystem::path& pdf);
 
 // One screen of a dump file: 25 lines of characters.
 std::vector<std::string> dump_screen_text(const std::string& dump, int number);
+
+// Runs checks as a user without root's right to write everywhere: here when
+// the tests run as another user, else in a child process as "nobody", with
+// `top` (a directory of the test's own) opened for that user to enter and
+// read. True when the checks failed nothing; nullopt when no such user can
+// be taken on.
+std::optional<bool> checks_pass_without_root(const std::filesystem::path& top,
+                                             const std::function<void()>& checks);
 
 }  // namespace kestra::test
