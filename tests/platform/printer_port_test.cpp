@@ -117,13 +117,14 @@ TEST(PrinterPort, PdfFilesAreNamedAfterTheReturnInTheirDirectory) {
     EXPECT_EQ(file, (c / "one.pdf").string());
     EXPECT_FALSE(pdf_destination_file(parse_port_destination("pdf:" + (c / "none" / "a.pdf").string(), 1),
                                       "X", dos, file));
-    if (::geteuid() != 0) {  // root writes anywhere
-        fs::create_directories(c / "locked");
-        ::chmod((c / "locked").c_str(), 0555);
+    fs::create_directories(c / "locked");
+    ::chmod((c / "locked").c_str(), 0555);
+    const auto locked_refused = test::checks_pass_without_root(c.path(), [&] {
         EXPECT_FALSE(pdf_destination_file(parse_port_destination("pdf:" + (c / "locked").string(), 1), "X",
                                           dos, file));
-        ::chmod((c / "locked").c_str(), 0755);
-    }
+    });
+    ::chmod((c / "locked").c_str(), 0755);
+    EXPECT_NE(locked_refused, std::optional<bool>(false));
     // A file in the way of the directory.
     write_file(c / "plain", "x");
     EXPECT_FALSE(
