@@ -125,6 +125,11 @@ class CursesTerminal final : public Terminal, public KeySource {
     bool showing_request_ = false;  // the enlarge request is on the terminal
     int cursor_visibility_ = -1;    // last curs_set value, -1 unknown
     int cursor_shape_ = 0;          // last DECSCUSR shape, 0 unknown
+    // A look for type-ahead that found none stands for a moment: a print
+    // job asks after every few bytes whether Esc was pressed, and asking
+    // the system each time would cost more than the printing.
+    static constexpr std::chrono::microseconds QUIET_LOOK_HOLDS{1000};
+    std::chrono::steady_clock::time_point quiet_until_{};
 };
 
 CursesTerminal::CursesTerminal(SCREEN* screen, KeyDecoder::Family family, const SignalActions& before)
@@ -367,6 +372,7 @@ std::optional<KeyCode> CursesTerminal::next_key(int timeout_ms) {
             continue;
         }
         const bool held = decoder_.holding() == KeyDecoder::Hold::sequence;
+        if (timeout_ms == 0 && !held && Clock::now() < quiet_until_) return std::nullopt;
         int wait_ms = -1;
         if (held) {
             wait_ms = KeyDecoder::SEQUENCE_WAIT_MS;
@@ -376,7 +382,9 @@ std::optional<KeyCode> CursesTerminal::next_key(int timeout_ms) {
             if (wait_ms == 0 && looked) return std::nullopt;
         }
         looked = true;
-        if (wait_for_input(wait_ms) == Input::quiet && held) decoder_.no_more_input();
+        const Input input = wait_for_input(wait_ms);
+        if (input == Input::quiet && held) decoder_.no_more_input();
+        if (input == Input::quiet && timeout_ms == 0 && !held) quiet_until_ = Clock::now() + QUIET_LOOK_HOLDS;
     }
 }
 
