@@ -244,7 +244,8 @@ std::string all_fields_text(Session& s) {
         if (load_form_screen(s, inst.type) != 1 || select_copy(s, inst.type, i) != 1) {
             continue;
         }
-        const std::string prefix = std::to_string(int{inst.type}) + '.' + std::to_string(int{inst.copy}) + ':';
+        const std::string prefix =
+            std::to_string(int{inst.type}) + '.' + std::to_string(int{inst.copy}) + ':';
         const int count = highest_field(s, inst.type) + 1;
         for (int field = 0; field < count; ++field) {
             const ScreenField& f = s.screen.store.work.fields[static_cast<size_t>(field)];

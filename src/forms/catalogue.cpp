@@ -28,8 +28,8 @@ std::optional<std::string> read_definition_file(Dos& dos, const std::string& nam
     // A file of known size within the limit is read exactly; else one byte
     // beyond the limit tells a file too large.
     const long size = f->size();
-    const size_t want = size >= 0 && static_cast<size_t>(size) <= max_bytes ? static_cast<size_t>(size)
-                                                                            : max_bytes + 1;
+    const size_t want =
+        size >= 0 && static_cast<size_t>(size) <= max_bytes ? static_cast<size_t>(size) : max_bytes + 1;
     std::string bytes(want, '\0');
     size_t n = f->read(bytes.data(), bytes.size());
     bytes.resize(n);

@@ -509,7 +509,8 @@ Dos::Look Dos::find_entry(const fs::path& dir, const struct stat* dir_status, co
     if (found(name)) return Look::Found;
     const std::string up = upper(name);
     if (up != name && found(up)) return Look::Found;
-    if ((dir_status == nullptr && ::stat(dir.c_str(), &st) != 0) || !S_ISDIR(st.st_mode)) return Look::NoDirectory;
+    if ((dir_status == nullptr && ::stat(dir.c_str(), &st) != 0) || !S_ISDIR(st.st_mode))
+        return Look::NoDirectory;
     std::optional<std::string> spelt;
     auto cached = case_indexes_.find(dir.native());
     if (cached != case_indexes_.end() && cached->second.changed.tv_sec == st.st_mtim.tv_sec &&

@@ -2,7 +2,6 @@
 // text, and a return primed from it with the figures the Prime key gives.
 #include <gtest/gtest.h>
 
-
 #include "batch/batch_commands.h"
 #include "import/prime_return.h"
 #include "platform/scripted_keys.h"

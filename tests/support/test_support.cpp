@@ -145,8 +145,9 @@ std::optional<bool> checks_pass_without_root(const std::filesystem::path& top,
         return !::testing::Test::HasFailure();
     }
     namespace fs = std::filesystem;
-    fs::permissions(top, fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read |
-                             fs::perms::others_exec, fs::perm_options::add);
+    fs::permissions(
+        top, fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec,
+        fs::perm_options::add);
     constexpr int NO_USER = 77;
     std::fflush(nullptr);
     const pid_t pid = ::fork();
