@@ -151,13 +151,15 @@ TEST_F(FileFaultsTest, CopyAndMoveKeepTheTargetWholeAndTheSourceUntilDone) {
                     copy_or_move_returns(s, move);
                     return row24(s).empty();
                 },
-                [&](bool ok, bool, const std::string& what) {
+                [&](bool ok, bool struck, const std::string& what) {
                     const std::string target = read_file(a / "SMITH.NJ4");
                     EXPECT_TRUE(target == previous || target == target_copy) << what;
                     if (ok) {
+                        EXPECT_FALSE(struck && f == FileFault::DriveGone) << what;
                         EXPECT_EQ(target, previous) << what;
                         EXPECT_EQ(fs::exists(data / "SMITH.NJ4"), !move) << what;
                     } else {
+                        EXPECT_TRUE(struck) << what;
                         EXPECT_TRUE(messages.count(row24(s))) << what << ": " << row24(s);
                         EXPECT_EQ(read_file(data / "SMITH.NJ4"), previous) << what;
                     }
@@ -177,12 +179,14 @@ TEST_F(FileFaultsTest, RestoreKeepsTheReturnUnlessTheWholeBackupTakesItsPlace) {
                 restore_backups(s);
                 return row24(s).empty();
             },
-            [&](bool ok, bool, const std::string& what) {
+            [&](bool ok, bool struck, const std::string& what) {
                 const std::string nj4 = read_file(data / "SMITH.NJ4");
                 if (ok) {
+                    EXPECT_FALSE(struck && f == FileFault::DriveGone) << what;
                     EXPECT_EQ(nj4, older) << what;
                     EXPECT_FALSE(fs::exists(data / "SMITH.BNJ")) << what;
                 } else {
+                    EXPECT_TRUE(struck) << what;
                     EXPECT_EQ(nj4, previous) << what;
                     EXPECT_EQ(read_file(data / "SMITH.BNJ"), older) << what;
                     EXPECT_NE(row24(s).find("SMITH.NJ4 kept"), std::string::npos) << what << ": " << row24(s);
