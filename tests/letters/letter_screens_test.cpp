@@ -33,17 +33,7 @@ TEST_F(LetterScreensTest, PagesHaveTheFieldsTheLetterCodeBinds) {
 }
 
 TEST_F(LetterScreensTest, EntryFieldsHaveABlankColumnOnEachSide) {
-    for (const int page : {9, 12}) {
-        fill_rect(s, 1, 1, 25, 80, ' ', 0x07);
-        show_page(s, 0, page, 1);
-        for (int i = s.store.page_field_begin(0, page); i < s.store.page_field_end(0, page); ++i) {
-            const ScreenField& f = s.store.menu.fields[static_cast<size_t>(i)];
-            if (f.is_protected()) continue;
-            SCOPED_TRACE("page " + std::to_string(page) + " field " + std::to_string(i));
-            EXPECT_EQ(row_text(f.row, f.col - 1, 1), " ");
-            EXPECT_EQ(row_text(f.row, f.col + f.length, 1), " ");
-        }
-    }
+    expect_blank_columns_beside_entry_fields({9, 12});
 }
 
 }  // namespace

@@ -136,21 +136,6 @@ std::vector<std::vector<std::string>> pages_as_text(const Session& s, std::strin
     return pages;
 }
 
-std::vector<std::string> trimmed_lines(const std::string& page) {
-    std::vector<std::string> lines;
-    size_t start = 0;
-    while (start < page.size()) {
-        size_t end = page.find('\n', start);
-        if (end == std::string::npos) end = page.size();
-        std::string line = page.substr(start, end - start);
-        line.erase(line.find_last_not_of(' ') + 1);
-        lines.push_back(line);
-        start = end + 1;
-    }
-    while (!lines.empty() && lines.back().empty()) lines.pop_back();
-    return lines;
-}
-
 TEST_F(PdfPrinting, AWorkedReturnPrintsAsAPdfWhosePagesReadAsThePrintedForms) {
     if (test::find_tool("pdftotext").empty()) GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
     for (const char model : {'2', '3', '5'}) {
@@ -168,7 +153,7 @@ TEST_F(PdfPrinting, AWorkedReturnPrintsAsAPdfWhosePagesReadAsThePrintedForms) {
         ASSERT_EQ(pdf_pages.size(), paper.size());
         bool wages_seen = false;
         for (size_t p = 0; p < paper.size(); ++p) {
-            EXPECT_EQ(trimmed_lines(pdf_pages[p]), paper[p]) << "page " << p + 1;
+            EXPECT_EQ(test::page_lines(pdf_pages[p]), paper[p]) << "page " << p + 1;
             for (const std::string& l : paper[p])
                 wages_seen = wages_seen || l.find("50,000.00") != std::string::npos;
         }

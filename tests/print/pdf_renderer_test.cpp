@@ -29,21 +29,6 @@ std::vector<std::string> printed_pdf_text(const std::string& bytes, PrinterLangu
     return test::pdf_pages_text(dir / "OUT.PDF");
 }
 
-// The lines of a page's text with trailing blanks removed.
-std::vector<std::string> lines_of(const std::string& page) {
-    std::vector<std::string> lines;
-    size_t start = 0;
-    while (start < page.size()) {
-        size_t end = page.find('\n', start);
-        if (end == std::string::npos) end = page.size();
-        std::string line = page.substr(start, end - start);
-        line.erase(line.find_last_not_of(' ') + 1);
-        lines.push_back(line);
-        start = end + 1;
-    }
-    return lines;
-}
-
 struct LookCodes {
     PrinterLanguage language;
     const char* underline_on;
@@ -85,7 +70,7 @@ TEST(PdfRenderer, OnePdfPagePerFormFeedWithTheTextInItsColumns) {
         const auto pages = printed_pdf_text(bytes, look.language);
         ASSERT_EQ(pages.size(), 3u) << static_cast<int>(look.language);
         for (int page = 1; page <= 3; ++page) {
-            const auto lines = lines_of(pages[page - 1]);
+            const auto lines = test::page_lines(pages[page - 1]);
             ASSERT_GE(lines.size(), 4u);
             EXPECT_EQ(lines[0], "          NEW JERSEY 1040   PAGE " + std::to_string(page));
             EXPECT_EQ(lines[1], "");
@@ -106,13 +91,13 @@ TEST(PdfRenderer, LookCodesNeverLeakIntoTheText) {
             std::string("Total ") + look.underline_on + "1,093.00" + look.underline_off + " due",
             look.language, &pdf);
         ASSERT_EQ(plain.size(), 1u);
-        EXPECT_EQ(lines_of(plain[0]).at(0), "Total 1,093.00 due");
+        EXPECT_EQ(test::page_lines(plain[0]).at(0), "Total 1,093.00 due");
         EXPECT_EQ(pdf.find("Bold"), std::string::npos);
         const auto bold = printed_pdf_text(
             std::string("Total ") + look.emphasis_on + "1,093.00" + look.emphasis_off + " due", look.language,
             &pdf);
         ASSERT_EQ(bold.size(), 1u);
-        EXPECT_EQ(lines_of(bold[0]).at(0), "Total 1,093.00 due");
+        EXPECT_EQ(test::page_lines(bold[0]).at(0), "Total 1,093.00 due");
         EXPECT_NE(pdf.find("Bold"), std::string::npos) << static_cast<int>(look.language);
     }
 }
@@ -142,7 +127,7 @@ TEST(PdfRenderer, BatchCommandRendersARawStream) {
     EXPECT_EQ(r.out, "2 pages\n");
     const auto pages = test::pdf_pages_text(home / "tax.pdf");
     ASSERT_EQ(pages.size(), 2u);
-    EXPECT_EQ(lines_of(pages[1]).at(0), "Second page");
+    EXPECT_EQ(test::page_lines(pages[1]).at(0), "Second page");
 
     const auto missing =
         test::run_program(KESTRA_BATCH, {"pdf", (home / "NONE.LDT").string(), (home / "x.pdf").string()},

@@ -5,10 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
 #include "screen/screen.h"
+#include "screen/screen_file.h"
+#include "screen/video.h"
 #include "test_support.h"
 
 namespace kestra::test {
@@ -82,6 +85,22 @@ struct ScreenFixture : ::testing::Test {
         std::string out;
         for (int k = 0; k < len; ++k) out += static_cast<char>(machine.video.at(row, col + k).ch);
         return out;
+    }
+
+    // Each entry field of the menu pages, drawn alone, has a blank column on
+    // each side, where the field editor draws its editing frame.
+    void expect_blank_columns_beside_entry_fields(std::initializer_list<int> pages) {
+        for (const int page : pages) {
+            fill_rect(s, 1, 1, 25, 80, ' ', 0x07);
+            show_page(s, 0, page, 1);
+            for (int i = s.store.page_field_begin(0, page); i < s.store.page_field_end(0, page); ++i) {
+                const ScreenField& f = s.store.menu.fields[static_cast<size_t>(i)];
+                if (f.is_protected()) continue;
+                SCOPED_TRACE("page " + std::to_string(page) + " field " + std::to_string(i));
+                EXPECT_EQ(row_text(f.row, f.col - 1, 1), " ");
+                EXPECT_EQ(row_text(f.row, f.col + f.length, 1), " ");
+            }
+        }
     }
 };
 

@@ -138,6 +138,21 @@ std::vector<std::string> pdf_pages_text(const std::filesystem::path& pdf) {
     return pages;
 }
 
+std::vector<std::string> page_lines(const std::string& page) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start < page.size()) {
+        size_t end = page.find('\n', start);
+        if (end == std::string::npos) end = page.size();
+        std::string line = page.substr(start, end - start);
+        line.erase(line.find_last_not_of(' ') + 1);
+        lines.push_back(line);
+        start = end + 1;
+    }
+    while (!lines.empty() && lines.back().empty()) lines.pop_back();
+    return lines;
+}
+
 std::optional<bool> checks_pass_without_root(const std::filesystem::path& top,
                                              const std::function<void()>& checks) {
     if (::geteuid() != 0) {

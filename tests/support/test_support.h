@@ -58,6 +58,10 @@ std::string find_tool(const std::string& name);
 // missing or the file is no PDF.
 std::vector<std::string> pdf_pages_text(const std::filesystem::path& pdf);
 
+// The lines of a page of such text, trailing blanks removed, without the
+// empty lines after the last text.
+std::vector<std::string> page_lines(const std::string& page);
+
 // One screen of a dump file: 25 lines of characters.
 std::vector<std::string> dump_screen_text(const std::string& dump, int number);
 
