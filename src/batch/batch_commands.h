@@ -20,6 +20,13 @@ class Session;
 // error.
 bool open_batch_session(Session& s);
 
+// Standard output: text written straight to it, and what the streams still
+// hold for it handed on when a command ends. False, after saying so on
+// standard error, when the output could not all be written (a full disk, a
+// closed pipe); the command then fails.
+bool write_output(std::string_view text);
+bool finish_output();
+
 // A return file of this machine read into the session as loading reads it,
 // the work file prepared first; the return takes the file's base name.
 // `loaded` false after printing the reason; `recalc` when the file asks for
@@ -111,8 +118,8 @@ int run_print_command(std::span<const std::string_view> args);
 // Every field of every instance of the return in memory, one line each:
 // T.C:F, the field's name or "-", the value.
 std::string all_fields_text(Session& s);
-// Those lines written to standard output; false, after saying so, when they
-// could not all be written.
+// Those lines written to standard output in one write (a return's thousands
+// of lines cost no stream operation each); false as write_output.
 bool print_all_fields(Session& s);
 
 // The arguments of a command that starts a new return: "-n" first for a

@@ -44,7 +44,11 @@ int usage() {
 int main(int argc, char** argv) {
     if (argc < 2) return usage();
     std::vector<std::string_view> args(argv + 2, argv + argc);
-    for (const BatchCommand& c : COMMANDS)
-        if (c.name == argv[1]) return c.run(args);
+    for (const BatchCommand& c : COMMANDS) {
+        if (c.name != argv[1]) continue;
+        const int status = c.run(args);
+        // Output lost at the end fails a command that otherwise succeeded.
+        return kestra::finish_output() || status != 0 ? status : 1;
+    }
     return usage();
 }

@@ -1,4 +1,9 @@
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -42,6 +47,35 @@ bool open_batch_session(Session& s) {
         return false;
     }
     install_letter_print_hooks(s);
+    return true;
+}
+
+namespace {
+
+bool output_lost(const char* why) {
+    std::cerr << "kestra-batch: the output could not be written: " << why << "\n";
+    return false;
+}
+
+}  // namespace
+
+bool write_output(std::string_view text) {
+    // Whatever the streams hold goes first, so that the output keeps its order.
+    if (!finish_output()) return false;
+    while (!text.empty()) {
+        const ssize_t n = ::write(STDOUT_FILENO, text.data(), text.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return output_lost(std::strerror(errno));
+        if (n == 0) return output_lost("nothing was taken");
+        text.remove_prefix(static_cast<size_t>(n));
+    }
+    return true;
+}
+
+bool finish_output() {
+    errno = 0;
+    if (!std::cout.flush() || std::fflush(stdout) != 0 || std::ferror(stdout) != 0)
+        return output_lost(errno != 0 ? std::strerror(errno) : "the stream failed");
     return true;
 }
 

@@ -1,10 +1,6 @@
 // kestra-batch calc: a new return filled in by assignments as if typed,
 // recalculated once, and every field of every form printed.
-#include <unistd.h>
-
-#include <cerrno>
 #include <charconv>
-#include <cstring>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -261,25 +257,7 @@ std::string all_fields_text(Session& s) {
     return out;
 }
 
-bool print_all_fields(Session& s) {
-    // The lines are gathered and written at once, straight to the output:
-    // a return's thousands of lines cost one write, and a full disk or a
-    // closed pipe is reported instead of lost.
-    const std::string out = all_fields_text(s);
-    std::cout.flush();
-    std::string_view rest = out;
-    while (!rest.empty()) {
-        const ssize_t n = ::write(STDOUT_FILENO, rest.data(), rest.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            std::cerr << "kestra-batch: the fields could not be written: "
-                      << (n < 0 ? std::strerror(errno) : "nothing was taken") << "\n";
-            return false;
-        }
-        rest.remove_prefix(static_cast<size_t>(n));
-    }
-    return true;
-}
+bool print_all_fields(Session& s) { return write_output(all_fields_text(s)); }
 
 bool start_batch_return(Session& s, int main_type) {
     if (!open_batch_session(s)) {

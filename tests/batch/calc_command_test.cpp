@@ -165,13 +165,18 @@ TEST(CalcCommand, RefusesWhatFormEntryCouldNotBuild) {
     EXPECT_EQ(same_copy_again.exit_code, 0) << same_copy_again.err;
 }
 
-// Output that cannot be written (a full disk) fails the command.
+// Output that cannot be written (a full disk) fails the command, whether
+// it is written at once (calc) or through the streams (fields).
 TEST(CalcCommand, OutputThatCannotBeWrittenFailsTheCommand) {
-    test::TempDir home;
-    const auto r = test::run_program("/bin/sh", {"-c", "exec \"$0\" calc 50=52000 >/dev/full", KESTRA_BATCH},
-                                     {{"KESTRA_HOME", home.path().string()}});
-    EXPECT_EQ(r.exit_code, 1);
-    EXPECT_NE(r.err.find("the fields could not be written"), std::string::npos) << r.err;
+    for (const char* command : {"calc 50=52000", "fields 1"}) {
+        test::TempDir home;
+        const auto r = test::run_program(
+            "/bin/sh", {"-c", std::string("exec \"$0\" ") + command + " >/dev/full", KESTRA_BATCH},
+            {{"KESTRA_HOME", home.path().string()}});
+        EXPECT_EQ(r.exit_code, 1) << command;
+        EXPECT_NE(r.err.find("the output could not be written: No space left on device"), std::string::npos)
+            << command << ": " << r.err;
+    }
 }
 
 // The settings of the program directory apply, and the work file is gone
