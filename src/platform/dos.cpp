@@ -304,7 +304,7 @@ std::optional<Dos::HostEntry> Dos::resolve(std::string_view dos_path) {
 std::unique_ptr<DosFile> Dos::open(std::string_view dos_path, OpenMode mode) {
     const auto entry = resolve(dos_path);
     if (!entry || entry->path.filename().empty()) return nullptr;
-    const fs::path* host = &entry->path;
+    const fs::path& host = entry->path;
     if (mode != OpenMode::Read && refuses_writes(dos_path)) return nullptr;
     if (faults != nullptr && faults->on_open()) {
         last_critical_error = CRIT_NOT_READY;
@@ -324,7 +324,7 @@ std::unique_ptr<DosFile> Dos::open(std::string_view dos_path, OpenMode mode) {
     }
     // Opened without waiting, then checked again: a FIFO put in the file's
     // place after the look above is refused rather than waited on.
-    const int fd = ::open(host->c_str(), flags | O_NONBLOCK | O_CLOEXEC, 0666);
+    const int fd = ::open(host.c_str(), flags | O_NONBLOCK | O_CLOEXEC, 0666);
     if (fd < 0) {
         // A directory that takes no new files, or a read-only file system, is
         // the host's write-protected disk; a read-only file is not.
@@ -356,13 +356,13 @@ bool Dos::exists(std::string_view dos_path) {
 bool Dos::remove(std::string_view dos_path) {
     const auto entry = resolve(dos_path);
     if (!entry || entry->mode == 0 || S_ISDIR(entry->mode)) return false;
-    const fs::path* host = &entry->path;
+    const fs::path& host = entry->path;
     if (refuses_writes(dos_path)) return false;
     if (faults != nullptr && faults->on_remove()) {
         last_critical_error = CRIT_NOT_READY;
         return false;
     }
-    if (::unlink(host->c_str()) != 0) {
+    if (::unlink(host.c_str()) != 0) {
         if (errno == EROFS || errno == EACCES) last_critical_error = CRIT_WRITE_PROTECT;
         return false;
     }
