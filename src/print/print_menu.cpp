@@ -193,10 +193,12 @@ constexpr std::array<PrintFlag, 3> OPTIONS_PAGE_FLAGS{PrintFlag::MainMode, Print
                                                       PrintFlag::Copies};
 // The second page's fields: the flags, with the print file directory
 // standing in fifth place.
-constexpr std::array<PrintFlag, 9> OPTIONS_PAGE_2_FLAGS{
-    PrintFlag::Statements,   PrintFlag::Underline,          PrintFlag::Uncollated,
-    PrintFlag::ToPrinter,    PrintFlag::BlankPages,         PrintFlag::SignatureDates,
-    PrintFlag::PreparerDate, PrintFlag::LettersWithSelected};
+constexpr std::array OPTIONS_PAGE_2_FLAGS{
+    PrintFlag::Statements,     PrintFlag::Underline,    PrintFlag::Uncollated,
+    PrintFlag::ToPrinter,      PrintFlag::BlankPages,   PrintFlag::Pause,
+    PrintFlag::SignatureDates, PrintFlag::PreparerDate, PrintFlag::LettersWithSelected};
+// The page has ten fields: the nine flags and the directory.
+static_assert(OPTIONS_PAGE_2_FLAGS.size() == 9);
 constexpr int DIRECTORY_FIELD = 4;
 int page_2_field(size_t flag) {
     return static_cast<int>(flag) + (static_cast<int>(flag) >= DIRECTORY_FIELD ? 1 : 0);

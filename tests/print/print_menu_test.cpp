@@ -133,5 +133,29 @@ TEST_F(PrintMenuTest, TheTwoOptionsPages) {
     EXPECT_EQ(print_flag(s.options, PrintFlag::Underline), 'Y');
 }
 
+// Each answer of the second options page lands in its own setting: two
+// patterns in which every field differs from its neighbours.
+TEST_F(PrintMenuTest, EverySecondPageAnswerGovernsItsOwnSetting) {
+    constexpr std::array PAGE_2{
+        PrintFlag::Statements,     PrintFlag::Underline,    PrintFlag::Uncollated,
+        PrintFlag::ToPrinter,      PrintFlag::BlankPages,   PrintFlag::Pause,
+        PrintFlag::SignatureDates, PrintFlag::PreparerDate, PrintFlag::LettersWithSelected};
+    for (const std::string answers : {"NYNYNYNYN", "YNYNYNYNY"}) {
+        SCOPED_TRACE(answers);
+        s.options.flags[3] = 'N';
+        std::string script = "2{PgDn}";
+        for (size_t i = 0; i < answers.size(); ++i) {
+            script += std::string(1, answers[i]) + "{Tab}";
+            if (i == 3) script += "{Tab}";  // past the print file directory
+        }
+        keys(script + "{F2}{Esc}");
+        const char selection = print_flag(s.options, PrintFlag::Selection);
+        EXPECT_FALSE(print_menu(s));
+        for (size_t i = 0; i < PAGE_2.size(); ++i)
+            EXPECT_EQ(print_flag(s.options, PAGE_2[i]), answers[i]) << "answer " << i;
+        EXPECT_EQ(print_flag(s.options, PrintFlag::Selection), selection);
+    }
+}
+
 }  // namespace
 }  // namespace kestra
