@@ -1,6 +1,7 @@
 // Draws printed pages with cairo into a PDF held in memory. Characters go
 // out in runs of one look on one line, each glyph at its own printed place,
-// so the columns of the printed forms stay exact at any pitch.
+// so the columns of the printed forms stay exact at any pitch. The printed
+// sheet is laid inside the margin an office printer can print.
 #include "print/pdf_renderer.h"
 
 #include <cairo-ft.h>
@@ -8,8 +9,10 @@
 #include <cairo.h>
 #include <fontconfig/fontconfig.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -34,10 +37,15 @@ namespace kestra {
 
 namespace {
 
-// The point size of the text; a line at 6 lines per inch is 12 points high.
-constexpr double FONT_SIZE = 12.0;
+// The point size of the text: a line at 6 lines per inch is 12 points
+// high, and the type a hair smaller, so that a reader of the PDF that counts
+// the lines between two texts by the type size counts each line once even
+// when the sheet is scaled to fit.
+constexpr double FONT_SIZE = 11.99;
 constexpr double UNDERLINE_DROP = 1.8;
 constexpr double UNDERLINE_WIDTH = 0.7;
+// Office laser and inkjet printers print nothing in the outer quarter inch.
+constexpr double UNPRINTABLE_MARGIN = 18.0;
 
 struct FaceRelease {
     void operator()(cairo_font_face_t* f) const { cairo_font_face_destroy(f); }
@@ -91,33 +99,99 @@ class Faces {
             faces_[look] = find_monospace_face(look & 1, look & 2, error);
             if (!faces_[look]) return false;
             advances_[look] = unit_advance(faces_[look].get());
+            const cairo_font_extents_t extents = unit_extents(faces_[look].get());
+            ascent_ = std::max(ascent_, extents.ascent);
+            descent_ = std::max(descent_, extents.descent);
         }
         return true;
     }
     cairo_font_face_t* face(uint8_t style) const { return faces_[look(style)].get(); }
     double advance(uint8_t style) const { return advances_[look(style)]; }
+    // How far the glyphs of any look reach above and below the baseline, at
+    // one point.
+    double ascent() const { return ascent_; }
+    double descent() const { return descent_; }
 
   private:
     static int look(uint8_t style) {
         return ((style & STYLE_EMPHASIS) ? 1 : 0) | ((style & STYLE_ITALIC) ? 2 : 0);
     }
-    // The width of one character of the face at one point.
-    static double unit_advance(cairo_font_face_t* face) {
+    static cairo_scaled_font_t* unit_font(cairo_font_face_t* face) {
         cairo_matrix_t unit, identity;
         cairo_matrix_init_identity(&unit);
         cairo_matrix_init_identity(&identity);
         cairo_font_options_t* options = unhinted_options();
         cairo_scaled_font_t* font = cairo_scaled_font_create(face, &unit, &identity, options);
         cairo_font_options_destroy(options);
+        return font;
+    }
+    // The width of one character of the face at one point.
+    static double unit_advance(cairo_font_face_t* face) {
+        cairo_scaled_font_t* font = unit_font(face);
         cairo_text_extents_t extents{};
         cairo_scaled_font_text_extents(font, "M", &extents);
         cairo_scaled_font_destroy(font);
         return extents.x_advance > 0.1 ? extents.x_advance : 0.6;
     }
+    static cairo_font_extents_t unit_extents(cairo_font_face_t* face) {
+        cairo_scaled_font_t* font = unit_font(face);
+        cairo_font_extents_t extents{};
+        cairo_scaled_font_extents(font, &extents);
+        cairo_scaled_font_destroy(font);
+        return extents;
+    }
 
     std::array<FacePtr, 4> faces_;
     std::array<double, 4> advances_{};
+    double ascent_ = 0;
+    double descent_ = 0;
 };
+
+// Where the printed sheet lands on the PDF page: each axis of the sheet is
+// moved, and scaled only when its text is wider or taller than the printable
+// area, so a page of 80 columns keeps its 10 characters per inch.
+struct Placement {
+    double x_scale = 1, x_offset = 0;
+    double y_scale = 1, y_offset = 0;
+};
+
+struct Span {
+    double low = std::numeric_limits<double>::max(), high = std::numeric_limits<double>::lowest();
+    void take(double from, double to) {
+        low = std::min(low, from);
+        high = std::max(high, to);
+    }
+};
+
+// The scale and offset that bring [low, high] inside the printable part of a
+// sheet side of the given length.
+void fit_axis(const Span& span, double length, double& scale, double& offset) {
+    const double first = UNPRINTABLE_MARGIN, last = length - UNPRINTABLE_MARGIN;
+    if (span.low > span.high) return;  // nothing printed
+    if (span.high - span.low > last - first) {
+        scale = (last - first) / (span.high - span.low);
+        offset = first - span.low * scale;
+        return;
+    }
+    scale = 1;
+    offset = span.low < first ? first - span.low : (span.high > last ? last - span.high : 0);
+}
+
+// One placement for the whole document, so every page of a return is laid
+// out alike: the text of all pages, glyphs to their full height, fitted in.
+Placement place_on_sheet(const PrintedPages& pages, const Faces& faces) {
+    const double above = faces.ascent() * FONT_SIZE, below = faces.descent() * FONT_SIZE;
+    Span across, down;
+    for (const PrintedPage& page : pages.pages)
+        for (const PrintedChar& c : page.chars) {
+            across.take(c.x, c.x + c.advance);
+            down.take(c.baseline - above, c.baseline + below);
+        }
+    Placement p;
+    fit_axis(across, SHEET_WIDTH, p.x_scale, p.x_offset);
+    fit_axis(down, SHEET_HEIGHT, p.y_scale, p.y_offset);
+    return p;
+}
 
 cairo_status_t append_to_string(void* closure, const unsigned char* data, unsigned int length) {
     static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
@@ -129,22 +203,25 @@ bool same_run(const PrintedChar& a, const PrintedChar& b) {
     return a.style == b.style && a.baseline == b.baseline && a.advance == b.advance;
 }
 
-void draw_run(cairo_t* cr, const Faces& faces, const PrintedChar* first, size_t count) {
+void draw_run(cairo_t* cr, const Faces& faces, const Placement& at, const PrintedChar* first, size_t count) {
     cairo_set_font_face(cr, faces.face(first->style));
-    const double width = first->advance / faces.advance(first->style);
+    const double width = first->advance * at.x_scale / faces.advance(first->style);
     cairo_matrix_t m;
-    cairo_matrix_init_scale(&m, width, FONT_SIZE);
+    cairo_matrix_init_scale(&m, width, FONT_SIZE * at.y_scale);
     cairo_set_font_matrix(cr, &m);
+    const auto x_of = [&at](double x) { return at.x_offset + x * at.x_scale; };
+    const double baseline = at.y_offset + first->baseline * at.y_scale;
 
     std::string text;
     for (size_t i = 0; i < count; ++i) text += cp437_to_utf8(first[i].ch);
     cairo_glyph_t* glyphs = nullptr;
     int glyph_count = 0;
     cairo_scaled_font_t* font = cairo_get_scaled_font(cr);
-    if (cairo_scaled_font_text_to_glyphs(font, first->x, first->baseline, text.data(),
+    if (cairo_scaled_font_text_to_glyphs(font, x_of(first->x), baseline, text.data(),
                                          static_cast<int>(text.size()), &glyphs, &glyph_count, nullptr,
                                          nullptr, nullptr) == CAIRO_STATUS_SUCCESS) {
-        for (int i = 0; i < glyph_count && static_cast<size_t>(i) < count; ++i) glyphs[i].x = first[i].x;
+        for (int i = 0; i < glyph_count && static_cast<size_t>(i) < count; ++i)
+            glyphs[i].x = x_of(first[i].x);
         cairo_show_glyphs(cr, glyphs, glyph_count);
         cairo_glyph_free(glyphs);
     }
@@ -153,22 +230,23 @@ void draw_run(cairo_t* cr, const Faces& faces, const PrintedChar* first, size_t 
         size_t from = 0;
         for (size_t i = 1; i <= count; ++i) {
             if (i < count && std::abs(first[i].x - (first[i - 1].x + first[i - 1].advance)) < 0.01f) continue;
-            const double left = first[from].x;
-            const double right = first[i - 1].x + first[i - 1].advance;
-            cairo_rectangle(cr, left, first->baseline + UNDERLINE_DROP, right - left, UNDERLINE_WIDTH);
+            const double left = x_of(first[from].x);
+            const double right = x_of(first[i - 1].x + first[i - 1].advance);
+            cairo_rectangle(cr, left, baseline + UNDERLINE_DROP * at.y_scale, right - left,
+                            UNDERLINE_WIDTH * at.y_scale);
             from = i;
         }
         cairo_fill(cr);
     }
 }
 
-void draw_page(cairo_t* cr, const Faces& faces, const PrintedPage& page) {
+void draw_page(cairo_t* cr, const Faces& faces, const Placement& at, const PrintedPage& page) {
     const std::vector<PrintedChar>& chars = page.chars;
     size_t start = 0;
     while (start < chars.size()) {
         size_t end = start + 1;
         while (end < chars.size() && same_run(chars[start], chars[end])) ++end;
-        draw_run(cr, faces, &chars[start], end - start);
+        draw_run(cr, faces, at, &chars[start], end - start);
         start = end;
     }
     cairo_show_page(cr);
@@ -189,7 +267,8 @@ bool render_pdf(const PrintedPages& pages, std::string& pdf, std::string& error)
     cairo_set_font_options(cr, options);
     cairo_font_options_destroy(options);
     if (pages.pages.empty()) cairo_show_page(cr);
-    for (const PrintedPage& page : pages.pages) draw_page(cr, faces, page);
+    const Placement at = place_on_sheet(pages, faces);
+    for (const PrintedPage& page : pages.pages) draw_page(cr, faces, at, page);
     const cairo_status_t drawn = cairo_status(cr);
     cairo_destroy(cr);
     cairo_surface_finish(surface);

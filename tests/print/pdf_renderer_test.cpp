@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 
 #include "print/printer_language.h"
@@ -102,6 +103,91 @@ TEST(PdfRenderer, LookCodesNeverLeakIntoTheText) {
     }
 }
 
+// Every word of every page lies on a Letter sheet inside the quarter inch an
+// office printer cannot print (to within the hundredth of a point a PDF
+// writes its numbers in).
+void expect_inside_margins(const std::vector<test::PdfPageWords>& pages) {
+    constexpr double EDGE = 18.0 - 0.01;
+    for (size_t p = 0; p < pages.size(); ++p) {
+        EXPECT_EQ(pages[p].width, 612.0);
+        EXPECT_EQ(pages[p].height, 792.0);
+        for (const test::PdfWord& w : pages[p].words) {
+            SCOPED_TRACE("page " + std::to_string(p + 1) + " word " + w.text);
+            EXPECT_GE(w.x_min, EDGE);
+            EXPECT_GE(w.y_min, EDGE);
+            EXPECT_LE(w.x_max, 612.0 - EDGE);
+            EXPECT_LE(w.y_max, 792.0 - EDGE);
+        }
+    }
+}
+
+std::vector<test::PdfPageWords> printed_pdf_words(const std::string& bytes, PrinterLanguage language) {
+    std::string pdf, error;
+    EXPECT_TRUE(render_pdf(lay_out_printer_bytes(bytes, language), pdf, error)) << error;
+    test::TempDir dir;
+    test::write_file(dir / "OUT.PDF", pdf);
+    return test::pdf_word_boxes(dir / "OUT.PDF");
+}
+
+// The distinct tops of the words of a page, top to bottom.
+std::vector<double> line_tops(const test::PdfPageWords& page) {
+    std::vector<double> tops;
+    for (const test::PdfWord& w : page.words) tops.push_back(w.y_min);
+    std::sort(tops.begin(), tops.end());
+    tops.erase(
+        std::unique(tops.begin(), tops.end(), [](double a, double b) { return std::abs(a - b) < 0.5; }),
+        tops.end());
+    return tops;
+}
+
+// A sheet printed from its first line to its 66th and across all 80 columns
+// keeps every line and every column, inside the margin, at 10 characters per
+// inch; in every printer language.
+TEST(PdfRenderer, AFullSheetLiesInsideTheQuarterInchMargin) {
+    SKIP_WITHOUT_PDFTOTEXT();
+    std::string sheet;
+    for (int line = 1; line <= 66; ++line) {
+        std::string text = "L" + std::to_string(line);
+        sheet += text + std::string(80 - text.size(), '=') + "\r\n";
+    }
+    for (const LookCodes& look : LOOKS) {
+        SCOPED_TRACE(static_cast<int>(look.language));
+        const auto pages = printed_pdf_words(sheet + "\f", look.language);
+        ASSERT_FALSE(pages.empty());
+        expect_inside_margins(pages);
+        size_t lines = 0;
+        for (const test::PdfPageWords& page : pages) {
+            lines += page.words.size();
+            for (const test::PdfWord& w : page.words) {
+                EXPECT_NEAR(w.x_min, 18.0, 0.01) << w.text;
+                EXPECT_NEAR(w.x_max - w.x_min, 80 * 7.2, 0.1) << w.text;
+            }
+        }
+        EXPECT_EQ(lines, 66u);
+    }
+}
+
+// A page whose text already fits keeps 6 lines per inch; text wider than
+// the printable width is narrowed to fit, never cut.
+TEST(PdfRenderer, TextIsScaledOnlyWhereItDoesNotFit) {
+    SKIP_WITHOUT_PDFTOTEXT();
+    std::string short_page = "\r\n\r\n";
+    for (int line = 0; line < 20; ++line) short_page += "Line " + std::to_string(line) + "\r\n";
+    for (const PrinterLanguage language : {PrinterLanguage::EscP24, PrinterLanguage::Pcl5}) {
+        const auto pages = printed_pdf_words(short_page + "\f", language);
+        ASSERT_EQ(pages.size(), 1u);
+        expect_inside_margins(pages);
+        const std::vector<double> tops = line_tops(pages[0]);
+        ASSERT_EQ(tops.size(), 20u);
+        for (size_t i = 1; i < tops.size(); ++i) EXPECT_NEAR(tops[i] - tops[i - 1], 12.0, 0.01);
+    }
+    const auto wide = printed_pdf_words(std::string(82, 'W') + "\r\n\f", PrinterLanguage::EscP9);
+    ASSERT_EQ(wide.size(), 1u);
+    expect_inside_margins(wide);
+    ASSERT_EQ(wide[0].words.size(), 1u);
+    EXPECT_EQ(wide[0].words[0].text, std::string(82, 'W'));
+}
+
 TEST(PdfRenderer, NothingPrintedIsOneBlankPage) {
     std::string pdf, error;
     ASSERT_TRUE(render_pdf(PrintedPages{}, pdf, error)) << error;
@@ -157,6 +243,8 @@ TEST(PdfRenderer, BatchPrintRendersAReturnStraightToPdf) {
     EXPECT_EQ(test::read_file(home / "smith.pdf").substr(0, 5), "%PDF-");
     const auto pages = test::pdf_pages_text(home / "smith.pdf");
     EXPECT_EQ(pages.size(), static_cast<size_t>(std::count(raw.out.begin(), raw.out.end(), '\f')));
+    EXPECT_EQ(pages.size(), lay_out_printer_bytes(raw.out, PrinterLanguage::EscP24).pages.size());
+    expect_inside_margins(test::pdf_word_boxes(home / "smith.pdf"));
     bool wages = false;
     for (const std::string& p : pages) wages = wages || p.find("50,000.00") != std::string::npos;
     EXPECT_TRUE(wages);

@@ -138,6 +138,44 @@ std::vector<std::string> pdf_pages_text(const std::filesystem::path& pdf) {
     return pages;
 }
 
+namespace {
+
+// The number of the attribute name="number" in the tag, 0 when absent.
+double tag_number(const std::string& tag, const std::string& name) {
+    const size_t at = tag.find(" " + name + "=\"");
+    return at == std::string::npos ? 0 : std::atof(tag.c_str() + at + name.size() + 3);
+}
+
+}  // namespace
+
+std::vector<PdfPageWords> pdf_word_boxes(const std::filesystem::path& pdf) {
+    std::vector<PdfPageWords> pages;
+    const std::string tool = find_tool("pdftotext");
+    if (tool.empty()) return pages;
+    const ProgramResult r = run_program(tool, {"-bbox", pdf.string(), "-"}, {});
+    if (r.exit_code != 0) return pages;
+    size_t at = 0;
+    for (;;) {
+        const size_t open = r.out.find('<', at);
+        if (open == std::string::npos) break;
+        const size_t close = r.out.find('>', open);
+        if (close == std::string::npos) break;
+        const std::string tag = r.out.substr(open, close + 1 - open);
+        at = close + 1;
+        if (tag.rfind("<page ", 0) == 0) {
+            pages.push_back({tag_number(tag, "width"), tag_number(tag, "height"), {}});
+        } else if (tag.rfind("<word ", 0) == 0 && !pages.empty()) {
+            const size_t end = r.out.find("</word>", at);
+            if (end == std::string::npos) break;
+            pages.back().words.push_back({tag_number(tag, "xMin"), tag_number(tag, "yMin"),
+                                          tag_number(tag, "xMax"), tag_number(tag, "yMax"),
+                                          r.out.substr(at, end - at)});
+            at = end + 7;
+        }
+    }
+    return pages;
+}
+
 std::vector<std::string> page_lines(const std::string& page) {
     std::vector<std::string> lines;
     size_t start = 0;

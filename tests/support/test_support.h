@@ -58,6 +58,19 @@ std::string find_tool(const std::string& name);
 // missing or the file is no PDF.
 std::vector<std::string> pdf_pages_text(const std::filesystem::path& pdf);
 
+// A word of a PDF page and its box in points from the page's top left
+// corner, as pdftotext -bbox reads it (the box holds the glyphs' full height).
+struct PdfWord {
+    double x_min = 0, y_min = 0, x_max = 0, y_max = 0;
+    std::string text;
+};
+struct PdfPageWords {
+    double width = 0, height = 0;
+    std::vector<PdfWord> words;
+};
+// The words of every page; empty when the tool is missing or the file is no PDF.
+std::vector<PdfPageWords> pdf_word_boxes(const std::filesystem::path& pdf);
+
 // The lines of a page of such text, trailing blanks removed, without the
 // empty lines after the last text.
 std::vector<std::string> page_lines(const std::string& page);
