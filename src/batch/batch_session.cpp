@@ -36,7 +36,7 @@ bool open_batch_session(Session& s) {
     }
     enter_program_directory(s);
     read_or_default_options(s, false);
-    s.shell.work_file_path = join_path(s.options.temp_path, "TEMP!", ".S94");
+    name_work_file(s, s.options.temp_path, ".S94");
     std::string report = load_catalogue(s);
     if (!report.empty()) {
         std::cerr << "kestra-batch: " << report << "\n";

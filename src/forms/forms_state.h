@@ -41,6 +41,8 @@ struct WorkFile {
     // Mode 2 with the creation put off to the first write: the free space
     // the file must then find (0 when the file was made at preparation).
     uint64_t deferred_space = 0;
+    // The work file's name, owned by this process while the claim lives.
+    std::unique_ptr<NameClaim> name_claim;
     // A file created anew holds none of the slots known before.
     void forget_slots() { slots.clear(); }
 };

@@ -9,6 +9,7 @@
 #include "forms/residency.h"
 #include "screen/message_line.h"
 #include "session.h"
+#include "text/conversions.h"
 
 namespace kestra {
 
@@ -115,6 +116,28 @@ std::optional<Slot> copy_slot(Session& s, int type) {
 }
 
 }  // namespace
+
+void name_work_file(Session& s, std::string_view directory, std::string_view extension) {
+    constexpr std::string_view BASE = "TEMP!";
+    WorkFile& wf = s.forms.work_file;
+    Dos& dos = s.machine.dos;
+    wf.name_claim = dos.claim_name(directory, BASE);
+    s.shell.work_file_path = join_path(directory, wf.name_claim ? wf.name_claim->stem() : BASE, extension);
+    if (wf.name_claim) dos.remove(s.shell.work_file_path);
+}
+
+void remove_work_file(Session& s) {
+    WorkFile& wf = s.forms.work_file;
+    wf.file.reset();
+    if (wf.name_claim) s.machine.dos.remove(s.shell.work_file_path);
+    wf.used = false;
+    wf.forget_slots();
+}
+
+void end_work_file(Session& s) {
+    remove_work_file(s);
+    s.forms.work_file.name_claim.reset();
+}
 
 uint64_t temp_drive_free(Session& s) {
     const std::string& path = s.shell.work_file_path;

@@ -1,13 +1,29 @@
 // The temporary work file "TEMP!.S94": one slot per copy of a multi-copy
 // type ever swapped out, holding the copy's data block and link table. In
 // file mode 2 it stays open for the whole return once made; in mode 1 every
-// access opens and closes it.
+// access opens and closes it. Each copy of the program has a work file of
+// its own, so any number of them can share a temporary work drive.
 #pragma once
 #include <cstdint>
+#include <string_view>
 
 namespace kestra {
 
 class Session;
+
+// Names the work file in the directory with a name this process owns:
+// "TEMP!" with the extension, or TEMP!1, TEMP!2 ... while other copies of
+// the program hold those. What an ended copy left under the name is
+// removed. A directory that takes no claim keeps the name "TEMP!", whose
+// file then fails as that directory makes it fail.
+void name_work_file(Session& s, std::string_view directory, std::string_view extension);
+
+// Closes and removes this process's own work file; its name stays owned.
+void remove_work_file(Session& s);
+
+// The process ends without its destructors (a signal): the work file is
+// removed and its name given up.
+void end_work_file(Session& s);
 
 // Free bytes of the drive of the work file (0 when it is not ready).
 uint64_t temp_drive_free(Session& s);

@@ -446,16 +446,70 @@ LockResult lock_fd(int fd) {
 LockResult Dos::lock(std::string_view dos_path, std::unique_ptr<FileLock>& held) {
     const auto host = host_path(dos_path);
     if (!host) return LockResult::NoFile;
-    const int fd = ::open(host->c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return LockResult::NoFile;
-    struct stat st;
-    const LockResult r = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) ? lock_fd(fd) : LockResult::NoFile;
-    if (r != LockResult::Locked) {
+    // A file replaced under its name (a save renames the new file over the
+    // old) while the lock was taken: the lock is of the old file, and the
+    // name's file is looked at again.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const int fd = ::open(host->c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) return LockResult::NoFile;
+        struct stat st;
+        const LockResult r = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) ? lock_fd(fd) : LockResult::NoFile;
+        if (r != LockResult::Locked) {
+            ::close(fd);
+            return r;
+        }
+        struct stat named;
+        if (::stat(host->c_str(), &named) == 0 && named.st_dev == st.st_dev && named.st_ino == st.st_ino) {
+            held = std::make_unique<FileLock>(fd);
+            return r;
+        }
         ::close(fd);
-        return r;
     }
-    held = std::make_unique<FileLock>(fd);
-    return r;
+    return LockResult::InUse;
+}
+
+NameClaim::~NameClaim() {
+    // Removed while still locked: a process waiting for the lock then finds
+    // the name gone and claims it afresh.
+    ::unlink(lock_file_.c_str());
+    ::close(fd_);
+}
+
+std::unique_ptr<NameClaim> Dos::claim_name(std::string_view directory, std::string_view base) {
+    if (refuses_writes(directory)) return nullptr;
+    constexpr size_t STEM_MAX = 8;
+    for (int n = 0;; ++n) {
+        const std::string stem = std::string(base) + (n == 0 ? std::string() : std::to_string(n));
+        if (stem.size() > STEM_MAX) return nullptr;
+        std::string dos_path(directory);
+        if (!dos_path.empty() && dos_path.back() != '\\' && dos_path.back() != ':') dos_path += '\\';
+        dos_path += stem;
+        dos_path += CLAIM_EXTENSION;
+        const auto host = host_path(dos_path);
+        if (!host) return nullptr;
+        // A claim that meets a lock file removed by its owner as it ends
+        // looks at the same stem again.
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            const int fd =
+                ::open(host->c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+            if (fd < 0) {
+                if (errno == EEXIST || errno == ELOOP) break;  // not a lock file: the next stem
+                if (errno == EROFS || errno == EACCES) last_critical_error = CRIT_WRITE_PROTECT;
+                return nullptr;
+            }
+            struct stat st;
+            if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || lock_fd(fd) != LockResult::Locked) {
+                ::close(fd);
+                break;
+            }
+            // The file locked must still be the one of that name, or the
+            // claim would hold a file its owner has just removed.
+            struct stat named;
+            if (::stat(host->c_str(), &named) == 0 && named.st_dev == st.st_dev && named.st_ino == st.st_ino)
+                return std::make_unique<NameClaim>(fd, *host, stem);
+            ::close(fd);
+        }
+    }
 }
 
 bool host_file_locked(const fs::path& path) {

@@ -83,6 +83,29 @@ class FileLock {
 
 enum class LockResult { Locked, InUse, NoFile };
 
+// A file name this process owns while the object lives. The claim is the
+// lock of a lock file STEM.LCK in the name's directory: no other process
+// takes a stem whose lock file is locked. When the claim ends the lock file
+// goes; a process that ends without letting it go (killed) leaves it
+// unlocked, and the next claim takes the stem over.
+class NameClaim {
+  public:
+    NameClaim(int fd, std::filesystem::path lock_file, std::string stem)
+        : fd_(fd), lock_file_(std::move(lock_file)), stem_(std::move(stem)) {}
+    ~NameClaim();
+    NameClaim(const NameClaim&) = delete;
+    NameClaim& operator=(const NameClaim&) = delete;
+    const std::string& stem() const { return stem_; }
+    const std::filesystem::path& lock_file() const { return lock_file_; }
+
+  private:
+    int fd_;
+    std::filesystem::path lock_file_;
+    std::string stem_;
+};
+
+constexpr std::string_view CLAIM_EXTENSION = ".LCK";
+
 struct FindData {
     std::string name;  // upper-case DOS name, NAME.EXT
     uint32_t size = 0;
@@ -156,6 +179,10 @@ class Dos {
     // process (or another lock of this one) holds it.
     LockResult lock(std::string_view dos_path, std::unique_ptr<FileLock>& held);
     bool lock_is_on(const FileLock& lock, std::string_view dos_path);
+    // Claims the first stem of base, base1, base2 ... (DOS names of at most
+    // eight characters) in the directory that no other process holds; null
+    // when the directory takes no lock file or every stem is held.
+    std::unique_ptr<NameClaim> claim_name(std::string_view directory, std::string_view base);
     bool make_directory(std::string_view dos_path);
     bool remove_directory(std::string_view dos_path);  // an empty one
     bool is_directory(std::string_view dos_path);

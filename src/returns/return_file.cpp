@@ -380,15 +380,14 @@ int check_return_file(Session& s, std::string_view dos_path) {
     check->options.temp_path = s.options.temp_path;
     check->options.temp_file_mode = 2;
     // A work file of its own, beside the one of the return in memory.
-    check->shell.work_file_path = join_path(s.options.temp_path, "TEMP!", ".CHK");
+    name_work_file(*check, s.options.temp_path, ".CHK");
     int message = MSG_TEMP_FILE;
     if (load_catalogue(*check).empty() && reserve_form_data_region(*check) == 1 &&
         prepare_work_file(*check, false) == 1) {
         DosFile& in = *file;
         message = decode_return(*check, [&in](uint8_t* buf, size_t n) { return in.read(buf, n); }).message;
     }
-    check->forms.work_file.file.reset();
-    own.remove(check->shell.work_file_path);
+    remove_work_file(*check);
     return message;
 }
 

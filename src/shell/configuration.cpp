@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "entry/dialog.h"
+#include "forms/work_file.h"
 #include "screen/keyboard.h"
 #include "screen/menu.h"
 #include "screen/message_line.h"
@@ -94,7 +95,7 @@ void after_paths_page(Session& s, const std::string& old_temp) {
     // The data path, the client names or the sort order may have changed.
     s.returns.directory.reread = true;
     if (trimmed(o.temp_path) != upper(trimmed(old_temp))) {
-        move_work_file(s, join_path(o.temp_path, "TEMP!", ".S94"));
+        move_work_file(s, o.temp_path);
     }
     set_temp_file_mode(s);
     WorkFile& wf = s.forms.work_file;
@@ -180,13 +181,19 @@ void identification_page(Session& s) {
     s.screen.identification = s.options.identification;
 }
 
-// Two names of one file ("C:\\KESTRA94\\" and "c:\\kestra94" both name the
-// same directory): creating the new name would empty the old file.
-bool same_file(Dos& dos, const std::string& a, const std::string& b) {
+// Two names of one directory ("C:\\KESTRA94\\" and "c:\\kestra94"): the
+// work file there is already in its place.
+bool same_directory(Dos& dos, const std::string& a, const std::string& b) {
     const auto host_a = dos.host_path(a);
     const auto host_b = dos.host_path(b);
     std::error_code ec;
     return host_a && host_b && std::filesystem::equivalent(*host_a, *host_b, ec);
+}
+
+// The directory part of a DOS path: up to its last "\\" (or the drive's colon).
+std::string directory_of(const std::string& path) {
+    const size_t cut = path.find_last_of("\\:");
+    return cut == std::string::npos ? std::string() : path.substr(0, cut + 1);
 }
 
 bool copy_file(DosFile& from, DosFile& to) {
@@ -207,13 +214,16 @@ bool copy_file(DosFile& from, DosFile& to) {
 
 }  // namespace
 
-void move_work_file(Session& s, const std::string& new_path) {
+void move_work_file(Session& s, const std::string& new_directory) {
     Dos& dos = s.machine.dos;
     WorkFile& wf = s.forms.work_file;
     const std::string old_path = s.shell.work_file_path;
-    if (same_file(dos, old_path, new_path)) {
+    if (same_directory(dos, directory_of(old_path), new_directory)) {
         return;
     }
+    std::unique_ptr<NameClaim> old_claim = std::move(wf.name_claim);
+    name_work_file(s, new_directory, ".S94");
+    const std::string new_path = s.shell.work_file_path;
     std::unique_ptr<DosFile> old_file = std::move(wf.file);
     if (!old_file && !old_path.empty() && dos.exists(old_path)) {
         old_file = dos.open(old_path, OpenMode::Update);
@@ -225,13 +235,14 @@ void move_work_file(Session& s, const std::string& new_path) {
             new_file.reset();
             dos.remove(new_path);
             wf.file = std::move(old_file);
+            wf.name_claim = std::move(old_claim);
+            s.shell.work_file_path = old_path;
             return;
         }
         old_file.reset();
         dos.remove(old_path);
         wf.file = dos.open(new_path, OpenMode::Update);
     }
-    s.shell.work_file_path = new_path;
 }
 
 void configuration_menu(Session& s) {

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "forms/formhdlr.h"
+#include "forms/work_file.h"
 #include "platform/scripted_keys.h"
 #include "returns/recovery_file.h"
 #include "screen/message_line.h"
@@ -91,7 +92,10 @@ int run_program_session(Session& s, const std::vector<std::string>& args, std::s
         start_up(s, cmd);
         // A signal that ends the program keeps unsaved changes in a recovery
         // file, which the next start offers back.
-        s.machine.terminal().before_signal_end = [&s] { write_recovery_file(s); };
+        s.machine.terminal().before_signal_end = [&s] {
+            write_recovery_file(s);
+            end_work_file(s);
+        };
         offer_recovery(s);
         main_menu(s, cmd.initial_key);
         shut_down(s);

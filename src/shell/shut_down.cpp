@@ -1,5 +1,6 @@
 #include "shell/shut_down.h"
 
+#include "forms/work_file.h"
 #include "screen/video.h"
 #include "shell/options_file.h"
 
@@ -10,7 +11,7 @@ void shut_down(Session& s) {
     scr.current_attr = scr.roles.normal;
     clear_window(scr, 0, 1, 1, 25, 80);
     write_options(s);
-    s.machine.dos.remove(s.shell.work_file_path);
+    remove_work_file(s);
 }
 
 void show_closing_screen(Session& s) {

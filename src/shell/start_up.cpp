@@ -5,6 +5,7 @@
 
 #include "forms/catalogue.h"
 #include "forms/residency.h"
+#include "forms/work_file.h"
 #include "help/audit_report.h"
 #include "help/help_menu.h"
 #include "import/prime_return.h"
@@ -144,7 +145,7 @@ void start_up(Session& s, const CommandLine& cmd) {
         if (!load_screen(scr, 0)) fatal_exit(s, 0);
     }
 
-    s.shell.work_file_path = join_path(s.options.temp_path, "TEMP!", ".S94");
+    name_work_file(s, s.options.temp_path, ".S94");
     scr.version_tag = build_version_tag(scr.version_tag, s.shell.build_date);
     scr.identification = s.options.identification;
 }

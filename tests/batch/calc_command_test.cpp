@@ -197,6 +197,39 @@ TEST(CalcCommand, TakesTheProgramDirectorysSettingsAndLeavesNoWorkFile) {
     EXPECT_EQ(printed(r.out, "13.1:1"), "10.00");
     EXPECT_FALSE(std::filesystem::exists(home / "KESTRA94" / "TEMP!.S94"));
 }
+
+// Copies of the batch tool running at once on one drive, each swapping
+// copies of a form through its work file: every run gives the output of a
+// run alone, and none leaves a file behind.
+TEST(CalcCommand, RunsAtOnceOnOneDriveGiveTheOutputOfARunAlone) {
+    const std::vector<std::string> args{"calc",        "22=2",    "50=50000.00", "5.1:0=1",
+                                        "5.1:5=30000", "5.2:0=2", "5.2:5=20000"};
+    test::TempDir home;
+    const auto alone = test::run_program(KESTRA_BATCH, args, {{"KESTRA_HOME", home.path().string()}});
+    ASSERT_EQ(alone.exit_code, 0) << alone.err;
+    test::TempDir outputs;
+    constexpr int RUNS = 300, AT_ONCE = 15;
+    std::string command = "\"$KESTRA_BATCH\"";
+    for (const std::string& arg : args) command += " " + arg;
+    const std::string script = "seq " + std::to_string(RUNS) + " | xargs -P " + std::to_string(AT_ONCE) +
+                               " -I{} sh -c '" + command +
+                               " > \"$OUT/{}\" 2>&1 || echo {} >> \"$OUT/failed\"'";
+    const auto r = test::run_program("/bin/sh", {"-c", script},
+                                     {{"KESTRA_HOME", home.path().string()},
+                                      {"KESTRA_BATCH", KESTRA_BATCH},
+                                      {"OUT", outputs.path().string()}},
+                                     600);
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_FALSE(std::filesystem::exists(outputs / "failed")) << test::read_file(outputs / "failed");
+    int differing = 0;
+    for (int run = 1; run <= RUNS; ++run)
+        if (test::read_file(outputs / std::to_string(run)) != alone.out) ++differing;
+    EXPECT_EQ(differing, 0);
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(home / "KESTRA94"))
+        if (entry.path().filename().string().rfind("TEMP!", 0) == 0) left.push_back(entry.path().filename());
+    EXPECT_TRUE(left.empty()) << left.front();
+}
 #endif
 
 }  // namespace

@@ -2,6 +2,7 @@
 // multi-copy type paged through the work file in both file modes.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <vector>
 
 #include "form_fixture.h"
@@ -252,6 +253,57 @@ TEST(FormResidency, PreparingAgainDeletesThePreviousWorkFile) {
         if (exists) {
             EXPECT_EQ(std::filesystem::file_size(r.fx.work_file()), 0u);
         }
+    }
+}
+
+// Two copies of the program whose temporary work path is one directory, each
+// swapping two copies of a form in turn with the other: each names a work
+// file of its own there, and each file holds only that program's copies.
+TEST(FormResidency, ProgramsSharingATemporaryPathKeepTheirOwnWorkFiles) {
+    for (int mode : {1, 2}) {
+        SCOPED_TRACE("mode " + std::to_string(mode));
+        FormsFixture a(mode), b(mode);
+        b.s.machine.dos.map_drive('T', a.dir / "t");
+        std::array<Session*, 2> programs{&a.s, &b.s};
+        for (Session* s : programs) {
+            name_work_file(*s, "T:\\", ".S94");
+            ASSERT_EQ(new_return(*s, 1), 1);
+            ASSERT_EQ(prepare_work_file(*s, true), 1);
+        }
+        ASSERT_NE(a.s.shell.work_file_path, b.s.shell.work_file_path);
+        std::array<std::array<int, 2>, 2> copies{};
+        std::array<std::vector<uint8_t>, 2> first_slot;
+        for (int step = 0; step < 2; ++step) {
+            for (size_t p = 0; p < programs.size(); ++p) {
+                Session& s = *programs[p];
+                copies[p][static_cast<size_t>(step)] = add_form(s, 5);
+                ASSERT_EQ(load_form_screen(s, 5), 1);
+                ASSERT_EQ(select_copy(s, 5, copies[p][static_cast<size_t>(step)]), 1);
+                write_value(s.forms.work_area.data(), f5::wages(1),
+                            static_cast<int32_t>(100000 * (p + 1) + step));
+                if (step == 0) first_slot[p] = resident_slot(s.forms);
+            }
+        }
+        for (size_t p = 0; p < programs.size(); ++p) {
+            Session& s = *programs[p];
+            ASSERT_EQ(select_copy(s, 5, copies[p][0]), 1);
+            EXPECT_EQ(resident_slot(s.forms), first_slot[p]);
+            if (mode == 2) std::fflush(s.forms.work_file.file->stream());
+            const auto host = s.machine.dos.host_path(s.shell.work_file_path);
+            ASSERT_TRUE(host);
+            const std::string file = test::read_file(*host);
+            ASSERT_EQ(file.size(), 2 * SLOT_SIZE) << "program " << p;
+            EXPECT_EQ(std::vector<uint8_t>(file.begin(), file.begin() + SLOT_SIZE), first_slot[p]) << p;
+        }
+        // Each removes its own file, and the name it owned is free again.
+        const std::string b_path = b.s.shell.work_file_path;
+        end_work_file(b.s);
+        EXPECT_FALSE(b.s.machine.dos.exists(b_path));
+        EXPECT_TRUE(a.s.machine.dos.exists(a.s.shell.work_file_path));
+        FormsFixture c(mode);
+        c.s.machine.dos.map_drive('T', a.dir / "t");
+        name_work_file(c.s, "T:\\", ".S94");
+        EXPECT_EQ(c.s.shell.work_file_path, b_path);
     }
 }
 

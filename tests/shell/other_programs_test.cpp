@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "forms/work_file.h"
 #include "platform/scripted_keys.h"
 #include "screen/message_line.h"
 #include "screen/video.h"
@@ -20,7 +21,7 @@ struct OtherProgramsTest : ::testing::Test {
         std::filesystem::create_directories(tmp / "KESTRA94");
         s.machine.dos.map_drive('C', tmp.path());
         s.machine.dos.change_directory("C:\\KESTRA94");
-        s.shell.work_file_path = "C:\\TEMP!.S94";
+        name_work_file(s, "C:\\", ".S94");
     }
     // A program that leaves a mark in its working directory.
     void program(const std::string& relative) {
