@@ -43,6 +43,15 @@ void draw_item(Screen& s, int item, uint8_t attr) {
     if (t != nullptr) draw_menu_item(s, item, attr, t->row(), t->col);
 }
 
+// The item without the bar: in the menu colour, its choice character in
+// the menu key colour, as the page draws it.
+void show_item_as_drawn(Screen& s, int item) {
+    draw_item(s, item, s.roles.menu);
+    const ScreenText* t = item_at(s, item);
+    s.current_attr = s.roles.menu_key;
+    if (t != nullptr) put_char(s, t->row(), t->col, choice_char(s, item));
+}
+
 KeyCode translate_in_context(const Screen& s, KeyCode k) {
     for (const auto& [from, to] : s.keys.hot_key_overrides)
         if (from != 0 && from == k) return to;
@@ -110,21 +119,18 @@ KeyCode translate_hot_key(KeyCode k) {
 }
 
 KeyCode read_menu_choice(Screen& s, int page) {
-    // A remembered item that the loaded screen no longer holds as a choice
-    // (another menu file, or a selection kept from a longer screen) gives
-    // way to the first choice of the page.
-    int current = s.keys.menu_selection != 0 && selectable(s, s.keys.menu_selection) ? s.keys.menu_selection
-                                                                                     : first_item(s, page);
+    // A remembered item that is no choice of this page (another menu file,
+    // a selection kept from a longer screen, or the item that opened this
+    // page from the one before) gives way to the first choice of the page:
+    // the bar is drawn only over the page's own items.
+    const int kept = s.keys.menu_selection;
+    const bool on_page = kept >= s.store.page_text_begin(0, page) && kept < s.store.page_text_end(0, page);
+    int current = kept != 0 && on_page && selectable(s, kept) ? kept : first_item(s, page);
     for (;;) {
         draw_item(s, current, s.roles.menu_bar);
         KeyCode k = read_key(s);
         if (is_active_key(s, k)) k = translate_in_context(s, k);
-        if (k != key::ENTER && current >= 0) {
-            draw_item(s, current, s.roles.menu);
-            const ScreenText* t = item_at(s, current);
-            s.current_attr = s.roles.menu_key;
-            if (t != nullptr) put_char(s, t->row(), t->col, choice_char(s, current));
-        }
+        if (k != key::ENTER && current >= 0) show_item_as_drawn(s, current);
         switch (k) {
             case key::TAB:
             case key::RIGHT:
@@ -146,7 +152,6 @@ KeyCode read_menu_choice(Screen& s, int page) {
         int b = s.store.page_text_begin(0, page), e = s.store.page_text_end(0, page);
         for (int i = b; i < e; ++i) {
             if (selectable(s, i) && choice_char(s, i) == k) {
-                draw_item(s, current, s.roles.menu);
                 draw_item(s, i, s.roles.menu_bar);
                 s.keys.menu_selection = i;
                 return k;

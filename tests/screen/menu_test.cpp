@@ -96,9 +96,10 @@ TEST_F(MenuTest, RememberedItemThatIsNoChoiceHereGivesWayToTheFirst) {
     };
     const Case cases[] = {
         {40, "{Enter}", '1', 1},  // beyond the items of the loaded screen
-        {40, "{Down}{Enter}", '2', 2},
-        {200, "x{Esc}", key::ESC, 1},
+        {40, "{Down}{Enter}", '2', 2},   {200, "x{Esc}", key::ESC, 1},
         {6, "{Enter}", '1', 1},  // a plain text, not a choice
+        {4, "{Enter}", '1', 1},  // a choice of the next page, which would draw over this one
+        {5, "{Down}{Esc}", key::ESC, 2},
     };
     for (const Case& c : cases) {
         keys(c.script);
@@ -131,6 +132,14 @@ TEST_F(MenuTest, HighlightBarMarksTheCurrentItemAndChoiceCharacters) {
     EXPECT_EQ(machine.video.at(7, 37).attr, s.roles.menu_bar);  // blank after
     EXPECT_EQ(machine.video.at(6, 30), (Cell{'1', s.roles.menu_key}));
     EXPECT_EQ(machine.video.at(6, 32), (Cell{'T', s.roles.menu}));
+}
+
+TEST_F(MenuTest, ChoosingByCharacterLeavesTheItemBeforeAsThePageDrawsIt) {
+    keys("2");
+    EXPECT_EQ(read_menu_choice(s, 2), '2');
+    EXPECT_EQ(machine.video.at(6, 30), (Cell{'1', s.roles.menu_key}));
+    EXPECT_EQ(machine.video.at(6, 32), (Cell{'T', s.roles.menu}));
+    EXPECT_EQ(machine.video.at(7, 30), (Cell{'2', s.roles.menu_bar}));
 }
 
 TEST_F(MenuTest, KeyPressClearsTheMessageBeforeItActs) {
