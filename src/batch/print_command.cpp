@@ -85,10 +85,10 @@ int run_print_command(std::span<const std::string_view> args) {
         }
     }
     // OUT is a file, whatever it begins with: never a program to start.
-    s.print.port_override =
-        pdf.kind == PortKind::PdfFile
-            ? pdf
-            : PortDestination{PortKind::File, out_path == "-" ? "/dev/stdout" : out_path, {}};
+    PortDestination raw;
+    raw.kind = PortKind::File;
+    raw.path = out_path == "-" ? "/dev/stdout" : out_path;
+    s.print.port_override = pdf.kind == PortKind::PdfFile ? pdf : raw;
     set_print_flag(s.options, PrintFlag::ToPrinter, 'Y');
     set_print_flag(s.options, PrintFlag::Selection, selection);
     const int result = print_return_job(s);

@@ -69,4 +69,31 @@ std::string cp437_to_utf8(uint8_t byte) {
     return out;
 }
 
+std::string utf8_to_cp437(std::string_view text) {
+    std::string out;
+    for (size_t i = 0; i < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        const size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
+        char32_t cp = length == 1   ? lead
+                      : length == 2 ? lead & 0x1F
+                      : length == 3 ? lead & 0x0F
+                                    : lead & 0x07;
+        bool whole = length != 0 && i + length <= text.size();
+        for (size_t k = 1; whole && k < length; ++k) {
+            const auto next = static_cast<unsigned char>(text[i + k]);
+            whole = (next & 0xC0) == 0x80;
+            cp = (cp << 6) | (next & 0x3F);
+        }
+        if (!whole) {
+            out += '?';
+            ++i;
+            continue;
+        }
+        i += length;
+        const uint8_t byte = cp < 0x20 || cp == 0x7F ? ' ' : unicode_to_cp437(cp);
+        out += byte == 0 ? '?' : static_cast<char>(byte);
+    }
+    return out;
+}
+
 }  // namespace kestra

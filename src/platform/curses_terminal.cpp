@@ -97,6 +97,7 @@ class CursesTerminal final : public Terminal, public KeySource {
     void suspend() override;
     void resume() override;
     KeySource* keys() override { return this; }
+    void act_on_signals() override;
     std::optional<KeyCode> next_key(int timeout_ms) override;
 
   private:
@@ -327,6 +328,10 @@ void CursesTerminal::handle_signals(int signalled) {
         clearok(curscr, TRUE);
         draw();
     }
+}
+
+void CursesTerminal::act_on_signals() {
+    if (const int signalled = pending_signals.exchange(0)) handle_signals(signalled);
 }
 
 // Waits for key bytes at most wait_ms (negative: no limit). The watched

@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/clock.h"
 #include "platform/dos.h"
@@ -61,5 +62,9 @@ char32_t cp437_to_unicode(uint8_t byte);
 uint8_t unicode_to_cp437(char32_t cp);
 // UTF-8 text of one CP437 byte.
 std::string cp437_to_utf8(uint8_t byte);
+// UTF-8 text (from a host program) as CP437 bytes for the screen: '?' for a
+// character the code page lacks or a broken sequence, a blank for a
+// control character.
+std::string utf8_to_cp437(std::string_view text);
 
 }  // namespace kestra

@@ -20,70 +20,42 @@ namespace kestra {
 namespace {
 
 constexpr size_t PORT_BLOCK = 4096;  // at most what a pipe takes in one write without waiting
-// A destination that takes no bytes for this long is not ready: a spooler
-// that stopped reading must not hold the program for ever.
-constexpr int PORT_WRITE_TIMEOUT_MS = 30000;
 
-std::vector<std::string> split_words(std::string_view text) {
-    std::vector<std::string> words;
-    size_t i = 0;
-    while (i < text.size()) {
-        while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
-        size_t j = i;
-        while (j < text.size() && text[j] != ' ' && text[j] != '\t') ++j;
-        if (j > i) words.emplace_back(text.substr(i, j - i));
-        i = j;
+bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n'; }
+
+// The program and its arguments from the words of the setting.
+void take_command(PortDestination& d, std::string_view text) {
+    const auto words = split_command_words(text);
+    if (!words) {
+        d.problem = "the print command has a quote that is not closed";
+    } else if (words->empty()) {
+        d.problem = "no print program is named";
+    } else {
+        d.path = words->front();
+        d.args.assign(words->begin() + 1, words->end());
     }
-    return words;
 }
 
-// Starts the program with a pipe on its standard input; the write end, or -1.
-int start_program(const PortDestination& d, int& pid) {
-    std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(d.path.c_str()));
-    for (const std::string& a : d.args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    int data[2], report[2];
-    if (::pipe2(data, O_CLOEXEC) != 0) return -1;
-    if (::pipe2(report, O_CLOEXEC) != 0) {
-        ::close(data[0]);
-        ::close(data[1]);
-        return -1;
+std::string_view base_name(std::string_view path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
+bool has_option(const std::vector<std::string>& args, std::string_view option) {
+    return std::any_of(args.begin(), args.end(), [&](const std::string& a) { return a.starts_with(option); });
+}
+
+// An lp without a destination of its own goes where LPDEST, then PRINTER,
+// names, as the spooler's own default would.
+void choose_default_printer(PortDestination& d) {
+    if (base_name(d.path) != "lp" || has_option(d.args, "-d")) return;
+    for (const char* name : {"LPDEST", "PRINTER"}) {
+        const char* v = std::getenv(name);
+        if (v != nullptr && *v != '\0') {
+            d.args.insert(d.args.begin(), {"-d", v});
+            return;
+        }
     }
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::dup2(data[0], 0);
-        struct sigaction dfl {};
-        dfl.sa_handler = SIG_DFL;
-        sigemptyset(&dfl.sa_mask);
-        for (int sig : {SIGINT, SIGQUIT, SIGPIPE, SIGTERM, SIGHUP, SIGTSTP}) ::sigaction(sig, &dfl, nullptr);
-        ::execvp(argv[0], argv.data());
-        int err = errno;
-        ssize_t w = ::write(report[1], &err, sizeof err);
-        (void)w;
-        ::_exit(127);
-    }
-    ::close(data[0]);
-    ::close(report[1]);
-    if (child < 0) {
-        ::close(data[1]);
-        ::close(report[0]);
-        return -1;
-    }
-    int err = 0;
-    ssize_t got;
-    do {
-        got = ::read(report[0], &err, sizeof err);
-    } while (got < 0 && errno == EINTR);
-    ::close(report[0]);
-    if (got != 0) {
-        int status = 0;
-        while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {}
-        ::close(data[1]);
-        return -1;
-    }
-    pid = child;
-    return data[1];
 }
 
 }  // namespace
@@ -103,19 +75,11 @@ PortDestination parse_port_destination(std::string_view text, int port) {
             d.path.size() >= 4 ? std::string_view(d.path).substr(d.path.size() - 4) : "";
         d.kind = tail == ".pdf" || tail == ".PDF" ? PortKind::PdfFile : PortKind::PdfDirectory;
     } else if (text.starts_with("pdf|")) {
-        std::vector<std::string> words = split_words(text.substr(4));
         d.kind = PortKind::PdfProgram;
-        if (!words.empty()) {
-            d.path = words.front();
-            d.args.assign(words.begin() + 1, words.end());
-        }
+        take_command(d, text.substr(4));
     } else if (text.front() == '|') {
-        std::vector<std::string> words = split_words(text.substr(1));
         d.kind = PortKind::Program;
-        if (!words.empty()) {
-            d.path = words.front();
-            d.args.assign(words.begin() + 1, words.end());
-        }
+        take_command(d, text.substr(1));
     } else {
         d.kind = PortKind::File;
         d.path = std::string(text);
@@ -126,7 +90,60 @@ PortDestination parse_port_destination(std::string_view text, int port) {
 PortDestination port_destination(int port) {
     const std::string name = "KESTRA_LPT" + std::to_string(port);
     const char* v = std::getenv(name.c_str());
-    return parse_port_destination(v ? std::string_view(v) : std::string_view{}, port);
+    PortDestination d = parse_port_destination(v ? std::string_view(v) : std::string_view{}, port);
+    if (d.kind == PortKind::Program || d.kind == PortKind::PdfProgram) choose_default_printer(d);
+    return d;
+}
+
+std::optional<std::vector<std::string>> split_command_words(std::string_view text) {
+    std::vector<std::string> words;
+    std::string word;
+    bool in_word = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (is_blank(c)) {
+            if (in_word) words.push_back(std::move(word));
+            word.clear();
+            in_word = false;
+            continue;
+        }
+        in_word = true;
+        if (c == '\\') {
+            // A backslash before a line end joins the lines; a last one stands.
+            if (i + 1 >= text.size()) word += c;
+            else if (text[++i] != '\n') word += text[i];
+        } else if (c == '\'') {
+            const size_t close = text.find('\'', i + 1);
+            if (close == std::string_view::npos) return std::nullopt;
+            word.append(text.substr(i + 1, close - i - 1));
+            i = close;
+        } else if (c == '"') {
+            for (++i;; ++i) {
+                if (i >= text.size()) return std::nullopt;
+                if (text[i] == '"') break;
+                if (text[i] == '\\' && i + 1 < text.size() &&
+                    std::string_view("$`\"\\\n").find(text[i + 1]) != std::string_view::npos) {
+                    if (text[++i] != '\n') word += text[i];
+                } else {
+                    word += text[i];
+                }
+            }
+        } else {
+            word += c;
+        }
+    }
+    if (in_word) words.push_back(std::move(word));
+    return words;
+}
+
+void title_spooler_job(PortDestination& d, std::string_view title) {
+    if (title.empty() || (d.kind != PortKind::Program && d.kind != PortKind::PdfProgram)) return;
+    const std::string_view program = base_name(d.path);
+    if (program == "lp" && !has_option(d.args, "-t"))
+        d.args.insert(d.args.begin(), {"-t", std::string(title)});
+    else if (program == "lpr" && !has_option(d.args, "-T") && !has_option(d.args, "-J") &&
+             !has_option(d.args, "-C"))
+        d.args.insert(d.args.begin(), {"-T", std::string(title)});
 }
 
 bool pdf_destination_file(const PortDestination& d, std::string_view name, Dos& dos, std::string& file) {
@@ -164,10 +181,13 @@ bool pdf_destination_file(const PortDestination& d, std::string_view name, Dos& 
 
 PrinterPort::~PrinterPort() { close(); }
 
-bool PrinterPort::open(const PortDestination& d, Dos& dos) {
+bool PrinterPort::open(const PortDestination& d, Dos& dos, Terminal* signals) {
     close();
     failed_ = false;
+    failure_.clear();
     pending_.clear();
+    signals_ = signals;
+    not_ready_ms_ = d.not_ready_ms;
     switch (d.kind) {
         case PortKind::DosFile: {
             const auto host = dos.host_path(d.path);
@@ -179,17 +199,24 @@ bool PrinterPort::open(const PortDestination& d, Dos& dos) {
             break;
         case PortKind::Program:
         case PortKind::PdfProgram:
-            if (!d.path.empty()) fd_ = start_program(d, pid_);
+            if (!d.problem.empty()) failure_ = d.problem;
+            else if (!program_.start(d.path, d.args)) failure_ = program_.failure();
             break;
         case PortKind::PdfDirectory:
         case PortKind::PdfFile:
         case PortKind::PdfDosDirectory: break;  // files written whole, see replace_host_file
     }
-    return fd_ >= 0;
+    return is_open();
 }
 
 bool PrinterPort::write_all(const uint8_t* p, size_t n) {
-    // A program that ends early must not end us: its pipe only reports it.
+    if (program_.started()) {
+        const bool taken = program_.write(p, n, not_ready_ms_, signals_);
+        if (!taken) failure_ = program_.failure();
+        return taken;
+    }
+    // A device or FIFO whose reader went away must not end us: the write
+    // only reports it.
     struct sigaction ignore {
     }, old{};
     ignore.sa_handler = SIG_IGN;
@@ -200,7 +227,7 @@ bool PrinterPort::write_all(const uint8_t* p, size_t n) {
         struct pollfd writable {
             fd_, POLLOUT, 0
         };
-        const int ready = ::poll(&writable, 1, PORT_WRITE_TIMEOUT_MS);
+        const int ready = ::poll(&writable, 1, not_ready_ms_);
         if (ready < 0 && errno == EINTR) continue;
         if (ready <= 0 || (writable.revents & (POLLERR | POLLHUP | POLLNVAL)) != 0) {
             ok = false;
@@ -220,30 +247,29 @@ bool PrinterPort::write_all(const uint8_t* p, size_t n) {
 }
 
 void PrinterPort::put(uint8_t b) {
-    if (fd_ < 0 || failed_) return;
+    if (!is_open() || failed_) return;
     pending_.push_back(b);
     if (pending_.size() >= PORT_BLOCK) flush();
 }
 
 bool PrinterPort::flush() {
-    if (fd_ < 0) return false;
+    if (!is_open()) return false;
     if (!failed_ && !pending_.empty() && !write_all(pending_.data(), pending_.size())) failed_ = true;
     pending_.clear();
     return !failed_;
 }
 
 bool PrinterPort::close() {
-    if (fd_ < 0) return !failed_;
+    if (!is_open()) return !failed_;
     flush();
-    ::close(fd_);
+    if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
-    if (pid_ > 0) {
-        int status = 0;
-        pid_t w;
-        do {
-            w = ::waitpid(pid_, &status, 0);
-        } while (w < 0 && errno == EINTR);
-        pid_ = -1;
+    if (program_.started()) {
+        const bool whole = program_.finish(not_ready_ms_, signals_);
+        if (!failed_ && !whole) {
+            failed_ = true;
+            failure_ = program_.failure();
+        }
     }
     return !failed_;
 }

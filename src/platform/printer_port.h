@@ -6,19 +6,30 @@
 // each return's PDF on the program's standard input. Without the variable
 // LPT1 is a PDF per return in C:\KESTRA94\PRINTS and the other ports are
 // raw files in the working area (C:\KESTRA94\LPT<n>.PRN). A port is "not
-// ready" when its destination cannot be opened or written.
+// ready" when its destination cannot be opened or written, or takes nothing
+// for its not-ready time. A program's words are split as a shell splits
+// them (quotes and backslashes, nothing expanded); lp and lpr jobs are
+// titled, and an lp without -d goes to LPDEST or PRINTER when one is set.
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/print_program.h"
+
 namespace kestra {
 
 class Dos;
+class Terminal;
 
 constexpr int PRINTER_PORTS = 4;
+// A destination that takes no bytes for this long, or a program that has
+// not ended this long after its job, is not ready: a spooler that stopped
+// must not hold the program for ever.
+constexpr int PORT_NOT_READY_MS = 30000;
 
 enum class PortKind {
     File,     // a host file or device, appended to
@@ -40,12 +51,22 @@ struct PortDestination {
     PortKind kind = PortKind::DosFile;
     std::string path;               // host path, DOS path, or the program
     std::vector<std::string> args;  // the program's arguments
+    int not_ready_ms = PORT_NOT_READY_MS;
+    std::string problem;  // why the setting names no program it can start
 };
+
+// The words of a command line as a shell splits them: blanks separate,
+// single quotes keep everything, double quotes keep all but a backslash
+// before $ ` " \ or a line end, a backslash outside quotes keeps the next
+// character. Nothing is expanded. Nullopt when a quote is not closed.
+std::optional<std::vector<std::string>> split_command_words(std::string_view text);
 
 // The destination a setting's text names; an empty text gives the default.
 PortDestination parse_port_destination(std::string_view text, int port);
 // The destination of port 1..4 from the environment.
 PortDestination port_destination(int port);
+// An lp or lpr job titled (lp -t, lpr -T) unless the setting titles it.
+void title_spooler_job(PortDestination& d, std::string_view title);
 
 // The file a PDF destination gives a return of the name (upper case,
 // ".PDF"): host path, or DOS path for the drive-map directory; empty for a
@@ -63,22 +84,30 @@ class PrinterPort {
     PrinterPort& operator=(const PrinterPort&) = delete;
 
     // Opens the destination (a program is started); false when it cannot be.
-    // A PDF file destination is no port: its files are written whole.
-    bool open(const PortDestination& d, Dos& dos);
-    bool is_open() const { return fd_ >= 0; }
+    // A PDF file destination is no port: its files are written whole. While
+    // the port waits for a program, the terminal's signals are acted on.
+    bool open(const PortDestination& d, Dos& dos, Terminal* signals = nullptr);
+    bool is_open() const { return fd_ >= 0 || program_.started(); }
     // False once the destination has refused bytes.
-    bool ready() const { return fd_ >= 0 && !failed_; }
+    bool ready() const { return is_open() && !failed_; }
     void put(uint8_t b);
     // Hands on what is gathered; false when the destination refused it.
     bool flush();
-    // Flushes, closes and waits for a program; false when anything was lost.
+    // Flushes, closes and waits (at most the not-ready time) for a program
+    // to end; false when anything was lost.
     bool close();
+    // Why the last job failed in words to show (see PrintProgram::failure);
+    // empty for a destination that is simply not ready.
+    const std::string& failure() const { return failure_; }
 
   private:
     bool write_all(const uint8_t* p, size_t n);
     int fd_ = -1;
-    int pid_ = -1;
+    PrintProgram program_;
+    Terminal* signals_ = nullptr;
+    int not_ready_ms_ = PORT_NOT_READY_MS;
     bool failed_ = false;
+    std::string failure_;
     std::vector<uint8_t> pending_;
 };
 

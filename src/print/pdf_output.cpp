@@ -5,6 +5,7 @@
 #include <string>
 
 #include "print/pdf_renderer.h"
+#include "print/print_output.h"
 #include "print/print_settings.h"
 #include "print/printer_language.h"
 #include "screen/keyboard.h"
@@ -28,24 +29,31 @@ std::string pdf_name(const Session& s) {
     return name;
 }
 
-bool deliver_to_program(const PortDestination& d, const std::string& pdf, Dos& dos) {
+bool deliver_to_program(Session& s, const std::string& pdf) {
+    PortDestination d = s.print.pdf.destination;
+    title_spooler_job(d, print_job_title(s));
     PrinterPort program;
-    if (!program.open(d, dos)) return false;
-    for (const char c : pdf) program.put(static_cast<uint8_t>(c));
-    return program.close();
+    bool delivered = program.open(d, s.machine.dos, &s.machine.terminal());
+    for (size_t at = 0; delivered && at < pdf.size(); ++at) {
+        program.put(static_cast<uint8_t>(pdf[at]));
+        delivered = program.ready();
+    }
+    delivered = program.close() && delivered;
+    if (!delivered) s.print.pdf.failure = program.failure();
+    return delivered;
 }
 
+// The PDF written whole to its file; file is the host path it went to.
 bool deliver_to_file(Session& s, const std::string& pdf, std::string& file) {
     PdfOutput& out = s.print.pdf;
     if (!pdf_destination_file(out.destination, pdf_name(s), s.machine.dos, file)) return false;
-    std::string host = file;
     if (out.destination.kind == PortKind::PdfDosDirectory) {
         const auto path = s.machine.dos.host_path(file);
         if (!path) return false;
-        host = path->string();
+        file = path->string();
     }
     std::string why;
-    return replace_host_file(host, pdf, why);
+    return replace_host_file(file, pdf, why);
 }
 
 }  // namespace
@@ -75,7 +83,7 @@ bool finish_pdf_output(Session& s) {
     std::string pdf, error, file;
     bool delivered = render_pdf(pages, pdf, error);
     if (delivered && out.destination.kind == PortKind::PdfProgram) {
-        delivered = deliver_to_program(out.destination, pdf, s.machine.dos);
+        delivered = deliver_to_program(s, pdf);
         file = out.destination.path;
     } else if (delivered) {
         delivered = deliver_to_file(s, pdf, file);
@@ -92,7 +100,7 @@ bool finish_pdf_output(Session& s) {
 void report_pdf_output(Session& s) {
     PdfOutput& out = s.print.pdf;
     if (out.lost) {
-        show_message(s.screen, 14);
+        show_port_failure(s, out.failure);
         read_key(s.screen);
     } else if (out.written > 0) {
         const bool program = out.destination.kind == PortKind::PdfProgram;
@@ -109,6 +117,7 @@ void report_pdf_output(Session& s) {
     out.written = 0;
     out.last_file.clear();
     out.lost = false;
+    out.failure.clear();
 }
 
 }  // namespace kestra

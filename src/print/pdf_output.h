@@ -22,11 +22,13 @@ struct PdfOutput {
     bool preview = false;  // the job is built in memory for the print preview, nothing leaves
     PortDestination destination;
     std::string bytes;  // the printer bytes of the return (or of the previewed job)
-    // The job so far: the PDFs handed on, where the last one went, and
-    // whether one could not be.
+    // The job so far: the PDFs handed on, where the last one went (the host
+    // path of a file), and whether one could not be (with the print
+    // program's reason when it gave one).
     int written = 0;
     std::string last_file;
     bool lost = false;
+    std::string failure;
     // The returns a job from the main menu prints, for its preview; empty
     // for the return in memory.
     std::vector<std::string> job_returns;
@@ -41,8 +43,9 @@ void gather_print_byte(Session& s, uint8_t b);
 // return (TAX.PDF without a name); true when nothing was gathered. False
 // when it could not be delivered: the job's loss is kept for the report.
 bool finish_pdf_output(Session& s);
-// After a job: the file the PDF went to on the message line, or message 14
-// when one could not be written, and a key. Nothing when no PDF was made.
+// After a job: the host file the PDF went to on the message line, or why
+// one could not be delivered (message 14 without a reason), and a key.
+// Nothing when no PDF was made.
 void report_pdf_output(Session& s);
 
 }  // namespace kestra

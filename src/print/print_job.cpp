@@ -341,7 +341,7 @@ void print_current_return(Session& s) {
     s.print.pdf.job_returns.clear();
     if (print_menu(s)) {
         print_return_job(s);
-        report_pdf_output(s);
+        report_job_end(s);
     }
     if (type > 0) {
         load_form_screen(s, type);
@@ -371,7 +371,7 @@ void print_marked_returns(Session& s) {
         }
     }
     close_print_output(s);
-    report_pdf_output(s);
+    report_job_end(s);
 }
 
 }  // namespace kestra

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "platform/machine.h"
 #include "platform/printer_port.h"
 #include "print/print_settings.h"
 #include "screen/keyboard.h"
@@ -16,12 +17,19 @@ namespace kestra {
 namespace {
 
 constexpr int PRN_PORT = 1;
+// The width of the message area of row 24.
+constexpr size_t MESSAGE_AREA = 51;
 
 bool open_port(Session& s, int port) {
-    const PortDestination d = s.print.port_override ? *s.print.port_override : port_destination(port);
+    PortDestination d = s.print.port_override ? *s.print.port_override : port_destination(port);
     if (is_pdf_port(d.kind)) return open_pdf_output(s, d);
-    return s.print.port.open(d, s.machine.dos);
+    title_spooler_job(d, print_job_title(s));
+    return s.print.port.open(d, s.machine.dos, &s.machine.terminal());
 }
+
+// A port's loss is reported once: at the place it ended the job, or at the
+// job's end when only the closing found it.
+void note_loss_reported(Session& s) { s.print.loss_reported = true; }
 
 void put_on_port(Session& s, uint8_t b) {
     PrintState& p = s.print;
@@ -38,6 +46,23 @@ void put_on_port(Session& s, uint8_t b) {
 }
 
 }  // namespace
+
+std::string print_job_title(const Session& s) {
+    std::string title;
+    for (const char c : trimmed_right(s.shell.client_name)) title += cp437_to_utf8(static_cast<uint8_t>(c));
+    if (title.empty()) title = trimmed_right(s.print.return_name);
+    return title;
+}
+
+void show_port_failure(Session& s, std::string_view failure) {
+    if (failure.empty()) {
+        show_message(s.screen, 14);
+        return;
+    }
+    std::string text = utf8_to_cp437(failure);
+    if (text.size() > MESSAGE_AREA) text.resize(MESSAGE_AREA);
+    show_message_text(s.screen, text);
+}
 
 std::string print_output_name(const Session& s) {
     std::string name = s.print.return_name;
@@ -84,12 +109,13 @@ bool check_printer_ready(Session& s) {
     if (!print_flag_yes(s.options, PrintFlag::ToPrinter) || s.print.pdf.preview) return true;
     PrintState& p = s.print;
     p.output_lost = false;
+    p.loss_reported = false;
     const bool ready = p.pdf.active       ? true
                        : p.port.is_open() ? p.port.flush()
                                           : open_port(s, printer_port_number(s.options));
     if (ready) return true;
     p.port.close();
-    show_message(s.screen, 14);
+    show_port_failure(s, p.port.failure());
     const KeyCode k = read_key(s.screen);
     return k != key::ESC;
 }
@@ -97,6 +123,7 @@ bool check_printer_ready(Session& s) {
 bool open_print_output(Session& s) {
     PrintState& p = s.print;
     p.output_lost = false;
+    p.loss_reported = false;
     p.output_open = true;
     if (print_flag_yes(s.options, PrintFlag::ToPrinter) || p.pdf.preview) return true;
     p.output_file.reset();
@@ -109,9 +136,17 @@ bool open_print_output(Session& s) {
 
 bool report_lost_output(Session& s) {
     if (!s.print.output_lost) return false;
-    show_message(s.screen, s.print.output_file ? 5 : 14);
+    if (s.print.output_file) show_message(s.screen, 5);
+    else show_port_failure(s, s.print.port.failure());
     read_key(s.screen);
+    note_loss_reported(s);
     return true;
+}
+
+void report_job_end(Session& s) {
+    const PdfOutput& pdf = s.print.pdf;
+    if (pdf.lost || pdf.written > 0) report_pdf_output(s);
+    else if (!s.print.loss_reported) report_lost_output(s);
 }
 
 void flush_print_output(Session& s) {

@@ -30,8 +30,17 @@ void flush_print_output(Session& s);
 // return or a job.
 void close_print_output(Session& s);
 // When the destination stopped taking bytes: message 14 (message 5 for the
-// print output file) and one key; true then, and the job ends.
+// print output file, the print program's own words when it said why) and
+// one key; true then, and the job ends.
 bool report_lost_output(Session& s);
+// At the end of a job: a loss not yet reported (a print program that failed
+// as it ended), then where the PDFs went (report_pdf_output).
+void report_job_end(Session& s);
+// Why a port failed on the message line, message 14 when no reason is known.
+void show_port_failure(Session& s, std::string_view failure);
+// The title a spooler job gets: the client name of the return printed,
+// else its name; empty when it has neither.
+std::string print_job_title(const Session& s);
 // The name of the return's print output file.
 std::string print_output_name(const Session& s);
 

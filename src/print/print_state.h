@@ -88,9 +88,10 @@ struct PrintState {
     // The print output: the printer port, or the print output file.
     PrinterPort port;
     std::unique_ptr<DosFile> output_file;
-    bool output_open = false;  // a print output is open for the return
-    bool output_lost = false;  // the destination stopped taking bytes
-    PdfOutput pdf;             // a PDF destination's return, or the preview's job
+    bool output_open = false;    // a print output is open for the return
+    bool output_lost = false;    // the destination stopped taking bytes
+    bool loss_reported = false;  // the preparer has been told of the loss
+    PdfOutput pdf;               // a PDF destination's return, or the preview's job
     // Where the port's bytes go instead of the port of the settings (the
     // output of kestra-batch print).
     std::optional<PortDestination> port_override;

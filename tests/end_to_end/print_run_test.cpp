@@ -28,7 +28,8 @@ TEST_F(PrintRunTest, WholeReturnToThePdfOfLptOneThenThePreview) {
     const auto r = run("11{F7}5{Dump}x{F7}45{Dump}{PgDn}{Dump}{PgUp}{Dump}{Esc}{Dump}Q{Esc}{Esc}Q");
     ASSERT_TRUE(std::filesystem::exists(home / "KESTRA94" / "PRINTS" / "TAX.PDF")) << r.err;
     EXPECT_EQ(test::read_file(home / "KESTRA94" / "PRINTS" / "TAX.PDF").substr(0, 5), "%PDF-");
-    EXPECT_EQ(screen(1).at(23).substr(2, 39), "PDF written: C:\\KESTRA94\\PRINTS\\TAX.PDF");
+    const std::string written = "PDF written: " + (home / "KESTRA94" / "PRINTS" / "TAX.PDF").string();
+    EXPECT_EQ(screen(1).at(23).substr(2, written.size()), written);
     const auto first = screen(2), second = screen(3), again = screen(4), menu = screen(5);
     ASSERT_EQ(first.size(), 25u);
     ASSERT_EQ(first[23].substr(2, 10), "Page 1 of ");

@@ -2,6 +2,7 @@
 // and colours out of a terminal emulator.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <filesystem>
@@ -16,12 +17,20 @@ namespace {
 // ANSI palette numbers as the emulator reports them.
 constexpr int BLACK = 0, BLUE = 4, CYAN = 6, GREY = 7, BRIGHT_CYAN = 14, BRIGHT_WHITE = 15;
 
+// The program's environment: the test's own, with these entries.
+std::vector<std::string> program_environment(const TempDir& home, const std::string& term,
+                                             const std::vector<std::string>& more) {
+    std::vector<std::string> env = {"TERM=" + term, "KESTRA_HOME=" + home.path().string(),
+                                    "KESTRA_CLOCK=1995-03-01 10:00", "KESTRA_KEYS", "KESTRA_SCREEN_DUMP"};
+    env.insert(env.end(), more.begin(), more.end());
+    return env;
+}
+
 class KestraOnTerminal {
   public:
-    explicit KestraOnTerminal(const std::string& term = "xterm-256color")
-        : pty(KESTRA_BINARY, {},
-              {"TERM=" + term, "KESTRA_HOME=" + home.path().string(), "KESTRA_CLOCK=1995-03-01 10:00",
-               "KESTRA_KEYS", "KESTRA_SCREEN_DUMP"}) {}
+    explicit KestraOnTerminal(const std::string& term = "xterm-256color",
+                              const std::vector<std::string>& more = {}, int rows = 25, int cols = 80)
+        : pty(KESTRA_BINARY, {}, program_environment(home, term, more), rows, cols) {}
 
     bool main_menu_shows() {
         const bool shown = pty.wait_for_text("MAIN MENU", 0, 8000);
@@ -256,6 +265,66 @@ TEST(RealTerminal, TerminationKeepsUnsavedChangesForTheNextStart) {
     EXPECT_NE(offer.find("Restore unsaved changes to NONAME?"), std::string::npos) << offer;
     EXPECT_NE(restored.find("RECOVERME"), std::string::npos) << restored;
     EXPECT_FALSE(std::filesystem::exists(recovery));
+}
+
+// A print program runs off the terminal: what it writes, to its outputs or
+// to the terminal itself, never reaches the screen, and a job it fails is
+// said on the message line in its own words.
+TEST(RealTerminal, APrintProgramNeverWritesOverTheScreen) {
+    KestraOnTerminal k(
+        "xterm-256color",
+        {"KESTRA_LPT1=|sh -c 'echo SCRIBBLE; echo SCRIBBLE 2>/dev/null >/dev/tty; cat > /dev/null; "
+         "echo \"lp: The printer is gone.\" >&2; exit 1'"});
+    ASSERT_TRUE(k.main_menu_shows()) << k.pty.screen_text();
+    k.pty.send("11");
+    ASSERT_TRUE(k.pty.wait_for_text("NJ-1040 Resident Return", 1, 5000)) << k.pty.screen_text();
+    k.pty.settle();
+    k.pty.send("\x1b[18~");  // F7: the print menu
+    k.pty.settle();
+    k.pty.send("5");  // the whole return
+    ASSERT_TRUE(k.pty.wait_for_text("lp: The printer is gone.", 24, 10000)) << k.pty.screen_text();
+    k.pty.settle();
+    EXPECT_FALSE(k.pty.find("SCRIBBLE")) << k.pty.screen_text();
+    EXPECT_TRUE(k.pty.alternate_screen());
+    k.pty.send(" ");
+    ASSERT_TRUE(k.pty.wait_for_text("NJ-1040 Resident Return", 1, 5000)) << k.pty.screen_text();
+    k.pty.settle();
+    EXPECT_FALSE(k.pty.find("SCRIBBLE")) << k.pty.screen_text();
+}
+
+// While the program waits for a print program to end, a termination signal
+// ends it as it would at a key: the terminal given back, the unsaved return
+// kept, and the print program ended too.
+TEST(RealTerminal, ASignalEndsTheProgramWhileAPrintProgramHangs) {
+    TempDir spool;
+    const auto pid_file = spool / "pid";
+    KestraOnTerminal k("xterm-256color",
+                       {"KESTRA_LPT1=|sh -c 'echo $$ > " + pid_file.string() + "; exec sleep 100000'"});
+    ASSERT_TRUE(k.main_menu_shows()) << k.pty.screen_text();
+    k.pty.send("11");
+    ASSERT_TRUE(k.pty.wait_for_text("NJ-1040 Resident Return", 1, 5000)) << k.pty.screen_text();
+    k.pty.send("HANGING\t");
+    k.pty.settle();
+    k.pty.send("\x1b[18~");
+    k.pty.settle();
+    k.pty.send("5");
+    for (int i = 0; i < 50 && !std::filesystem::exists(pid_file); ++i) k.pty.settle(20, 100);
+    ASSERT_TRUE(std::filesystem::exists(pid_file)) << k.pty.screen_text();
+    k.pty.settle(300, 1000);
+    kill(k.pty.pid(), SIGTERM);
+    const std::optional<int> status = k.pty.wait_exit(5000);
+    ASSERT_TRUE(status.has_value()) << k.pty.screen_text();
+    EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == SIGTERM);
+    EXPECT_FALSE(k.pty.alternate_screen());
+    EXPECT_TRUE(std::filesystem::exists(k.home / "KESTRA94" / "NONAME.RNJ"));
+    const pid_t child = std::stoi(read_file(pid_file));
+    bool ended = false;
+    for (int i = 0; i < 100 && !ended; ++i) {
+        ended = kill(child, 0) != 0;
+        if (!ended) usleep(20000);
+    }
+    if (!ended) kill(child, SIGKILL);
+    EXPECT_TRUE(ended) << "the print program still runs";
 }
 
 }  // namespace

@@ -2,8 +2,13 @@
 #include "platform/printer_port.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <chrono>
+#include <optional>
 
 #include "platform/dos.h"
 #include "test_support.h"
@@ -72,6 +77,163 @@ TEST(PrinterPort, ADestinationThatCannotBeOpenedOrWrittenIsNotReady) {
     port.flush();
     EXPECT_FALSE(port.ready());
     EXPECT_FALSE(port.close());
+}
+
+// A print command is split as a shell splits its words, with nothing
+// expanded and no shell run.
+TEST(PrinterPort, CommandWordsSplitAsAShellSplitsThem) {
+    using Words = std::vector<std::string>;
+    const struct {
+        const char* text;
+        std::optional<Words> words;
+    } cases[] = {
+        {"lp -d office", Words{"lp", "-d", "office"}},
+        {"  lp\t-d   office  ", Words{"lp", "-d", "office"}},
+        {"lp -d 'Front Desk' -t \"Smith, John\"", Words{"lp", "-d", "Front Desk", "-t", "Smith, John"}},
+        {R"(lp -d Front\ Desk)", Words{"lp", "-d", "Front Desk"}},
+        {R"(lp -t "say \"hi\" \$HOME \x")", Words{"lp", "-t", R"(say "hi" $HOME \x)"}},
+        {R"(lp -t 'a\b' $HOME *)", Words{"lp", "-t", R"(a\b)", "$HOME", "*"}},
+        {"lp -t '' x\"\"y", Words{"lp", "-t", "", "xy"}},
+        {"lp 'it'\"'\"'s'", Words{"lp", "it's"}},
+        {"lp;rm -rf x", Words{"lp;rm", "-rf", "x"}},
+        {"lp \\", Words{"lp", "\\"}},
+        {"", Words{}},
+        {"lp -d 'office", std::nullopt},
+        {"lp -t \"office", std::nullopt},
+        {R"(lp -t "office\")", std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(split_command_words(c.text), c.words) << c.text;
+
+    const PortDestination quoted = parse_port_destination("pdf|lp -d 'Front Desk'", 1);
+    EXPECT_EQ(quoted.args, (std::vector<std::string>{"-d", "Front Desk"}));
+    // A setting that names no program is not ready, and says why.
+    for (const char* text : {"|lp -d 'office", "|  ", "pdf|"}) {
+        Dos dos;
+        PrinterPort port;
+        EXPECT_FALSE(port.open(parse_port_destination(text, 1), dos)) << text;
+        EXPECT_FALSE(port.failure().empty()) << text;
+    }
+}
+
+// Spooler jobs carry the client's name unless the setting names them.
+TEST(PrinterPort, SpoolerJobsAreTitled) {
+    using Words = std::vector<std::string>;
+    const struct {
+        const char* setting;
+        const char* title;
+        Words args;
+    } cases[] = {
+        {"|lp -d office", "Smith, John", {"-t", "Smith, John", "-d", "office"}},
+        {"pdf|/usr/bin/lp", "SMITH", {"-t", "SMITH"}},
+        {"pdf|lp -tOwn -d x", "SMITH", {"-tOwn", "-d", "x"}},
+        {"pdf|lpr -P office", "SMITH", {"-T", "SMITH", "-P", "office"}},
+        {"pdf|lpr -J own", "SMITH", {"-J", "own"}},
+        {"|cat", "SMITH", {}},
+        {"|lp", "", {}},
+    };
+    for (const auto& c : cases) {
+        PortDestination d = parse_port_destination(c.setting, 1);
+        title_spooler_job(d, c.title);
+        EXPECT_EQ(d.args, c.args) << c.setting;
+    }
+}
+
+// lp without a destination of its own prints where LPDEST, else PRINTER,
+// names; the setting's own -d and other programs are left alone.
+TEST(PrinterPort, LpWithoutADestinationTakesTheUsersDefaultPrinter) {
+    using Words = std::vector<std::string>;
+    const struct {
+        const char* setting;
+        const char* lpdest;
+        const char* printer;
+        Words args;
+    } cases[] = {
+        {"pdf|lp", nullptr, "office", {"-d", "office"}},
+        {"pdf|lp -n 2", "front", "office", {"-d", "front", "-n", "2"}},
+        {"|lp -d back", "front", "office", {"-d", "back"}},
+        {"pdf|lp", nullptr, nullptr, {}},
+        {"pdf|lpr", nullptr, "office", {}},
+    };
+    for (const auto& c : cases) {
+        ::setenv("KESTRA_LPT1", c.setting, 1);
+        c.lpdest ? ::setenv("LPDEST", c.lpdest, 1) : ::unsetenv("LPDEST");
+        c.printer ? ::setenv("PRINTER", c.printer, 1) : ::unsetenv("PRINTER");
+        EXPECT_EQ(port_destination(1).args, c.args) << c.setting;
+    }
+    for (const char* name : {"KESTRA_LPT1", "LPDEST", "PRINTER"}) ::unsetenv(name);
+}
+
+// What a print program does with its job decides whether the job printed:
+// every byte read and status 0, nothing else. Its own words say why not.
+TEST(PrinterPort, AProgramPrintsAJobOnlyWhenItReadsEveryByteAndSucceeds) {
+    TempDir tmp;
+    const std::string out = (tmp / "out").string();
+    const struct {
+        const char* what;
+        std::string command;
+        bool printed;
+        std::string failure;
+    } cases[] = {
+        {"reads all", "sh -c 'cat > " + out + "'", true, ""},
+        {"reads all amid chatter",
+         "sh -c 'yes chatter | head -c 300000; yes noise | head -c 300000 >&2; cat > " + out + "'", true, ""},
+        {"says why and fails",
+         "sh -c 'cat > /dev/null; echo; echo \"  lp: The printer is gone.  \" >&2; exit 1'", false,
+         "lp: The printer is gone."},
+        {"says it on its output", "sh -c 'cat > /dev/null; echo \"no paper\"; exit 2'", false, "no paper"},
+        {"fails silently", "sh -c 'cat > /dev/null; exit 3'", false, "sh ended with exit status 3"},
+        {"is killed", "sh -c 'cat > /dev/null; kill -9 $$'", false, "sh was ended by signal 9"},
+        {"reads part", "sh -c 'head -c 100 > /dev/null'", false, ""},
+        {"reads nothing", "true", false, ""},
+        {"is missing", (tmp / "missing").string(), false,
+         (tmp / "missing").string() + ": No such file or directory"},
+    };
+    for (const size_t size : {size_t{1000}, size_t{300000}}) {
+        std::string job;
+        for (size_t i = 0; i < size; ++i) job += static_cast<char>(i % 251 + 1);
+        for (const auto& c : cases) {
+            std::filesystem::remove(out);
+            Dos dos;
+            PrinterPort port;
+            PortDestination d = parse_port_destination("|" + c.command, 1);
+            d.not_ready_ms = 5000;
+            if (!port.open(d, dos)) {
+                EXPECT_FALSE(c.printed) << c.what;
+                EXPECT_EQ(port.failure(), c.failure) << c.what;
+                continue;
+            }
+            for (const char b : job) port.put(static_cast<uint8_t>(b));
+            EXPECT_EQ(port.close(), c.printed) << c.what << ", " << size << " bytes";
+            EXPECT_EQ(port.failure(), c.failure) << c.what << ", " << size << " bytes";
+            if (c.printed) {
+                const std::string got = read_file(out);
+                EXPECT_TRUE(got == job) << c.what << ", " << got.size() << " of " << size << " bytes";
+            }
+        }
+    }
+}
+
+// A program that neither reads nor ends holds the job no longer than the
+// port's not-ready time; then it is ended, and the port is not ready.
+TEST(PrinterPort, AProgramThatNeverEndsIsEndedAfterTheNotReadyTime) {
+    TempDir tmp;
+    const auto pid_file = tmp / "pid";
+    for (const size_t size : {size_t{100}, size_t{200000}}) {
+        Dos dos;
+        PrinterPort port;
+        PortDestination d = parse_port_destination(
+            "|sh -c 'echo $$ > " + pid_file.string() + "; trap \"\" TERM; exec sleep 100000'", 1);
+        d.not_ready_ms = 300;
+        ASSERT_TRUE(port.open(d, dos));
+        const auto began = std::chrono::steady_clock::now();
+        for (size_t i = 0; i < size; ++i) port.put('x');
+        EXPECT_FALSE(port.close()) << size;
+        const auto took = std::chrono::steady_clock::now() - began;
+        EXPECT_LT(took, std::chrono::seconds(5)) << size;
+        EXPECT_TRUE(port.failure().empty()) << port.failure();
+        const pid_t child = std::stoi(read_file(pid_file));
+        EXPECT_NE(::kill(child, 0), 0) << "the program still runs, " << size;
+    }
 }
 
 TEST(PrinterPort, PdfDestinationsFromTheSettingText) {

@@ -168,9 +168,13 @@ TEST_F(PdfPrinting, LptOneMakesAPdfInThePrintsDirectoryAndTheJobNamesIt) {
     const fs::path file = r.c / "KESTRA94" / "PRINTS" / "SMITH.PDF";
     ASSERT_TRUE(fs::exists(file));
     EXPECT_EQ(read_file(file).substr(0, 5), "%PDF-");
+    // The message names the file as the host system knows it.
+    std::string row_24;
+    k->on_wait = [&] {
+        for (int col = 3; col <= 78; ++col) row_24 += static_cast<char>(s.machine.video.at(24, col).ch);
+    };
     report_pdf_output(s);
-    ASSERT_FALSE(k->messages.empty());
-    EXPECT_EQ(k->messages.back(), "PDF written: C:\\KESTRA94\\PRINTS\\SMITH.PDF");
+    EXPECT_EQ(row_24.substr(0, row_24.find_last_not_of(' ') + 1), "PDF written: " + file.string());
     // Printed again, the file is replaced whole and nothing else is left there.
     keys();
     print_whole_return();

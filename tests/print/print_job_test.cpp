@@ -8,6 +8,7 @@
 
 #include "platform/scripted_keys.h"
 #include "print/page_interpreter.h"
+#include "print/print_output.h"
 #include "print_fixture.h"
 #include "screen/message_line.h"
 
@@ -262,6 +263,75 @@ TEST(PortLost, APortThatDisappearsMidJobEndsTheJobWithMessage14) {
     EXPECT_EQ(w->messages, std::vector<std::string>{std::string(message_text(14))});
     EXPECT_EQ(s.forms.main_area, before);
     EXPECT_EQ(s.forms.instances[0].type, 1);
+}
+
+// A print program that fails as the job ends says why on the message line,
+// in its own words where it gave them; a PDF it did not take is no PDF sent.
+TEST(PortLost, AProgramThatFailsTheJobSaysWhyOnTheMessageLine) {
+    const struct {
+        const char* setting;
+        std::string message;
+    } cases[] = {
+        {"|sh -c 'cat > /dev/null; echo \"lp: The printer or class does not exist.\" >&2; exit 1'",
+         "lp: The printer or class does not exist."},
+        {"|sh -c 'cat > /dev/null; exit 4'", "sh ended with exit status 4"},
+        {"|sh -c 'exit 0'", std::string(message_text(14))},
+        {"pdf|sh -c 'cat > /dev/null; echo \"lpr: No default destination.\" >&2; exit 1'",
+         "lpr: No default destination."},
+        {"pdf|true", std::string(message_text(14))},
+    };
+    for (const auto& c : cases) {
+        PrintSession p;
+        Session& s = p.s;
+        p.flag(PrintFlag::ToPrinter, 'Y');
+        p.flag(PrintFlag::ClientLetter, 'N');
+        p.flag(PrintFlag::ClientInvoice, 'N');
+        s.options.printer = "51";
+        p.print_file("NJ1040.P94", one_page("MAIN"));
+        ::setenv("KESTRA_LPT1", c.setting, 1);
+        auto keys = std::make_unique<test::WatchedKeys>(s.machine, std::vector<KeyCode>{' ', ' '});
+        auto* w = keys.get();
+        s.machine.set_keys(std::move(keys));
+        print_return_job(s);
+        report_job_end(s);
+        ::unsetenv("KESTRA_LPT1");
+        ASSERT_EQ(w->messages.size(), 1u) << c.setting;
+        EXPECT_EQ(w->messages[0], c.message) << c.setting;
+    }
+}
+
+// A print program that reads every byte and succeeds prints a job of any
+// size: three copies of a long return reach it as they reach a file.
+TEST(ProgramPrint, AJobOfAnySizeReachesAProgramWhole) {
+    std::string file = section('1');
+    for (int page = 1; page <= 40; ++page) {
+        file += cmd(pc::PAGE, static_cast<uint8_t>(page));
+        for (int l = 0; l < 60; ++l) file += cmd(pc::REPEAT, 'x', 78) + EOL();
+        file += cmd(pc::END_PAGE);
+    }
+    std::string printed[2];
+    for (int to_program = 0; to_program < 2; ++to_program) {
+        PrintSession p;
+        Session& s = p.s;
+        p.flag(PrintFlag::ToPrinter, 'Y');
+        p.flag(PrintFlag::ClientLetter, 'N');
+        p.flag(PrintFlag::ClientInvoice, 'N');
+        p.flag(PrintFlag::Copies, '3');
+        p.print_file("NJ1040.P94", file);
+        const std::filesystem::path out = p.r.c / "out";
+        ::setenv("KESTRA_LPT1", (to_program ? "|sh -c 'cat > " + out.string() + "'" : out.string()).c_str(),
+                 1);
+        auto keys = std::make_unique<test::WatchedKeys>(s.machine, std::vector<KeyCode>{});
+        auto* w = keys.get();
+        s.machine.set_keys(std::move(keys));
+        EXPECT_EQ(print_return_job(s), 1);
+        report_job_end(s);
+        ::unsetenv("KESTRA_LPT1");
+        EXPECT_TRUE(w->messages.empty());
+        printed[to_program] = test::read_file(out);
+    }
+    EXPECT_GT(printed[0].size(), 500000u);
+    EXPECT_TRUE(printed[1] == printed[0]) << printed[1].size() << " of " << printed[0].size() << " bytes";
 }
 
 }  // namespace
