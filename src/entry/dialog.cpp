@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
 #include "entry/field_editor.h"
 #include "forms/field_validation.h"
@@ -120,27 +121,39 @@ int reject(Session& s, int message) {
     return 0;
 }
 
-// A directory field: empty, a drive (becomes "X:\") or an existing path.
-int check_directory(Session& s, ScreenField& f) {
-    const std::string text = trimmed(dialog_field_text(f));
+// A directory entry as its field keeps it: empty, a drive (as "X:\") or an
+// existing path; nothing when it names none.
+std::optional<std::string> directory_entry(Session& s, std::string_view typed) {
+    const std::string text = trimmed(typed);
     if (text.empty()) {
-        return 1;
+        return text;
     }
     const char letter = first_upper(text);
     if (letter < 'A' || letter > 'Z') {
-        return reject(s, MSG_BAD_PATH);
+        return std::nullopt;
     }
     if (text.size() > 3) {
         std::string path = text;
         if (path.back() == '\\') {
             path.pop_back();
         }
-        return s.machine.dos.is_directory(path) ? 1 : reject(s, MSG_BAD_PATH);
+        return s.machine.dos.is_directory(path) ? std::optional<std::string>(text) : std::nullopt;
     }
     if (!s.machine.dos.drive_root(letter)) {
+        return std::nullopt;
+    }
+    return std::string(1, letter) + ":\\";
+}
+
+int check_directory(Session& s, ScreenField& f) {
+    const std::optional<std::string> entry = directory_entry(s, dialog_field_text(f));
+    if (!entry) {
         return reject(s, MSG_BAD_PATH);
     }
-    set_dialog_field_text(f, std::string(1, letter) + ":\\");
+    // A drive is kept as its root.
+    if (*entry != trimmed(dialog_field_text(f))) {
+        set_dialog_field_text(f, *entry);
+    }
     return 1;
 }
 
@@ -260,16 +273,29 @@ int validate_dialog_field(Session& s, int field, int page) {
     return valid;
 }
 
+bool is_directory_entry(Session& s, std::string_view text) { return directory_entry(s, text).has_value(); }
+
 int input_screen(Session& s, int type, int page, KeyCode finishing_key) {
+    return input_screen(s, type, page, DialogRun{.finishing_key = finishing_key});
+}
+
+int input_screen(Session& s, int type, int page, const DialogRun& run) {
     select_screen(s.screen, type);
     const PageFields p = page_fields(s, type, page);
+    const KeyCode finishing_key = run.finishing_key;
     int field = first_enterable(s, type, p);
     if (field < 0) {
         return read_key(s.screen);
     }
+    if (const int start = p.begin + run.start_field; start < p.end && enterable(s, type, start)) {
+        field = start;
+    }
     for (;;) {
         const int ended = edit_field(s, field);
         const KeyCode key = static_cast<KeyCode>(std::abs(ended));
+        if (run.escape_cancels && (key == key::ESC || key == key::F10)) {
+            return key;
+        }
         if (key != key::F1 && key != key::ALT_F1 && key != key::ALT_1) {
             const int valid = validate_dialog_field(s, field, page);
             show_page(s.screen, type, page, 0);

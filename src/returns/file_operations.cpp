@@ -64,7 +64,8 @@ std::optional<CopyPaths> ask_copy_paths(Session& s) {
     draw_key_bar(scr);
     for (;;) {
         show_page(scr, 0, COPY_PAGE, 1);
-        const KeyCode k = static_cast<KeyCode>(input_screen(s, 0, COPY_PAGE, '+'));
+        const KeyCode k = static_cast<KeyCode>(
+            input_screen(s, 0, COPY_PAGE, DialogRun{.finishing_key = '+', .escape_cancels = true}));
         if (k == key::ESC || k == key::F10) return std::nullopt;
         if (k != '+') {
             scr.machine.bell();

@@ -251,7 +251,8 @@ int list_returns(Session& s, int count, std::string& path, char mode) {
             add_exit_key(scr, key::ESC);
             draw_key_bar(scr);
             show_page(scr, 0, PATH_PAGE, 1);
-            const KeyCode k = static_cast<KeyCode>(input_screen(s, 0, PATH_PAGE, key::ENTER));
+            const KeyCode k = static_cast<KeyCode>(input_screen(
+                s, 0, PATH_PAGE, DialogRun{.finishing_key = key::ENTER, .escape_cancels = true}));
             if (k != key::ESC && k != key::F10 && !dialog.text(0).empty()) path = dialog.text(0);
             return LIST_PATH_CHANGED;
         }

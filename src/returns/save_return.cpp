@@ -27,6 +27,7 @@ namespace {
 
 constexpr int SAVE_PAGE = 4;
 constexpr int OVERWRITE_PAGE = 5;
+constexpr int NAME_FIELD = 1;
 // Where the question box shows the client name, after its "Client:".
 constexpr int OVERWRITE_CLIENT_ROW = 10, OVERWRITE_CLIENT_COL = 25;
 constexpr int MSG_DISK_FULL = 5;
@@ -154,7 +155,12 @@ int save_return(Session& s) {
     for (;;) {
         select_screen(scr, 0);
         show_page(scr, 0, SAVE_PAGE, 1);
-        const KeyCode k = static_cast<KeyCode>(input_screen(s, 0, SAVE_PAGE, '+'));
+        // A path that needs no mending leaves the cursor where the preparer
+        // types: on the file name.
+        const DialogRun run{.finishing_key = '+',
+                            .escape_cancels = true,
+                            .start_field = is_directory_entry(s, values.text(0)) ? NAME_FIELD : 0};
+        const KeyCode k = static_cast<KeyCode>(input_screen(s, 0, SAVE_PAGE, run));
         if (k == key::ESC || k == key::F10) return 0;
         if (k != key::F2 && k != '+') {
             scr.machine.bell();

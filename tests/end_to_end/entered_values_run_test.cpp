@@ -80,7 +80,7 @@ TEST_F(EnteredValuesRun, AmountsThatDoNotFitAreRefusedAndWhatIsTypedIsKept) {
     const std::string keys = "11" + keys_to(line) + "30000000{Tab}{Dump}" + "99999999{Tab}{Dump}" +
                              "42949672.95{Dump}" + "9999999999{Tab}{Dump}" + "5-00{Tab}{Dump}" +
                              "$42000{Tab}{Dump}" + "1.2.3{Tab}{Dump}" +
-                             "{F2}{Tab}AMOUNTS{Tab}ANN AMOUNTS{F2}{Dump}{Esc}Q";
+                             "{F2}AMOUNTS{Tab}ANN AMOUNTS{F2}{Dump}{Esc}Q";
     auto run = test::run_program(KESTRA_BINARY, {}, env(keys));
     ASSERT_EQ(run.exit_code, 0) << run.err;
     for (int refused = 1; refused <= 4; ++refused) {
@@ -102,8 +102,8 @@ TEST_F(EnteredValuesRun, AmountsThatDoNotFitAreRefusedAndWhatIsTypedIsKept) {
 }
 
 TEST_F(EnteredValuesRun, SavingOverAnotherClientsReturnNamesThatClient) {
-    const std::string first = "11Mary{Enter}Jones{F2}{Tab}JONES{Tab}MARY JONES{F2}{Esc}";
-    const std::string second = "11Ann{Enter}Lee{F2}{Tab}JONES{Tab}ANN LEE{F2}{Dump}3{Esc}{Esc}y";
+    const std::string first = "11Mary{Enter}Jones{F2}JONES{Tab}MARY JONES{F2}{Esc}";
+    const std::string second = "11Ann{Enter}Lee{F2}JONES{Tab}ANN LEE{F2}{Dump}3{Esc}{Esc}y";
     auto run = test::run_program(KESTRA_BINARY, {}, env(first + second + "Q"));
     ASSERT_EQ(run.exit_code, 0) << run.err;
     const auto question = dump(1);

@@ -192,6 +192,42 @@ TEST_F(DialogTest, MovementAndFinishingKeys) {
     }
 }
 
+// A settings dialog checks the field that Esc leaves; a dialog that Esc
+// cancels ends at once, whatever the field holds. The dialog starts on the
+// field asked for when it is enterable.
+TEST_F(DialogTest, EscapeChecksTheFieldUnlessItCancelsTheDialog) {
+    page(3, {{'A', 25, "DIR"}, {'A', 5, "", true}, {'A', 10, ""}});
+    set_key_label(s.screen, 10, label::RETURN);
+    struct Case {
+        DialogRun run;
+        const char* keys;
+        KeyCode result;
+        const char* path;  // the two enterable fields afterwards
+        const char* other;
+    };
+    const Case cases[] = {
+        {{}, "Q{Esc}c{Esc}", key::ESC, "C:\\", ""},  // rejected, then taken as the drive
+        {{}, "Q{F10}c{F10}", key::F10, "C:\\", ""},
+        {{.escape_cancels = true}, "Q{Esc}", key::ESC, "Q", ""},
+        {{.escape_cancels = true}, "C:\\NOPE{F10}", key::F10, "C:\\NOPE", ""},
+        {{.escape_cancels = true}, "Q{Tab}c{Esc}", key::ESC, "c", ""},  // Tab still checks
+        {{.start_field = 2}, "X{S-Tab}c{Esc}", key::ESC, "C:\\", "X"},
+        {{.start_field = 1}, "c{Esc}", key::ESC, "C:\\", ""},  // a protected field: the first instead
+        {{.start_field = 7}, "c{Esc}", key::ESC, "C:\\", ""},  // past the page
+    };
+    for (const Case& c : cases) {
+        for (int i = 0; i < 3; ++i) set_dialog_field_text(field(i), "");
+        show_page(s.screen, 0, 3, 0);
+        keys(c.keys);
+        EXPECT_EQ(input_screen(s, 0, 3, c.run), c.result) << c.keys;
+        for (const auto& [i, expected] : {std::pair{0, c.path}, std::pair{2, c.other}}) {
+            std::string t = text(i);
+            t.erase(t.find_last_not_of(' ') + 1);
+            EXPECT_EQ(t, expected) << c.keys << " field " << i;
+        }
+    }
+}
+
 TEST_F(DialogTest, AProgramCodeOnTheSlotsPageFindsItsDirectory) {
     s.screen.store.menu_file = "NJSCRN3.S94";
     page(8, {{'A', 25, "DIR"},

@@ -57,6 +57,17 @@ TEST_F(FileUtilitiesTest, CopyToTheSamePathInAnotherCaseSkipsEveryReturn) {
     EXPECT_EQ(row24(s), "");
 }
 
+// Esc and F10 cancel the FROM/TO dialog whatever its paths hold.
+TEST_F(FileUtilitiesTest, EscapeAndF10CancelTheDialogWithAPathThatIsNotThere) {
+    for (const char* script : {"{Tab}Q:\\NOPE{Esc}", "{Tab}C:\\NOPE{F10}", "Q:\\{Esc}"}) {
+        keys(script);
+        move_returns(s);
+        EXPECT_TRUE(fs::exists(data / "ADAMS.NJ4")) << script;
+        EXPECT_TRUE(fs::exists(data / "BAKER.NJ4")) << script;
+        EXPECT_TRUE(fs::is_empty(a.path())) << script;
+    }
+}
+
 TEST_F(FileUtilitiesTest, MoveWhoseTargetWriteFailsKeepsTheSource) {
     rlimit old{};
     getrlimit(RLIMIT_FSIZE, &old);

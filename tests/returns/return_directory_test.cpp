@@ -206,13 +206,17 @@ TEST_F(DirectoryTest, PathWithoutReturnsPutsTheOldPathBack) {
     EXPECT_EQ(row24(s), "No tax returns found on data drive/path");
 }
 
-// Esc in the path dialog leaves the path as it was and lists it again.
+// Esc or F10 in the path dialog leaves the path as it was and lists it
+// again, whatever was typed: a path that is not there does not hold the
+// preparer in the dialog.
 TEST_F(DirectoryTest, PathDialogCancelledListsTheSamePath) {
     write_file(data / "SMITH.NJ4", header("04/12/94", "JOHN SMITH"));
-    keys("{F3}{Esc}{Esc}");
-    std::string path = s.options.data_path;
-    EXPECT_EQ(choose_returns(s, path, ".NJ4", 'D'), LIST_CANCELLED);
-    EXPECT_EQ(path, "C:\\DATA");
+    for (const char* script : {"{F3}{Esc}{Esc}", "{F3}Q:\\NOPE{Esc}{Esc}", "{F3}C:\\NOPE{F10}{Esc}"}) {
+        keys(script);
+        std::string path = s.options.data_path;
+        EXPECT_EQ(choose_returns(s, path, ".NJ4", 'D'), LIST_CANCELLED) << script;
+        EXPECT_EQ(path, "C:\\DATA") << script;
+    }
 }
 
 // Every return file of the data path is in the lists, those put there

@@ -161,7 +161,7 @@ TEST_F(SaveTest, DriveNotReadyWritesNothing) {
 
 TEST_F(SaveTest, DialogSavesUnderTheTypedNameAndMarksTheDirectory) {
     s.returns.directory.reread = false;
-    keys("{Tab}smith{Tab}JOHN SMITH{F2}");
+    keys("smith{Tab}JOHN SMITH{F2}");
     ASSERT_EQ(save_return(s), 1);
     const std::string file = read_file(data / "SMITH.NJ4");
     EXPECT_EQ(file.substr(16, 25), "JOHN SMITH" + std::string(15, ' '));
@@ -188,8 +188,7 @@ TEST_F(SaveTest, OverwriteQuestionNamesTheClientOfTheFileOnTheDisk) {
     // The rows of the question box as it waits for the answer.
     std::string title, client;
     auto answer = [&](const std::string& choice) {
-        auto script =
-            std::make_unique<ScriptedKeys>("{Tab}smith{Tab}MARY JONES{F2}{Dump}" + choice + "{Esc}");
+        auto script = std::make_unique<ScriptedKeys>("smith{Tab}MARY JONES{F2}{Dump}" + choice + "{Esc}");
         script->on_dump = [&] {
             title = row_of(s, 9);
             client = row_of(s, 10).substr(16, 44);
@@ -213,10 +212,63 @@ TEST_F(SaveTest, OverwriteQuestionNamesTheClientOfTheFileOnTheDisk) {
     EXPECT_EQ(client, "Client:");
 }
 
+// The dialog starts where the preparer has to type: on the path while it
+// names no directory, else on the file name.
+TEST_F(SaveTest, DialogOpensOnTheFirstFieldToBeTyped) {
+    struct Case {
+        const char* data_path;
+        const char* script;
+    };
+    const Case cases[] = {
+        {"C:\\DATA", "smith{F2}"},
+        {"c:\\data\\", "smith{F2}"},
+        {"C:\\NOWHERE", "C:\\DATA{Tab}smith{F2}"},
+        {"Q:\\", "C:\\DATA{Tab}smith{F2}"},  // a drive that is not there
+    };
+    for (const Case& c : cases) {
+        fs::remove(data / "SMITH.NJ4");
+        s.options.data_path = c.data_path;
+        keys(c.script);
+        EXPECT_EQ(save_return(s), 1) << c.data_path;
+        EXPECT_TRUE(fs::exists(data / "SMITH.NJ4")) << c.data_path;
+    }
+}
+
+// Esc and F10 cancel the dialog whatever its path field holds: a drive or
+// path that is not there does not hold the preparer in it.
+TEST_F(SaveTest, EscapeAndF10CancelWithAPathThatIsNotThere) {
+    struct Case {
+        const char* data_path;
+        const char* script;
+    };
+    const Case cases[] = {
+        {"C:\\NOWHERE", "{Esc}"},
+        {"C:\\NOWHERE", "{F10}"},
+        {"Q:\\", "Q:\\OTHER{Esc}"},
+        {"C:\\DATA", "{S-Tab}{C-End}1:\\{F10}"},  // typed over a good path
+    };
+    for (const Case& c : cases) {
+        s.options.data_path = c.data_path;
+        keys(c.script);
+        EXPECT_EQ(save_return(s), 0) << c.script;
+        EXPECT_TRUE(fs::is_empty(data)) << c.script;
+        EXPECT_EQ(row24(s), "") << c.script;
+    }
+    // A path that is not there still keeps the save from going on.
+    s.options.data_path = "C:\\NOWHERE";
+    std::string message;
+    auto script = std::make_unique<ScriptedKeys>("{F2}{Dump}{Esc}");
+    script->on_dump = [&] { message = row24(s); };
+    s.machine.set_keys(std::move(script));
+    EXPECT_EQ(save_return(s), 0);
+    EXPECT_EQ(message, "Drive and/or path invalid.");
+    EXPECT_TRUE(fs::is_empty(data));
+}
+
 TEST_F(SaveTest, NameThatIsNotABaseNameWritesNothing) {
     for (const char* name : {"..", "A.B", "C:X", "A\\B", "A/B", "AB*", "A?"}) {
         // The dialog stays open after the message; the script ends there.
-        keys(std::string("{Tab}") + name + "{F2}");
+        keys(std::string(name) + "{F2}");
         EXPECT_THROW(save_return(s), ScriptEnded) << name;
         EXPECT_EQ(row24(s), "Invalid filename") << name;
         EXPECT_TRUE(fs::is_empty(data)) << name;
