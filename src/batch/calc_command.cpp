@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "batch/batch_commands.h"
+#include "calc/new_worksheet.h"
 #include "calc/recalc.h"
 #include "entry/field_editor.h"
 #include "forms/attachment_links.h"
@@ -142,6 +143,7 @@ bool create_copies(Session& s, const Assignment& a, std::string& error) {
             error = std::string(message_text(16));
             return false;
         }
+        seed_new_worksheet(s, index);
     }
 }
 

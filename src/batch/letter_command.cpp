@@ -39,9 +39,8 @@ int run_letter_command(std::span<const std::string_view> args) {
     // The letters are built from the sections of the program directory, as
     // kestra puts them in place at start-up.
     install_template_sections(s);
-    const HostReturn loaded = load_host_return(s, path);
-    if (!loaded.loaded) return 1;
-    if (loaded.recalc) recalc_all(s, 0);
+    if (!load_host_return(s, path).loaded) return 1;
+    recalc_all(s, 0);
     const LetterBytes& text = statement ? client_statement_to_print(s) : instruction_letter_to_print(s);
     for (const std::string& line : letter_print_lines(text)) std::cout << line << "\n";
     return 0;

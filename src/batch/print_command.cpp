@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "batch/batch_commands.h"
+#include "calc/recalc.h"
 #include "forms/work_file.h"
 #include "letters/template_file.h"
 #include "platform/terminal.h"
@@ -74,6 +75,9 @@ int run_print_command(std::span<const std::string_view> args) {
     if (model != 0) s.options.printer.resize(2, '1'), s.options.printer[0] = model;
     load_printer_driver(s);
     if (!load_host_return(s, in_path).loaded) return 1;
+    // A file another program or an older version wrote prints the figures
+    // of today's rules, as F7 recalculates before it prints.
+    recalc_all(s, 0);
 
     // An OUT ending in .pdf is the printed return as PDF, written whole.
     const PortDestination pdf = parse_port_destination("pdf:" + out_path, 1);

@@ -88,7 +88,7 @@ void calc_amended(CalcRun& run) {
     if (f.get(f3::count(TAX_YEAR_FIELD)) == 0) {
         f.set(f3::count(TAX_YEAR_FIELD), static_cast<int16_t>(TAX_YEAR));
     }
-    if (f.get(f3::character(COPY_COLUMN_1)) == 'X') {
+    if (f.get(f3::character(COPY_COLUMN_1)) == 'X' && run.main_figured) {
         f.set(f3::character(COPY_COLUMN_1), ' ');
         f.set(f3::character(17), m.get(f1::filing_status));
         for (const BoxCopy& b : BOX_COPIES) {
@@ -109,7 +109,7 @@ void calc_amended(CalcRun& run) {
             f.set(f3::count(i), 0);
         }
     }
-    const bool column_2_copied = f.get(f3::character(COPY_COLUMN_2)) == 'X';
+    const bool column_2_copied = f.get(f3::character(COPY_COLUMN_2)) == 'X' && run.main_figured;
     if (column_2_copied) {
         f.set(f3::character(COPY_COLUMN_2), ' ');
         f.set(f3::character(18), m.get(f1::filing_status));

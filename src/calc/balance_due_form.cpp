@@ -9,7 +9,7 @@ namespace kestra {
 void calc_balance_due_form(CalcRun& run) {
     Block f = run.resident(6);
     Block m = run.main();
-    if (f.get(f6::refresh_mark) == 'X') {
+    if (f.get(f6::refresh_mark) == 'X' && run.main_figured) {
         f.set(f6::tax_year, "1994");
         f.set(f6::refresh_mark, ' ');
         f.set(f6::tax, m.get(f1::total_tax));

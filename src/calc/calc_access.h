@@ -34,11 +34,14 @@ class Block {
     uint8_t* data_;
 };
 
-// One run of the calculations: the session, and the form type the preparer
-// is on, which no calculation deletes under them.
+// One run of the calculations: the session, the form type the preparer is
+// on, which no calculation deletes under them, and whether the main form
+// holds this recalculation's figures yet; a form that copies them once
+// (its refresh mark) waits until it does.
 struct CalcRun {
     Session& s;
     int user_type;
+    bool main_figured = true;
 
     bool whole_dollars() const;
     CalcLinks& links() const;

@@ -14,7 +14,7 @@ void calc_estimate(CalcRun& run) {
     const bool nonresident = run.main_type() == 2;
     const bool whole = run.whole_dollars();
 
-    if (f.get(f4::refresh_mark) == 'X') {
+    if (f.get(f4::refresh_mark) == 'X' && run.main_figured) {
         f.set(f4::refresh_mark, ' ');
         f.set(f4::exemptions_1000, m.get(f1::exemptions_1000));
         f.set(f4::exemptions_1500, m.get(f1::exemptions_1500));

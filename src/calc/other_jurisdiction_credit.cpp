@@ -17,10 +17,16 @@ void calc_other_jurisdiction_credit(CalcRun& run) {
     const float ratio =
         whole == 0 ? 0.0f : static_cast<float>(f.get(f7::income_elsewhere)) / static_cast<float>(whole);
     // The limit is a share of the tax before credits (N.J.S.A. 54A:4-1(b)),
-    // never of the taxable income the schedule shows beside it.
-    const float limit = static_cast<float>(m.get(f1::tax)) * ratio;
-    f.set(f7::limit, round_dollars(trunc32(limit), run.whole_dollars()));
-    const int32_t credit = std::min(f.get(f7::limit), f.get(f7::tax_paid_elsewhere));
+    // never of the taxable income the schedule shows beside it. Income taxed
+    // elsewhere is part of the whole income, so the share lies between none
+    // and all of it: the credit never exceeds the tax it credits, and never
+    // adds to it.
+    const float share = std::clamp(ratio, 0.0f, 1.0f);
+    const int32_t tax = m.get(f1::tax);
+    const float limit = static_cast<float>(tax) * share;
+    // A large tax held in single precision may come out a cent above itself.
+    f.set(f7::limit, std::min(tax, round_dollars(trunc32(limit), run.whole_dollars())));
+    const int32_t credit = max0(std::min(f.get(f7::limit), f.get(f7::tax_paid_elsewhere)));
     f.set(f7::credit, credit);
     m.set(f1::schedule_a_credit, credit);
 }

@@ -37,8 +37,11 @@ void calc_pension_worksheet(CalcRun& run) {
     f.set(f12::sp_pension, max0(f.get(f12::sp_pension)));
     const int32_t eligible = clamp32(int64_t{tp_eligible ? f.get(f12::tp_pension) : 0} +
                                      (sp_eligible ? f.get(f12::sp_pension) : 0));
+    // A resident return's months below 12 are a part year, 0 included; on a
+    // nonresident return 0 months means no residence, which keeps the limit.
     const int16_t months = run.main().get(f1::residency_months);
-    if (months >= 1 && months <= 11) {
+    const bool part_year = run.main_type() == 2 ? months >= 1 && months <= 11 : months < 12;
+    if (part_year) {
         limit = prorate_by_months(limit, months, run.whole_dollars());
     }
     f.set(f12::exclusion, std::min(eligible, limit));

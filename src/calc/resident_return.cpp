@@ -11,6 +11,7 @@
 #include "forms/formhdlr.h"
 #include "forms/residency.h"
 #include "session.h"
+#include "text/conversions.h"
 
 namespace kestra {
 
@@ -74,8 +75,14 @@ void calc_resident_return(CalcRun& run) {
 
     set_age_boxes(run);
 
-    int16_t months = residency_months(m.chars(f1::residency_from), m.chars(f1::residency_to));
-    if (months == 0 || months > 12) {
+    // Blank dates are a full year. Typed dates count the months they cover,
+    // down to 0 for a stay of less than half a month, which is a part year
+    // like any other: its exemptions and limits are prorated to nothing.
+    char* from = m.chars(f1::residency_from);
+    char* to = m.chars(f1::residency_to);
+    const bool dates_typed = day_number(from) > 0 || day_number(to) > 0;
+    int16_t months = residency_months(from, to);
+    if (months > 12 || (months == 0 && !dates_typed)) {
         months = 12;
     }
     m.set(f1::residency_months, months);
@@ -119,7 +126,7 @@ void calc_resident_return(CalcRun& run) {
     m.set(f1::exemption_amount_1000, clamp32(int64_t{m.get(f1::exemptions_1000)} * EXEMPTION_1000));
     m.set(f1::exemption_amount_1500, clamp32(int64_t{m.get(f1::exemptions_1500)} * EXEMPTION_1500));
     m.set(f1::total_exemptions, sum32({m.get(f1::exemption_amount_1000), m.get(f1::exemption_amount_1500)}));
-    if (months >= 1 && months <= 11) {
+    if (months < 12) {
         m.set(f1::total_exemptions, prorate_by_months(m.get(f1::total_exemptions), months, whole));
     }
 

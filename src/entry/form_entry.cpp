@@ -323,7 +323,7 @@ class FormEntry {
             case key::F5: return action_menu();
             case key::F6: supporting_form(); return Next::Stay;
             case key::F7:
-                recalc_chain(s_, index_);
+                recalc_all(s_, index_);
                 run_action(s_.entry.actions.print);
                 full_ = true;
                 return Next::Stay;
@@ -354,6 +354,7 @@ class FormEntry {
                 full_ = true;
                 return Next::Stay;
             case key::ALT_L:
+                recalc_all(s_, index_);
                 run_action(s_.entry.actions.letters);
                 full_ = true;
                 return Next::Stay;

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "calc/new_worksheet.h"
 #include "calc/recalc.h"
 #include "entry/form_entry.h"
 #include "forms/attachment_links.h"
@@ -198,7 +199,10 @@ int open_supporting_form(Session& s, int instance, int field) {
     int chosen;
     if (!forms.entry(type).multi_copy() || type == STATEMENT_TYPE) {
         chosen = attached_instance(forms, instance, field);
-        if (chosen == 0) chosen = attach_supporting_form(s, type, instance, field);
+        if (chosen == 0) {
+            chosen = attach_supporting_form(s, type, instance, field);
+            seed_new_worksheet(s, chosen);
+        }
     } else {
         chosen = pick_copy(s, type, instance, field);
     }
@@ -222,7 +226,11 @@ int pick_copy(Session& s, int type, int instance, int field) {
     const int room = forms.entry(type).max_copies - forms.entry(type).instance_count;
     int r = pick_from(s, type, copies, room > 0 ? room : 0);
     if (r < 0) return -1;
-    if (r >= static_cast<int>(copies.size())) return attach_supporting_form(s, type, instance, field);
+    if (r >= static_cast<int>(copies.size())) {
+        const int made = attach_supporting_form(s, type, instance, field);
+        seed_new_worksheet(s, made);
+        return made;
+    }
     return copies[static_cast<size_t>(r)];
 }
 
@@ -286,6 +294,7 @@ int forms_list(Session& s, int current_type) {
                 open_through_parent(s, type);
             } else {
                 int index = add_form(s, type);
+                seed_new_worksheet(s, index);
                 if (index > 0) form_entry(s, index);
             }
         } else if (e.multi_copy()) {

@@ -98,6 +98,11 @@ void further_checks(Session& s, std::vector<std::string>& codes) {
         codes.push_back("106");
     if (status == '5' && children <= 0) codes.push_back("107");
     if (status == '4' && children + others <= 0) codes.push_back("108");
+    // Typed residence dates that cover less than half a month make a part
+    // year of 0 months, with no exemptions: the dates are worth a look.
+    const bool dates_typed =
+        !blank(read_value(m, f1::residency_from)) || !blank(read_value(m, f1::residency_to));
+    if (resident && dates_typed && read_value(m, f1::residency_months) == 0) codes.push_back("109");
 }
 
 }  // namespace

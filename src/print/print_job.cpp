@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "calc/recalc.h"
 #include "entry/supporting_forms.h"
 #include "forms/formhdlr.h"
 #include "forms/residency.h"
@@ -302,6 +303,8 @@ void print_blank_forms(Session& s) {
     else close_print_output(s);
 }
 
+// Each return of a list is recalculated once loaded, as F7 recalculates the
+// return in memory: a file an older version wrote prints today's figures.
 void print_job_pages(Session& s, const std::vector<std::string>& names) {
     start_job(s);
     if (selection(s) == '4') {
@@ -318,6 +321,7 @@ void print_job_pages(Session& s, const std::vector<std::string>& names) {
         build_setup_bytes(s);
         s.print.return_name = padded_name(name);
         if (load_return(s, name) != 1) continue;
+        recalc_all(s, 0);
         if (print_return(s) == 27) break;
     }
 }
@@ -364,6 +368,7 @@ void print_marked_returns(Session& s) {
             build_setup_bytes(s);
             s.print.return_name = padded_name(name);
             if (load_return(s, name) != 1) continue;
+            recalc_all(s, 0);
             const int result = print_return(s);
             if (print_flag_yes(s.options, PrintFlag::ToPrinter)) flush_print_output(s);
             else close_print_output(s);

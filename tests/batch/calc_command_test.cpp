@@ -46,6 +46,38 @@ TEST(CalcCommand, ResidentReturnWithASupportingForm) {
     EXPECT_NE(r.out.find("1.1:22\tfiling_status\t2\n"), std::string::npos);
 }
 
+// The figures calc prints are the settled ones of the run: a worksheet the
+// recalculation makes is figured, a worksheet typed into keeps the main-form
+// amount it takes over, a voucher made in the run copies the final figures,
+// the credit for taxes paid elsewhere stays within the tax, and residence
+// dates of less than half a month make a part year of 0 months.
+TEST(CalcCommand, FiguresAreSettledInTheRunThatMakesTheirForms) {
+    struct Case {
+        std::vector<std::string> args;
+        std::vector<std::pair<std::string, std::string>> printed;
+    };
+    const Case cases[] = {
+        {{"22=1", "5=01/01/28", "51=15000"},
+         {{"1.1:67", "7500.00"}, {"1.1:80", "0.00"}, {"1.1:96", "0.00"}, {"11.1:11", "7500.00"}}},
+        {{"5=03/10/28", "13=08/20/27", "22=2", "56=6000", "12.1:5=3000"},
+         {{"12.1:4", "6000.00"}, {"12.1:5", "3000.00"}, {"1.1:56", "9000.00"}, {"1.1:57", "9000.00"}}},
+        {{"50=50000", "85=100", "6.1@48:1=X"},
+         {{"1.1:84", "1531.00"}, {"6.1:10", "1531.00"}, {"6.1:11", "100.00"}, {"6.1:15", "1431.00"}}},
+        {{"22=1", "50=50000", "7.1:2=80000", "7.1:6=5000"},
+         {{"1.1:80", "1531.00"}, {"7.1:5", "1531.00"}, {"1.1:81", "1531.00"}, {"1.1:84", "0.00"}}},
+        {{"45=12/20/94", "46=12/31/94", "50=50000"},
+         {{"1.1:47", "0"}, {"1.1:73", "0.00"}, {"1.1:80", "1593.00"}}},
+        {{"50=50000"}, {{"1.1:47", "12"}, {"1.1:73", "1000.00"}, {"1.1:80", "1531.00"}}},
+    };
+    for (const Case& c : cases) {
+        const auto r = calc(c.args);
+        ASSERT_EQ(r.exit_code, 0) << r.err;
+        for (const auto& [field, value] : c.printed) {
+            EXPECT_EQ(printed(r.out, field), value) << c.args.back() << " " << field;
+        }
+    }
+}
+
 TEST(CalcCommand, NonresidentAndAStatementOnALine) {
     const auto r = calc({"-n", "85=40000", "86=10000", "13.1@109:4=1234.56"});
     ASSERT_EQ(r.exit_code, 0) << r.err;

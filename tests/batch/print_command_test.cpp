@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "batch/batch_commands.h"
 #include "forms/field_values.h"
 #include "letters/print_letter.h"
 #include "letters/template_file.h"
@@ -99,6 +100,40 @@ TEST_F(PrintCommandTest, TheSameBytesAsThePrintJobOfTheProgram) {
     ASSERT_EQ(load_return(s, "JONES"), 1);
     ASSERT_EQ(print_return_job(s), 1);
     EXPECT_EQ(test::read_file(r.c / "KESTRA94" / "JONES.LDT"), batch_out.out);
+}
+
+// A return file whose figures were never recalculated, as an older version
+// or another program may leave one: print, letter and audit recalculate it
+// first, and give what they give for the return as calc saved it.
+TEST_F(PrintCommandTest, AFileWithStaleFiguresPrintsTheRecalculatedOnes) {
+    const fs::path dir = home / "STALE";
+    fs::create_directories(dir);
+    const std::string stale = (dir / "JONES.NJ4").string();
+    {
+        test::ReturnSession r(1);
+        ASSERT_TRUE(load_host_return(r.s, file).loaded);
+        uint8_t* m = r.s.forms.main_area.data();
+        ASSERT_GT(read_value(m, f1::balance_due), 0);
+        for (const AmountRef line : {f1::tax, f1::tax_after_credit, f1::total_tax, f1::balance_due})
+            write_value(m, line, 0);
+        std::vector<uint8_t> bytes;
+        ASSERT_EQ(encode_return(r.s, bytes), 0);
+        test::write_file(stale, std::string(bytes.begin(), bytes.end()));
+    }
+    const std::vector<std::vector<std::string>> commands{
+        {"print", "-"}, {"letter"}, {"letter", "--statement"}, {"audit"}};
+    for (const std::vector<std::string>& command : commands) {
+        SCOPED_TRACE(command[0] + " " + (command.size() > 1 ? command[1] : ""));
+        auto with = [&](const std::string& path) {
+            std::vector<std::string> args{command[0], path};
+            args.insert(args.end(), command.begin() + 1, command.end());
+            return batch(args);
+        };
+        const ProgramResult settled = with(file);
+        const ProgramResult recalculated = with(stale);
+        ASSERT_EQ(recalculated.exit_code, 0) << recalculated.err;
+        EXPECT_EQ(recalculated.out, settled.out);
+    }
 }
 
 TEST_F(PrintCommandTest, AMissingPrintFileOrBadArgumentsAreErrors) {

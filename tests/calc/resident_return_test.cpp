@@ -214,6 +214,44 @@ TEST_F(Resident, PensionCreatesItsWorksheetAndTheOtherRetirementExclusionFollows
     EXPECT_EQ(get(f1::pension_exclusion), 375000);  // the limit prorated over 6 months
 }
 
+// Blank residence dates are a full year; typed dates count the months they
+// cover, and a stay shorter than half a month is a part year of 0 months:
+// no exemptions, no pension exclusion, the tax on the schedule without the
+// minimum income.
+TEST_F(Resident, TypedResidenceDatesCountTheirMonthsDownToNone) {
+    struct Case {
+        const char* from;
+        const char* to;
+        int16_t months;
+        int32_t exemptions, pension_exclusion, tax;
+    };
+    const Case cases[] = {
+        {"", "", 12, 200000, 100000, 0},
+        {"01/01/94", "12/31/94", 12, 200000, 100000, 0},
+        {"01/01/94", "06/30/94", 6, 100000, 100000, 11400},
+        {"12/17/94", "12/31/94", 1, 16666, 62500, 13700},
+        {"12/20/94", "12/31/94", 0, 0, 0, 15200},
+        {"12/31/94", "12/31/94", 0, 0, 0, 15200},
+        {"12/20/94", "", 0, 0, 0, 15200},  // the year's last day filled in
+    };
+    for (const Case& c : cases) {
+        test::ReturnSession fresh{1};
+        Session& t = fresh.s;
+        uint8_t* mm = t.forms.main_area.data();
+        write_value(mm, f1::tp_birth_date, "05/12/29");
+        write_value(mm, f1::wages, 700000);
+        write_value(mm, f1::pensions, 100000);
+        write_value(mm, f1::residency_from, c.from);
+        write_value(mm, f1::residency_to, c.to);
+        recalc_all(t, 0);
+        const std::string label = std::string(c.from) + "-" + c.to;
+        EXPECT_EQ(read_value(mm, f1::residency_months), c.months) << label;
+        EXPECT_EQ(read_value(mm, f1::total_exemptions), c.exemptions) << label;
+        EXPECT_EQ(read_value(mm, f1::pension_exclusion), c.pension_exclusion) << label;
+        EXPECT_EQ(read_value(mm, f1::tax), c.tax) << label;
+    }
+}
+
 TEST_F(Resident, MedicalDeductionAboveTwoPercent) {
     set(f1::wages, 1000000);
     set(f1::medical_expenses, 1);

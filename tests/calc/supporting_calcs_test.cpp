@@ -25,6 +25,14 @@ TEST_F(Supporting, OtherJurisdictionCreditIsLimitedToTheShareOfTheTax) {
         {3000000, 50000, 107450, 50000, 164900},    // less paid elsewhere than the limit
         {2000000, 200000, 71633, 71633, 143267},    // a third, in single precision
         {0, 200000, 0, 0, 214900},
+        // More income taxed elsewhere than the whole: the share is all of
+        // it, and the credit is at most the tax.
+        {8000000, 300000, 214900, 214900, 0},
+        {6000000, 214901, 214900, 214900, 0},
+        // A negative income or tax paid elsewhere credits nothing and never
+        // adds to the tax.
+        {-3000000, 200000, 0, 0, 214900},
+        {3000000, -5000, 107450, 0, 214900},
     };
     set(f1::wages, 6000000);
     ASSERT_GT(add_form(s, 7), 0);

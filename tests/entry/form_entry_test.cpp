@@ -422,6 +422,42 @@ TEST_F(FormEntryTest, AnEntryIsRecalculatedAndShownWhenTheFieldIsLeft) {
     EXPECT_NE(row(24, 1, 53).find(format_amount(tax, 10, 2)), std::string::npos) << row(24, 1, 53);
 }
 
+// An entry that makes the recalculation create a worksheet shows what the
+// worksheet allows at once: a single person of 66 with $15,000 of income
+// that is not earned gets the other retirement exclusion and owes no tax.
+TEST_F(FormEntryTest, AWorksheetAnEntryMakesShowsItsResultAtOnce) {
+    write_value(s.forms.main_area.data(), f1::tp_birth_date, "01/01/28");
+    run(0, keys_to(1, f1::amount(51).index) + "15000{Tab}");
+    ASSERT_EQ(s.forms.entry(11).instance_count, 1);
+    EXPECT_EQ(read_value(s.forms.main_area.data(), f1::other_retirement_exclusion), 750000);
+    EXPECT_EQ(read_value(s.forms.main_area.data(), f1::total_tax), 0);
+    // Without the exclusion the tax would be $247.00.
+    EXPECT_EQ(row(24, 1, 53).substr(3, 22), "TAX =                 ") << row(24, 1, 53);
+}
+
+// Printing and the letters work on the whole return recalculated: a
+// statement whose total its line does not hold yet (a return another
+// program wrote) is posted before the print or the letters see the line.
+TEST_F(FormEntryTest, PrintAndLettersRecalculateTheWholeReturnFirst) {
+    for (const char* key : {"{F7}", "{Alt-L}"}) {
+        SCOPED_TRACE(key);
+        ReturnSession fresh{1};
+        Session& t = fresh.s;
+        ASSERT_EQ(load_screen(t.screen, 0), 1);
+        const int statement = attach_supporting_form(t, STATEMENT_TYPE, 0, 51);
+        ASSERT_GT(statement, 0);
+        ASSERT_EQ(select_copy(t, STATEMENT_TYPE, statement), 1);
+        write_value(t.forms.work_area.data(), f13::line_description(0), "Interest");
+        write_value(t.forms.work_area.data(), f13::line_amount(0), 123400);
+        t.machine.set_keys(std::make_unique<ScriptedKeys>(key));
+        try {
+            form_entry(t, 0);
+        } catch (const ScriptEnded&) {}
+        EXPECT_EQ(read_value(t.forms.main_area.data(), f1::amount(51)), 123400);
+        EXPECT_EQ(read_value(t.forms.main_area.data(), f1::total_income), 123400);
+    }
+}
+
 }  // namespace
 }  // namespace kestra
 

@@ -169,6 +169,33 @@ TEST_F(AuditTest, EachCheckFailsAlone) {
     }
 }
 
+// Typed residence dates that cover less than half a month make a resident
+// return of 0 months, which the audit names; blank dates are a full year.
+TEST_F(AuditTest, APartYearOfNoMonthsIsNamed) {
+    struct Case {
+        const char* from;
+        const char* to;
+        Codes codes;
+    };
+    const Case cases[] = {
+        {"12/20/94", "12/31/94", {"109"}},
+        {"01/01/94", "01/14/94", {"109"}},
+        {"12/17/94", "12/31/94", {}},  // 15 days: one month
+        {"", "", {}},
+    };
+    for (const Case& c : cases) {
+        write_value(m, f1::residency_from, c.from);
+        write_value(m, f1::residency_to, c.to);
+        recalc_all(s, 0);
+        EXPECT_EQ(failing_audit_checks(s), c.codes) << c.from << "-" << c.to;
+    }
+    write_value(m, f1::residency_from, "12/20/94");
+    write_value(m, f1::residency_to, "12/31/94");
+    recalc_all(s, 0);
+    ASSERT_EQ(write_audit_file(s), 1);
+    EXPECT_EQ(report().substr(0, 39), "109 PART-YEAR RESIDENT FOR 0 MONTHS\xFFThe");
+}
+
 TEST_F(AuditTest, TheJointRetirementExclusionNeedsTheJointLimit) {
     spouse();
     write_value(m, f1::tp_age_box, 'X');
