@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "cp437.h"
+#include "print/amount_width.h"
 #include "print_items.h"
 #include "source_text.h"
 #include "text/word_table.h"
@@ -125,7 +126,7 @@ int value_width(const FieldInfo& f) {
         case 'B': return 1;
         case 'Y': return 3;
         case '$':
-        case 'Z': return f.length + 1;
+        case 'Z': return kestra::printed_amount_width(f.length);
         default: return f.length;
     }
 }

@@ -121,12 +121,16 @@ void settle_payments(CalcRun& run, const SettlementLines& l) {
     const int32_t tax = m.get(l.total_tax);
     const int32_t payments = m.get(l.total_payments);
     if (payments < tax) {
+        const int64_t contributions =
+            int64_t{m.get(l.contribution_1)} + m.get(l.contribution_2) + m.get(l.contribution_3);
         m.set(l.balance_due,
-              clamp32(int64_t{tax} - payments + m.get(l.contribution_2) + m.get(l.contribution_3) +
-                      m.get(l.contribution_1) + m.get(l.balance_due_addition)));
-        for (AmountRef r : {l.overpayment, l.credit_forward, l.refund, l.overpayment_applied}) {
+              clamp32(int64_t{tax} - payments + contributions + m.get(l.balance_due_addition)));
+        for (AmountRef r : {l.overpayment, l.credit_forward, l.refund}) {
             m.set(r, 0);
         }
+        // Nothing goes forward, so the line totalling the credit and the
+        // contributions shows the contributions the balance due carries.
+        m.set(l.overpayment_applied, clamp32(contributions));
         return;
     }
     const int32_t overpayment = clamp32(int64_t{payments} - tax);

@@ -21,7 +21,7 @@ namespace kestra {
 namespace {
 
 constexpr int DESCRIPTION_COLUMN = 5;
-constexpr int AMOUNT_COLUMN = 46;
+constexpr int AMOUNT_COLUMN = 45;  // where an amount's widest text begins
 constexpr int SSN_COLUMN = 64;
 constexpr int HEADING_LIMIT = 50;  // a statement starts a new page below this line
 constexpr int LINE_LIMIT = 55;     // a line continues on a new page below this one

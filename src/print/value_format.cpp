@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "forms/field_values.h"
+#include "print/amount_width.h"
 #include "print/print_settings.h"
 #include "screen/screen_file.h"
 #include "session.h"
@@ -20,6 +21,10 @@ std::string pad_left(std::string text, size_t width) {
     if (text.size() < width) text.insert(0, width - text.size(), ' ');
     return text;
 }
+
+// Amounts with thousands separators stand right-aligned in the width of
+// the field's largest amount, so a column of them ends in one place.
+size_t amount_width(int length) { return static_cast<size_t>(printed_amount_width(length)); }
 
 std::string whole_number(int32_t v, int width) {
     char buf[16];
@@ -69,11 +74,12 @@ std::string format_value(const ScreenField& f, bool whole_dollars) {
         case FK_I: return format_int(read_int16(p), len);
         case FK_PERCENT:
         case FK_AT: return format_amount(read_int32(p), len, 2);
-        case FK_DOLLAR: return insert_thousands(format_amount(read_int32(p), len, 2));
+        case FK_DOLLAR:
+            return pad_left(insert_thousands(format_amount(read_int32(p), len, 2)), amount_width(len));
         case FK_Z: {
             const int32_t v = read_int32(p);
-            if (v != 0) return insert_thousands(format_amount(v, len, 2));
-            return pad_left(whole_dollars ? "0.  " : "0.00", static_cast<size_t>(len) + 1);
+            if (v != 0) return pad_left(insert_thousands(format_amount(v, len, 2)), amount_width(len));
+            return pad_left(whole_dollars ? "0.  " : "0.00", amount_width(len));
         }
         case FK_X: return whole_dollars_value(read_int32(p), len);
         default: return whole_number(read_int32(p), len);

@@ -15,8 +15,9 @@ struct ScreenField;
 // than the text had; a text that grew longer keeps its length.
 std::string insert_thousands(std::string_view text);
 
-// The printed text of a value of the field by its kind and length; empty
-// under blank forms. whole_dollars is the rounding option (a zero Z amount
+// The printed text of a value of the field by its kind and length (an
+// amount with thousands separators right-aligned in the width of the
+// field's largest amount); empty under blank forms. whole_dollars is the rounding option (a zero Z amount
 // then ends in "0." and two blanks).
 std::string format_value(const ScreenField& f, bool whole_dollars);
 // The field of the current form type by index, or null when the screen has

@@ -294,6 +294,9 @@ TEST_F(Resident, BalanceDueAddsContributionsAndTheAddition) {
     EXPECT_EQ(get(f1::balance_due), 10750);
     EXPECT_EQ(get(f1::credit_forward), 0);
     EXPECT_EQ(get(f1::overpayment), 0);
+    // The contributions line shows what the balance due holds for the funds.
+    EXPECT_EQ(get(f1::overpayment_applied), 500);
+    EXPECT_EQ(get(f1::refund), 0);
 }
 
 TEST_F(Resident, ExcessContributionsOfBothPersons) {

@@ -120,7 +120,7 @@ TEST_F(PrintcTest, RejectsWhatTheFormatCannotHoldWithFileAndLine) {
         {"column", head + "text 1,81 \"x\"\nend\n", 4, "column 81 outside 1-80"},
         {"past column 80", head + "text 1,78 \"abcd\"\nend\n", 4, "runs past column 80 (takes 4 columns)"},
         {"value past column 80", head + "field 2 at 1,75\nend\n", 4,
-         "runs past column 80 (takes 12 columns)"},
+         "runs past column 80 (takes 13 columns)"},
         {"overlap", head + "field 0 at 1,5\ntext 1,10 \"x\"\nend\n", 5,
          "overlaps what line 4 places up to column 17"},
         {"no such field", head + "field 40 at 1,1\nend\n", 4, "form 7 has no field 40"},
@@ -192,7 +192,7 @@ TEST_F(PrintcTest, DumpAndPreviewReadTheCompiledFileBack) {
               "---- page 1 ----\n"
               "  Total income" +
                   std::string(45, ' ') +
-                  "2###########\n"
+                  "2############\n"
                   "    X    SSN########\n");
 
     // A file cut inside a command is read up to the cut.
