@@ -2,6 +2,7 @@
 
 #include "calc/calc_primitives.h"
 #include "calc/recalc.h"
+#include "forms/attachment_links.h"
 #include "forms/field_values.h"
 #include "forms/layouts.h"
 #include "forms/residency.h"
@@ -134,7 +135,9 @@ void audit_report(Session& s) {
     set_key_label(scr, 10, label::RETURN);
     draw_key_bar(scr);
 
-    recalc_all(s, 0);
+    // Asked for from a form, the audit keeps that form: a worksheet the
+    // preparer is on is never deleted under them.
+    recalc_all(s, current_instance(s.forms, s.forms.current_type));
     if (write_audit_file(s) == 1) {
         if (load_help(s, 0, REPORT_FILE) == 1) view_help(s, 1);
     } else {

@@ -79,6 +79,7 @@ TEST_F(ImportCommand, AssignmentsComeFirstAndTheReturnCanBeSaved) {
     const auto shown = run({"show", (home / "CARTER.NJ4").string()});
     ASSERT_EQ(shown.exit_code, 0) << shown.err;
     EXPECT_EQ(shown.out, part_year.out);
+    EXPECT_EQ(run({"show", "--recalc", (home / "CARTER.NJ4").string()}).out, part_year.out);
     const auto nonresident = run({"import", "-n", fed});
     ASSERT_EQ(nonresident.exit_code, 0) << nonresident.err;
     EXPECT_NE(nonresident.out.find("2.1:86\t-\t60000.00\n"), std::string::npos);

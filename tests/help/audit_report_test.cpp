@@ -270,6 +270,21 @@ TEST_F(AuditTest, AReportThatCannotBeCreatedIsSaidSo) {
     EXPECT_EQ(test::message_line(s.machine.video), "Can't write audit report NJAUDIT.RPT. Press any key");
 }
 
+// The audit asked for from a worksheet that the return no longer takes (a
+// homestead worksheet above the rebate's income limit) leaves it in place
+// while the preparer is on it.
+TEST_F(AuditTest, TheFormThePreparerIsOnStaysThroughTheAudit) {
+    const int worksheet = add_form(s, 10);
+    ASSERT_GT(worksheet, 0);
+    write_value(m, f1::wages, 10000001);
+    ASSERT_EQ(load_form_screen(s, 10), 1);
+    ASSERT_EQ(select_copy(s, 10, worksheet), 1);
+    s.machine.set_keys(std::make_unique<ScriptedKeys>("{Esc}"));
+    audit_report(s);
+    EXPECT_EQ(s.forms.entry(10).instance_count, 1);
+    EXPECT_EQ(read_value(m, f1::rebate_eligible), 'N');
+}
+
 TEST_F(AuditTest, TheReportIsShownFromItsFirstLineAndDeletedAfterwards) {
     write_value(m, f1::tp_ssn, "");
     s.machine.set_keys(std::make_unique<ScriptedKeys>("{Esc}"));
