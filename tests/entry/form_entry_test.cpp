@@ -435,6 +435,18 @@ TEST_F(FormEntryTest, AWorksheetAnEntryMakesShowsItsResultAtOnce) {
     EXPECT_EQ(row(24, 1, 53).substr(3, 22), "TAX =                 ") << row(24, 1, 53);
 }
 
+// F6 on a pensions line that holds what was typed makes the pension
+// worksheet with that amount as the taxpayer's pension: the line keeps it.
+TEST_F(FormEntryTest, APensionWorksheetMadeWithF6StartsWithThePensionsTyped) {
+    const int line = f1::pensions.index;
+    run(0, keys_to(1, line) + "6000{Tab}" + keys_to(1, line) + "{F6}");
+    ASSERT_EQ(s.forms.entry(12).instance_count, 1);
+    swap_work_area(s, 12);
+    EXPECT_EQ(read_value(s.forms.work_area.data(), f12::tp_pension), 600000);
+    EXPECT_EQ(read_value(s.forms.main_area.data(), f1::pensions), 600000);
+    EXPECT_EQ(read_value(s.forms.main_area.data(), f1::taxable_pensions), 600000);
+}
+
 // Printing and the letters work on the whole return recalculated: a
 // statement whose total its line does not hold yet (a return another
 // program wrote) is posted before the print or the letters see the line.
