@@ -1,7 +1,8 @@
 // Writes the seed corpus of every fuzz target into OUT/<target>/: the
 // shipped definition files, the fixtures the tests build (form screens, a
 // catalogue, federal files, stored returns up to the size of a large
-// return) and the key scripts and typed numbers of the tests.
+// return, the TXF files of the tests) and the key scripts and typed numbers
+// of the tests.
 //   kestra-fuzz-seeds OUT SOURCE_DIR
 #include <cstdio>
 #include <filesystem>
@@ -159,6 +160,16 @@ int main(int argc, char** argv) {
         seed("federal_file_fuzz", "fixture-" + std::to_string(i), file);
         file[0] = static_cast<char>(file[0] ^ 1);
         seed("federal_file_fuzz", "fixture-other-return-" + std::to_string(i), file);
+    }
+
+    // The test files of the TXF import, each into both returns (the length
+    // chooses: a blank last line changes nothing the reader takes).
+    for (const auto& entry : fs::directory_iterator(source / "tests" / "import" / "txf")) {
+        if (entry.path().extension() != ".TXF") continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        const std::string file{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        seed("txf_file_fuzz", entry.path().filename().string(), file);
+        seed("txf_file_fuzz", "other-return-" + entry.path().filename().string(), file + "\n");
     }
 
     const std::set<std::string> literals = test_literals(source / "tests");

@@ -81,6 +81,12 @@ int run_r94_command(std::span<const std::string_view> args);
 // FED, recalculated and printed as calc prints.
 int run_import_command(std::span<const std::string_view> args);
 
+// import-txf [-n] FILE.TXF [ASSIGN...] [--save FILE]: the same, primed from
+// a Tax Exchange Format file; what the return took no line for is listed on
+// standard error, one line each, and a file that is no TXF file fails
+// naming the line at fault.
+int run_import_txf_command(std::span<const std::string_view> args);
+
 // show [--recalc] FILE: the return file FILE loaded (and recalculated when
 // asked, or when its header asks) and printed as calc prints.
 int run_show_command(std::span<const std::string_view> args);

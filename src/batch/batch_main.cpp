@@ -24,6 +24,9 @@ constexpr BatchCommand COMMANDS[] = {
     {"import", kestra::run_import_command,
      "import [-n] FED.R94 [ASSIGN...] [--save FILE]   a new return primed from a federal file, every field "
      "printed"},
+    {"import-txf", kestra::run_import_txf_command,
+     "import-txf [-n] FILE.TXF [ASSIGN...] [--save FILE]   a new return primed from a Tax Exchange Format "
+     "file, every field printed"},
     {"letter", kestra::run_letter_command,
      "letter FILE [--statement]   the client letter (or statement) of a return file as text"},
     {"pdf", kestra::run_pdf_command, "pdf IN OUT.pdf [--model M]   printer bytes rendered to a PDF"},

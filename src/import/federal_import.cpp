@@ -2,13 +2,11 @@
 
 #include <optional>
 
-#include "calc/recalc.h"
-#include "forms/formhdlr.h"
-#include "forms/residency.h"
 #include "import/federal_derivations.h"
 #include "import/federal_file.h"
 #include "import/federal_mapping.h"
 #include "import/federal_values.h"
+#include "import/import_place.h"
 #include "screen/message_line.h"
 #include "session.h"
 
@@ -53,26 +51,12 @@ int import_federal_return(Session& s, const ByteSource& source, int user_instanc
         show_message(s.screen, MSG_BAD_FILE);
         return 0;
     }
-    const InstanceTable& t = s.forms.instances;
-    const int type = t.valid(user_instance) ? t[user_instance].type : t[0].type;
-    const int copy = t.valid(user_instance) ? t[user_instance].copy : 1;
-
+    const ImportPlace place = import_place(s, user_instance);
     FederalValues v;
     blank_mapped_fields(s);
     apply_records(s, *file, v);
     derive_federal_values(s, v);
-    s.forms.saved = false;
-
-    // The worksheets rebuilt by the import may have moved the form the
-    // preparer is on; it is found again by its type and copy number.
-    const int again = is_supporting_type(type) ? copy_index(s, type, copy) : 0;
-    recalc_all(s, again);
-    if (is_supporting_type(type) && again > 0) {
-        load_form_screen(s, type);
-        select_copy(s, type, again);
-    } else {
-        load_form_screen(s, t[0].type);
-    }
+    finish_import(s, place);
     return 1;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 
@@ -73,8 +74,11 @@ std::vector<DirectoryEntry> entries_of(const std::vector<FindData>& found) {
     for (const FindData& f : found) {
         if (entries.size() >= MAX_DIRECTORY_ENTRIES) break;
         const std::string_view name = f.name;
-        entries.push_back(
-            {std::string(name.substr(0, std::min(name.find('.'), BASE_NAME_WIDTH))), f.date, f.time});
+        const size_t dot = name.find('.');
+        std::string extension(dot == std::string_view::npos ? std::string_view() : name.substr(dot));
+        for (char& c : extension) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        entries.push_back({std::string(name.substr(0, std::min(dot, BASE_NAME_WIDTH))), f.date, f.time,
+                           std::move(extension)});
     }
     return entries;
 }
@@ -89,7 +93,8 @@ bool same_files(std::vector<DirectoryEntry> cached, std::vector<DirectoryEntry> 
     std::sort(found.begin(), found.end(), by_name);
     return std::equal(cached.begin(), cached.end(), found.begin(), found.end(),
                       [](const DirectoryEntry& a, const DirectoryEntry& b) {
-                          return a.name == b.name && a.date == b.date && a.time == b.time;
+                          return a.name == b.name && a.date == b.date && a.time == b.time &&
+                                 a.extension == b.extension;
                       });
 }
 
@@ -99,7 +104,13 @@ void annotate(Session& s, PickList& list, const std::string& path, char mode) {
     for (int i = std::max(list.top, 0); i < end; ++i) {
         const DirectoryEntry& e = entries[static_cast<size_t>(i)];
         PickRow& row = list.rows[static_cast<size_t>(i)];
-        const RowNote note = read_row_note(s, path, e.name, mode);
+        RowNote note;
+        if (e.extension == TXF_EXTENSION) {
+            note.client = std::string(TXF_ROW_NOTE);
+            note.client.resize(CLIENT_WIDTH, ' ');
+        } else {
+            note = read_row_note(s, path, e.name, mode);
+        }
         row.texts[1] = note.filed ? " ALREADY" : list_date(e.date);
         row.texts[2] = note.filed ? "FILED" : list_time(e.time);
         row.texts[3] = note.client;
@@ -117,11 +128,24 @@ void sort_directory(std::vector<DirectoryEntry>& entries, char order) {
 }
 
 int read_directory(Session& s, std::string_view path, std::string_view extension) {
+    return read_directory(s, path, std::span<const std::string_view>(&extension, 1));
+}
+
+int read_directory(Session& s, std::string_view path, std::span<const std::string_view> extensions) {
     ReturnDirectory& d = s.returns.directory;
     Dos& dos = s.machine.dos;
-    const std::string pattern = join_path(path, "*", extension);
+    std::string pattern;
+    std::vector<FindData> files;
     dos.last_critical_error = CRIT_NONE;
-    std::vector<DirectoryEntry> found = entries_of(dos.find_all(pattern, false, MAX_DIRECTORY_ENTRIES));
+    for (const std::string_view extension : extensions) {
+        const std::string one = join_path(path, "*", extension);
+        pattern += pattern.empty() ? one : ";" + one;
+        const size_t room = MAX_DIRECTORY_ENTRIES - std::min(files.size(), size_t{MAX_DIRECTORY_ENTRIES});
+        if (room == 0) break;
+        std::vector<FindData> more = dos.find_all(one, false, room);
+        files.insert(files.end(), more.begin(), more.end());
+    }
+    std::vector<DirectoryEntry> found = entries_of(files);
     if (!d.reread && !d.entries.empty() && d.pattern == pattern && !found.empty() &&
         same_files(d.entries, found))
         return static_cast<int>(d.entries.size());
@@ -267,10 +291,14 @@ int list_returns(Session& s, int count, std::string& path, char mode) {
 }
 
 int choose_returns(Session& s, std::string& path, std::string_view extension, char mode) {
+    return choose_returns(s, path, std::span<const std::string_view>(&extension, 1), mode);
+}
+
+int choose_returns(Session& s, std::string& path, std::span<const std::string_view> extensions, char mode) {
     ScreenKeep keep(s.screen);
     const std::string remembered = path;
     for (;;) {
-        const int count = read_directory(s, path, extension);
+        const int count = read_directory(s, path, extensions);
         if (count == 0) {
             s.returns.directory.selection.fill(' ');
             if (path == remembered) return 0;
@@ -285,11 +313,17 @@ int choose_returns(Session& s, std::string& path, std::string_view extension, ch
 }
 
 std::vector<std::string> chosen_names(const Session& s) {
-    const ReturnDirectory& d = s.returns.directory;
     std::vector<std::string> names;
-    for (size_t i = 0; i < d.entries.size(); ++i)
-        if (d.selection[i] != ' ') names.push_back(d.entries[i].name);
+    for (DirectoryEntry& e : chosen_entries(s)) names.push_back(std::move(e.name));
     return names;
+}
+
+std::vector<DirectoryEntry> chosen_entries(const Session& s) {
+    const ReturnDirectory& d = s.returns.directory;
+    std::vector<DirectoryEntry> chosen;
+    for (size_t i = 0; i < d.entries.size(); ++i)
+        if (d.selection[i] != ' ') chosen.push_back(d.entries[i]);
+    return chosen;
 }
 
 }  // namespace kestra

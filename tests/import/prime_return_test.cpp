@@ -99,5 +99,34 @@ TEST_F(PrimeTest, F3AndTheActionMenuImportFromFormEntry) {
     }
 }
 
+TEST_F(PrimeTest, TaxExchangeFilesAreListedBesideTheFederalFilesAndImported) {
+    file("ADAMS.R94", "name ADAMS, ANN\n1 0 A ANN\n");
+    test::write_file(
+        federal / "baker.txf",
+        "V042\r\nAQuicken\r\n^\r\nTS\r\nN287\r\nC1\r\n$12.50\r\n^\r\nTS\r\nN260\r\nC1\r\n$3.00\r\n^");
+    auto script = std::make_unique<ScriptedKeys>("{Dump}{Down}{Enter}{Dump}{Esc}");
+    std::vector<bool> seen;
+    script->on_dump = [&] {
+        seen.push_back(seen.empty()
+                           ? shows("ADAMS, ANN") && shows("BAKER") && shows("Tax Exchange Format file")
+                           : shows("Not imported from the TXF file:") &&
+                                 shows("Ref. 260, copy 1: 3.00 has no NJ-1040 line"));
+    };
+    s.machine.set_keys(std::move(script));
+    EXPECT_EQ(prime_return(s), 1);
+    EXPECT_EQ(seen, (std::vector<bool>{true, true}));
+    EXPECT_EQ(get(f1::amount(51)), 1250);
+    EXPECT_FALSE(s.forms.saved);
+}
+
+TEST_F(PrimeTest, ATaxExchangeFileThatIsDamagedNamesItsLineAndChangesNothing) {
+    set(f1::amount(51), 700);
+    const test::ReturnState before = test::state_of(s);
+    test::write_file(federal / "BAKER.TXF", "V042\n^\nTS\nN287\n$12,50\n^\n");
+    EXPECT_EQ(prime("{Enter}"), 27);
+    EXPECT_EQ(row24(), "TXF line 5: amount is not a number");
+    EXPECT_TRUE(test::state_of(s) == before);
+}
+
 }  // namespace
 }  // namespace kestra
