@@ -37,6 +37,7 @@ bool open_batch_session(Session& s) {
     enter_program_directory(s);
     read_or_default_options(s, false);
     name_work_file(s, s.options.temp_path, ".S94");
+    remove_work_file_at_signal_end(s);
     std::string report = load_catalogue(s);
     if (!report.empty()) {
         std::cerr << "kestra-batch: " << report << "\n";

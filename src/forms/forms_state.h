@@ -11,6 +11,7 @@
 #include "forms/catalogue.h"
 #include "forms/form_instance.h"
 #include "platform/dos.h"
+#include "platform/signal_end.h"
 
 namespace kestra {
 
@@ -43,6 +44,9 @@ struct WorkFile {
     uint64_t deferred_space = 0;
     // The work file's name, owned by this process while the claim lives.
     std::unique_ptr<NameClaim> name_claim;
+    // The work file and its name's lock file, removed by a signal that ends
+    // a program without a terminal; let go before the name is given up.
+    std::unique_ptr<RemovedAtSignalEnd> removed_at_signal_end;
     // A file created anew holds none of the slots known before.
     void forget_slots() { slots.clear(); }
 };

@@ -126,6 +126,14 @@ void name_work_file(Session& s, std::string_view directory, std::string_view ext
     if (wf.name_claim) dos.remove(s.shell.work_file_path);
 }
 
+void remove_work_file_at_signal_end(Session& s) {
+    WorkFile& wf = s.forms.work_file;
+    const auto host = s.machine.dos.host_path(s.shell.work_file_path);
+    if (!wf.name_claim || !host) return;
+    wf.removed_at_signal_end = std::make_unique<RemovedAtSignalEnd>(
+        std::vector<std::filesystem::path>{*host, wf.name_claim->lock_file()});
+}
+
 void remove_work_file(Session& s) {
     WorkFile& wf = s.forms.work_file;
     wf.file.reset();
@@ -136,6 +144,7 @@ void remove_work_file(Session& s) {
 
 void end_work_file(Session& s) {
     remove_work_file(s);
+    s.forms.work_file.removed_at_signal_end.reset();
     s.forms.work_file.name_claim.reset();
 }
 

@@ -18,6 +18,11 @@ class Session;
 // file then fails as that directory makes it fail.
 void name_work_file(Session& s, std::string_view directory, std::string_view extension);
 
+// For a program without a terminal (the batch tool): an interrupt, hang-up
+// or termination signal that ends it removes the work file and its name's
+// lock file.
+void remove_work_file_at_signal_end(Session& s);
+
 // Closes and removes this process's own work file; its name stays owned.
 void remove_work_file(Session& s);
 

@@ -36,15 +36,18 @@ namespace {
 std::atomic<int> pending_signals{0};
 static_assert(std::atomic<int>::is_always_lock_free);
 
-constexpr int SIGNALLED_RESIZE = 1, SIGNALLED_HANGUP = 2, SIGNALLED_TERMINATE = 4;
+constexpr int SIGNALLED_RESIZE = 1, SIGNALLED_HANGUP = 2, SIGNALLED_TERMINATE = 4, SIGNALLED_INTERRUPT = 8;
 
 void note_signal(int sig) {
     pending_signals.fetch_or(sig == SIGWINCH ? SIGNALLED_RESIZE
                              : sig == SIGHUP ? SIGNALLED_HANGUP
+                             : sig == SIGINT ? SIGNALLED_INTERRUPT
                                              : SIGNALLED_TERMINATE);
 }
 
-constexpr std::array<int, 3> WATCHED_SIGNALS = {SIGWINCH, SIGHUP, SIGTERM};
+// In raw mode Ctrl-C is a key; an interrupt signal comes from elsewhere (kill
+// -INT) and ends the program as a termination does.
+constexpr std::array<int, 4> WATCHED_SIGNALS = {SIGWINCH, SIGHUP, SIGTERM, SIGINT};
 using SignalActions = std::array<struct sigaction, WATCHED_SIGNALS.size()>;
 
 // The actions of the watched signals before the curses library set its own.
@@ -320,6 +323,7 @@ void CursesTerminal::follow_window_size() {
 
 void CursesTerminal::handle_signals(int signalled) {
     if (signalled & SIGNALLED_TERMINATE) end_for_signal(SIGTERM);
+    if (signalled & SIGNALLED_INTERRUPT) end_for_signal(SIGINT);
     if (signalled & SIGNALLED_HANGUP) end_for_signal(SIGHUP);
     if ((signalled & SIGNALLED_RESIZE) && active_) {
         follow_window_size();

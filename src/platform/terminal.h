@@ -30,10 +30,10 @@ class Terminal {
     // The key source of a real terminal; null for a headless one.
     virtual KeySource* keys() { return nullptr; }
     // For a wait outside the key wait (a print program): acts on the signals
-    // that came since the last look, as the key wait does (a hang-up or
-    // termination ends the program, a new window size redraws).
+    // that came since the last look, as the key wait does (a hang-up,
+    // termination or interrupt ends the program, a new window size redraws).
     virtual void act_on_signals() {}
-    // Run when a hang-up or termination signal ends the program, after the
+    // Run when a hang-up, termination or interrupt signal ends the program, after the
     // terminal has been given back: the program keeps what it must.
     std::function<void()> before_signal_end;
 };

@@ -220,7 +220,7 @@ TEST(RealTerminal, KeysTypedWhileTooSmallActOnNothing) {
 }
 
 TEST(RealTerminal, TerminationSignalRestoresTheTerminal) {
-    for (int sig : {SIGTERM, SIGHUP}) {
+    for (int sig : {SIGTERM, SIGHUP, SIGINT}) {
         KestraOnTerminal k;
         ASSERT_TRUE(k.main_menu_shows()) << k.pty.screen_text();
         ASSERT_TRUE(k.pty.alternate_screen());
@@ -229,6 +229,32 @@ TEST(RealTerminal, TerminationSignalRestoresTheTerminal) {
         ASSERT_TRUE(status.has_value());
         EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == sig) << sig;
         EXPECT_FALSE(k.pty.alternate_screen()) << sig;
+    }
+}
+
+// Whichever signal ends the program, its work file goes with it and the
+// unsaved changes stay in the recovery file.
+TEST(RealTerminal, EverySignalEndRemovesTheWorkFileAndKeepsUnsavedChanges) {
+    for (int sig : {SIGTERM, SIGHUP, SIGINT}) {
+        SCOPED_TRACE(sig);
+        KestraOnTerminal k;
+        ASSERT_TRUE(k.main_menu_shows()) << k.pty.screen_text();
+        k.pty.send("1");
+        k.pty.settle();
+        k.pty.send("1");
+        k.pty.settle();
+        k.pty.send("KEPT\t");
+        k.pty.settle();
+        const auto program_dir = k.home / "KESTRA94";
+        ASSERT_TRUE(std::filesystem::exists(program_dir / "TEMP!.S94")) << k.pty.screen_text();
+        kill(k.pty.pid(), sig);
+        const std::optional<int> status = k.pty.wait_exit(5000);
+        ASSERT_TRUE(status.has_value());
+        EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == sig);
+        EXPECT_FALSE(k.pty.alternate_screen());
+        EXPECT_TRUE(std::filesystem::exists(program_dir / "NONAME.RNJ"));
+        for (const auto& entry : std::filesystem::directory_iterator(program_dir))
+            EXPECT_NE(entry.path().filename().string().rfind("TEMP!", 0), 0u) << entry.path();
     }
 }
 
