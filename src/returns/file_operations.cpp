@@ -12,6 +12,7 @@
 #include "returns/file_copy.h"
 #include "returns/return_directory.h"
 #include "returns/return_file.h"
+#include "returns/return_lock.h"
 #include "returns/return_name.h"
 #include "returns/screen_keep.h"
 #include "screen/keyboard.h"
@@ -101,6 +102,33 @@ void show_copy_line(Screen& scr, bool move, const std::string& source, const std
     put_text(scr, 14, 29, target);
 }
 
+// Whether the file is the one of the return in memory here.
+bool is_own_return(Session& s, const std::string& path) {
+    return s.returns.lock && s.machine.dos.lock_is_on(*s.returns.lock, path);
+}
+
+// A file put in the place of the return in memory here is that return's
+// file from now on, locked as the old one was.
+void keep_own_lock(Session& s, const std::string& path, bool own) {
+    if (own) lock_return_file(s, path);
+}
+
+// The locks of the return files an operation changes, taken before it
+// changes any, and held until it is done: a return that another
+// workstation has open is left as it is. The return in memory here is this
+// workstation's own to change. False after "Tax return is in use at another
+// workstation".
+bool lock_returns(Session& s, const std::vector<std::string>& paths,
+                  std::vector<std::unique_ptr<FileLock>>& held) {
+    for (const std::string& path : paths) {
+        if (is_own_return(s, path)) continue;
+        std::unique_ptr<FileLock> lock;
+        if (!take_file_lock(s, path, lock)) return false;
+        if (lock) held.push_back(std::move(lock));
+    }
+    return true;
+}
+
 }  // namespace
 
 void copy_or_move_returns(Session& s, bool move) {
@@ -113,6 +141,17 @@ void copy_or_move_returns(Session& s, bool move) {
     if (chosen != 1) return;
     const std::vector<std::string> names = chosen_names(s);
     if (names.empty()) return;
+    // The targets written over and, for a move, the sources removed.
+    std::vector<std::string> changed;
+    for (const std::string& name : names) {
+        const std::string source = join_path(paths->from, name, RETURN_EXTENSION);
+        const std::string target = join_path(paths->to, name, RETURN_EXTENSION);
+        if (same_file(dos, source, target)) continue;
+        changed.push_back(target);
+        if (move) changed.push_back(source);
+    }
+    std::vector<std::unique_ptr<FileLock>> locks;
+    if (!lock_returns(s, changed, locks)) return;
     ScreenKeep keep(scr);
     scr.current_attr = scr.roles.menu;
     draw_box(scr, 12, 17, 15, 70);
@@ -121,7 +160,12 @@ void copy_or_move_returns(Session& s, bool move) {
         const std::string target = join_path(paths->to, name, RETURN_EXTENSION);
         // Copying a file onto itself would empty it.
         if (same_file(dos, source, target)) continue;
+        if (dos.exists(target)) {
+            ScreenKeep asked(scr);
+            if (confirm(scr, "Replace the existing " + target + "?") != 1) continue;
+        }
         show_copy_line(scr, move, source, target);
+        const bool own = is_own_return(s, target);
         const CopyResult r = copy_file(dos, source, target);
         if (r == CopyResult::SourceFailed) {
             show_message(scr, MSG_CANNOT_OPEN);
@@ -137,6 +181,7 @@ void copy_or_move_returns(Session& s, bool move) {
                          dos.last_critical_error == CRIT_WRITE_PROTECT ? MSG_DRIVE_ERROR : MSG_DISK_FULL);
             return;
         }
+        keep_own_lock(s, target, own);
         // The target is whole and on the disk before its source goes.
         dos.last_critical_error = CRIT_NONE;
         if (move && !dos.remove(source)) {
@@ -155,13 +200,17 @@ void delete_returns(Session& s) {
     if (chosen != 1) return;
     const std::vector<std::string> names = chosen_names(s);
     if (names.empty()) return;
+    std::vector<std::string> paths;
+    for (const std::string& name : names)
+        paths.push_back(join_path(s.options.data_path, name, RETURN_EXTENSION));
+    std::vector<std::unique_ptr<FileLock>> locks;
+    if (!lock_returns(s, paths, locks)) return;
     {
         ScreenKeep keep(s.screen);
         if (confirm(s.screen, "Are you sure you want to delete?") != 1) return;
     }
     Dos& dos = s.machine.dos;
-    for (const std::string& name : names) {
-        const std::string path = join_path(s.options.data_path, name, RETURN_EXTENSION);
+    for (const std::string& path : paths) {
         dos.last_critical_error = CRIT_NONE;
         if (!dos.remove(path) && dos.exists(path)) {
             show_file_left(s.screen, MSG_DRIVE_ERROR, path);
@@ -179,7 +228,13 @@ void restore_backups(Session& s) {
     // the return's place in one step, so that the return is never without
     // its file.
     Dos& dos = s.machine.dos;
-    for (const std::string& name : chosen_names(s)) {
+    const std::vector<std::string> names = chosen_names(s);
+    std::vector<std::string> targets;
+    for (const std::string& name : names)
+        targets.push_back(join_path(s.options.data_path, name, RETURN_EXTENSION));
+    std::vector<std::unique_ptr<FileLock>> locks;
+    if (!lock_returns(s, targets, locks)) return;
+    for (const std::string& name : names) {
         const std::string backup = join_path(s.options.data_path, name, BACKUP_EXTENSION);
         const std::string target = join_path(s.options.data_path, name, RETURN_EXTENSION);
         if (const int refused = check_return_file(s, backup); refused != 0) {
@@ -187,10 +242,12 @@ void restore_backups(Session& s) {
             return;
         }
         dos.last_critical_error = CRIT_NONE;
+        const bool own = is_own_return(s, target);
         if (!dos.replace(backup, target)) {
             show_file_left(s.screen, MSG_DRIVE_ERROR, target);
             return;
         }
+        keep_own_lock(s, target, own);
     }
 }
 

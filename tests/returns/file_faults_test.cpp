@@ -147,7 +147,7 @@ TEST_F(FileFaultsTest, CopyAndMoveKeepTheTargetWholeAndTheSourceUntilDone) {
                     s.machine.dos.faults = nullptr;
                     write_file(a / "SMITH.NJ4", target_copy);
                     s.machine.dos.faults = &faults;
-                    keys("{Tab}A:\\{Enter}{Enter}");
+                    keys("{Tab}A:\\{Enter}{Enter}Y");
                     copy_or_move_returns(s, move);
                     return row24(s).empty();
                 },

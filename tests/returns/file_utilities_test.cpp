@@ -11,6 +11,7 @@
 #include "return_fixture.h"
 #include "returns/file_operations.h"
 #include "returns/return_file.h"
+#include "returns/return_lock.h"
 
 namespace kestra {
 namespace {
@@ -168,7 +169,7 @@ TEST_F(FileUtilitiesTest, CopyThatFailsKeepsTheExistingTarget) {
     auto previous = std::signal(SIGXFSZ, SIG_IGN);
     rlimit limit = old;
     limit.rlim_cur = 1000;
-    keys("{Tab}A:\\{Enter}{Enter}");
+    keys("{Tab}A:\\{Enter}{Enter}Y");
     setrlimit(RLIMIT_FSIZE, &limit);
     copy_returns(s);
     setrlimit(RLIMIT_FSIZE, &old);
@@ -176,6 +177,88 @@ TEST_F(FileUtilitiesTest, CopyThatFailsKeepsTheExistingTarget) {
     EXPECT_EQ(row24(s), "Diskette error (probably full)");
     EXPECT_EQ(read_file(a / "ADAMS.NJ4"), "the old copy on A:");
     EXPECT_FALSE(fs::exists(a / "ADAMS.$$C"));
+}
+
+// A return another workstation has open is neither deleted, moved, copied
+// onto nor restored over: the operation says so and changes no file, the
+// other returns chosen with it included.
+TEST_F(FileUtilitiesTest, AReturnInUseAtAnotherWorkstationStopsTheOperationBeforeItChangesAnything) {
+    enum class Operation { Delete, Move, CopyOnto, RestoreOnto };
+    struct Case {
+        Operation operation;
+        const char* keys;
+        const char* locked;
+    };
+    const Case cases[] = {
+        {Operation::Delete, "{F9}{Enter}Y", "C:\\DATA\\ADAMS.NJ4"},
+        {Operation::Move, "{Tab}A:\\{Enter}{F9}{Enter}", "C:\\DATA\\ADAMS.NJ4"},
+        {Operation::CopyOnto, "{Tab}A:\\{Enter}{F9}{Enter}YY", "A:\\ADAMS.NJ4"},
+        {Operation::RestoreOnto, "{F9}{Enter}", "C:\\DATA\\ADAMS.NJ4"},
+    };
+    const std::string backup = return_bytes(s, "ADAMS");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keys);
+        write_file(a / "ADAMS.NJ4", "the copy on A:");
+        write_file(data / "ADAMS.BNJ", backup);
+        write_file(data / "BAKER.BNJ", backup);
+        Dos other_workstation;
+        other_workstation.map_drive('C', r.c.path());
+        other_workstation.map_drive('A', a.path());
+        std::unique_ptr<FileLock> held;
+        ASSERT_EQ(other_workstation.lock(c.locked, held), LockResult::Locked);
+        keys(c.keys);
+        switch (c.operation) {
+            case Operation::Delete: delete_returns(s); break;
+            case Operation::Move: move_returns(s); break;
+            case Operation::CopyOnto: copy_returns(s); break;
+            case Operation::RestoreOnto: restore_backups(s); break;
+        }
+        EXPECT_EQ(row24(s), "Tax return is in use at another workstation");
+        EXPECT_EQ(read_file(data / "ADAMS.NJ4"), std::string(3000, 'A'));
+        EXPECT_EQ(read_file(data / "BAKER.NJ4"), std::string(3000, 'B'));
+        EXPECT_EQ(read_file(a / "ADAMS.NJ4"), "the copy on A:");
+        EXPECT_FALSE(fs::exists(a / "BAKER.NJ4"));
+        EXPECT_TRUE(fs::exists(data / "ADAMS.BNJ"));
+        EXPECT_TRUE(fs::exists(data / "BAKER.BNJ"));
+    }
+}
+
+// A copy or move onto a return that exists asks before it replaces it; No
+// keeps that return and goes on with the others.
+TEST_F(FileUtilitiesTest, CopyOrMoveOntoAnExistingReturnAsksFirst) {
+    struct Case {
+        bool move;
+        const char* answer;
+        bool replaced;
+    };
+    for (const Case& c : {Case{false, "N", false}, Case{false, "Y", true}, Case{true, "N", false}}) {
+        SCOPED_TRACE(std::string(c.move ? "move " : "copy ") + c.answer);
+        write_file(data / "ADAMS.NJ4", std::string(3000, 'A'));
+        write_file(data / "BAKER.NJ4", std::string(3000, 'B'));
+        write_file(a / "ADAMS.NJ4", "the copy on A:");
+        fs::remove(a / "BAKER.NJ4");
+        keys(std::string("{Tab}A:\\{Enter}{F9}{Enter}") + c.answer);
+        c.move ? move_returns(s) : copy_returns(s);
+        EXPECT_EQ(read_file(a / "ADAMS.NJ4"), c.replaced ? std::string(3000, 'A') : "the copy on A:");
+        EXPECT_EQ(fs::exists(data / "ADAMS.NJ4"), !c.move || !c.replaced);
+        EXPECT_EQ(read_file(a / "BAKER.NJ4"), std::string(3000, 'B'));
+        EXPECT_EQ(fs::exists(data / "BAKER.NJ4"), !c.move);
+    }
+}
+
+// Restoring the backup of the return in memory here is this workstation's
+// own change; the restored file is that return's, locked against others.
+TEST_F(FileUtilitiesTest, RestoringTheReturnInMemoryKeepsItLockedHere) {
+    ASSERT_TRUE(lock_return_file(s, "C:\\DATA\\ADAMS.NJ4"));
+    const std::string backup = return_bytes(s, "ADAMS");
+    write_file(data / "ADAMS.BNJ", backup);
+    keys("{Enter}");
+    restore_backups(s);
+    EXPECT_EQ(read_file(data / "ADAMS.NJ4"), backup);
+    Dos other_workstation;
+    other_workstation.map_drive('C', r.c.path());
+    std::unique_ptr<FileLock> held;
+    EXPECT_EQ(other_workstation.lock("C:\\DATA\\ADAMS.NJ4", held), LockResult::InUse);
 }
 
 // On a drive that cannot be changed, delete, restore, copy and move say
