@@ -1,10 +1,13 @@
 // What the fuzz targets share: a session on a temporary drive C: with the
 // shipped definition files on B:, made once per fuzzing process.
 #pragma once
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 
 #include "forms/catalogue.h"
@@ -28,6 +31,16 @@ inline std::filesystem::path scratch_directory() {
 inline void write_input(const std::string& name, const uint8_t* data, size_t size) {
     std::ofstream out(scratch_directory() / "KESTRA94" / name, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+}
+
+// The input as a source of bytes, read once from its start.
+inline std::function<size_t(uint8_t*, size_t)> input_source(const uint8_t* data, size_t size) {
+    return [data, size, pos = size_t{0}](uint8_t* buf, size_t n) mutable {
+        const size_t take = std::min(n, size - pos);
+        if (take > 0) std::memcpy(buf, data + pos, take);
+        pos += take;
+        return take;
+    };
 }
 
 // A session whose drives, catalogue and screen cache are ready.

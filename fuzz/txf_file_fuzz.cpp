@@ -1,7 +1,5 @@
 // Any bytes as a Tax Exchange Format file: imported into a new return (an
 // input of odd length goes into the nonresident return).
-#include <algorithm>
-#include <cstring>
 
 #include "forms/formhdlr.h"
 #include "forms/work_file.h"
@@ -13,15 +11,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Session& s = fuzz::prepared_session();
     static const bool work_file_ready = prepare_work_file(s, true) == 1;
     if (!work_file_ready || new_return(s, size % 2 != 0 ? 2 : 1) != 1) return 0;
-    size_t pos = 0;
-    import_txf_file(
-        s,
-        [&](uint8_t* buf, size_t n) {
-            const size_t take = std::min(n, size - pos);
-            if (take > 0) std::memcpy(buf, data + pos, take);
-            pos += take;
-            return take;
-        },
-        0);
+    import_txf_file(s, fuzz::input_source(data, size), 0);
     return 0;
 }

@@ -2,11 +2,14 @@
 // results on standard output and its errors on standard error, and returns
 // the process exit status.
 #pragma once
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "returns/return_file.h"
 
 namespace kestra {
 
@@ -80,6 +83,17 @@ int run_r94_command(std::span<const std::string_view> args);
 // with -n) return, the assignments applied, primed from the federal file
 // FED, recalculated and printed as calc prints.
 int run_import_command(std::span<const std::string_view> args);
+
+// What a command that primes a new return does with its file: true when the
+// return was primed, false after printing why not on standard error.
+using ReturnPrimer = std::function<bool(Session& s, const ByteSource& source, std::string_view file)>;
+
+// The steps of such a command: "-n" and "--save FILE" taken, the file (the
+// first argument) opened, a new return with the further arguments assigned
+// and recalculated, primed, printed as calc prints and saved when asked;
+// usage is the command's line for the usage message.
+int run_primed_return(std::span<const std::string_view> args, std::string_view usage,
+                      const ReturnPrimer& prime);
 
 // import-txf [-n] FILE.TXF [ASSIGN...] [--save FILE]: the same, primed from
 // a Tax Exchange Format file; what the return took no line for is listed on
