@@ -160,6 +160,8 @@ TxfReading read_txf_file(const ByteSource& source) {
             continue;
         }
         if (in_header) {
+            // A record's type where the header should have ended.
+            if (text.front() == 'T') return fault(number, "header without its ^");
             if (text.front() == 'A') file.program = std::string(text.substr(1));
             if (text.front() == 'D') file.date = std::string(text.substr(1));
             continue;

@@ -1,6 +1,8 @@
 #include "import/txf_import.h"
 
+#include <map>
 #include <string_view>
+#include <utility>
 
 #include "calc/calc_primitives.h"
 #include "forms/attachment_links.h"
@@ -65,12 +67,14 @@ std::string field_text(std::string_view text) {
     return trimmed_right(t);
 }
 
-template <typename T, typename Same>
-T& entry_for(std::vector<T>& list, Same same, T fresh) {
-    for (T& e : list)
-        if (same(e)) return e;
-    list.push_back(std::move(fresh));
-    return list.back();
+// The entry of a key in a list kept in first-seen order, added when new; a
+// file of thousands of sales finds each of its copies at once.
+template <typename T>
+T& entry_for(std::vector<T>& list, std::map<std::pair<int, int>, size_t>& index, std::pair<int, int> key,
+             T fresh) {
+    const auto [at, added] = index.try_emplace(key, list.size());
+    if (added) list.push_back(std::move(fresh));
+    return list[at->second];
 }
 
 const char* return_name(int main_type) { return main_type == 2 ? "NJ-1040NR" : "NJ-1040"; }
@@ -80,6 +84,9 @@ struct Gathered {
     std::vector<LineAmounts> lines;
     std::vector<Unplaced> unplaced;
     std::vector<std::string> passed_over;
+    // Where each line, each (reference number, copy) of a line and each
+    // unplaced (reference number, copy) stands in the lists above.
+    std::map<std::pair<int, int>, size_t> line_at, copy_at, unplaced_at;
 };
 
 Gathered gather(const TxfFile& file, int main_type) {
@@ -98,18 +105,13 @@ Gathered gather(const TxfFile& file, int main_type) {
         const int32_t amount = txf_record_amount(r);
         const TxfMapping* row = txf_mapping(r.number, main_type);
         if (row == nullptr) {
-            Unplaced& u = entry_for(
-                g.unplaced, [&](const Unplaced& e) { return e.number == r.number && e.copy == r.copy; },
-                Unplaced{r.number, r.copy, 0});
+            Unplaced& u =
+                entry_for(g.unplaced, g.unplaced_at, {r.number, r.copy}, Unplaced{r.number, r.copy, 0});
             u.cents = sum32({u.cents, amount});
             continue;
         }
-        LineAmounts& line = entry_for(
-            g.lines, [&](const LineAmounts& e) { return e.field == row->field; },
-            LineAmounts{row->field, {}});
-        CopyAmount& c = entry_for(
-            line.copies, [&](const CopyAmount& e) { return e.row->number == r.number && e.copy == r.copy; },
-            CopyAmount{row, r.copy, "", 0});
+        LineAmounts& line = entry_for(g.lines, g.line_at, {row->field, 0}, LineAmounts{row->field, {}});
+        CopyAmount& c = entry_for(line.copies, g.copy_at, {r.number, r.copy}, CopyAmount{row, r.copy, "", 0});
         c.cents = sum32({c.cents, row->sign < 0 ? diff32(0, amount) : amount});
         if (c.description.empty()) c.description = field_text(r.description);
     }

@@ -104,6 +104,7 @@ TEST(TxfFile, AFileThatIsNotTxfNamesTheLineAtFault) {
         {"V041\n^\n", 1, "no V042 header"},
         {"AQuicken\nV042\n^\n", 1, "no V042 header"},
         {"V042\nAQuicken\n", 2, "header without its ^"},
+        {"V042\nAQuicken\nTS\nN287\n$1.00\n^\n", 3, "header without its ^"},
         {"V042\n^\nTS\nN287\n$1.00\n", 3, "record without its ^"},
         {"V042\n^\nTS\nN287\n^\nTS\nN286\n$1.00", 6, "record without its ^"},
         {"V042\n^\nTS\nN287\n$1,000.00\n^\n", 5, "amount is not a number"},
