@@ -92,30 +92,23 @@ std::vector<std::string_view> lines_of(const std::vector<uint8_t>& bytes) {
     return lines;
 }
 
+// A whole number into its place; the reason when the value is none.
+std::optional<std::string> take_whole(std::string_view value, int& into, std::string_view what) {
+    const std::optional<int> n = whole_number(value);
+    if (!n) return std::string(what) + " is not a number";
+    into = *n;
+    return std::nullopt;
+}
+
 // One field line of a record into the record; the reason when its value
 // cannot be what its letter says.
 std::optional<std::string> take_field(TxfRecord& r, std::string_view line) {
     const std::string_view value = line.substr(1);
     switch (line.front()) {
         case 'T': r.type = value.empty() ? ' ' : value.front(); break;
-        case 'N': {
-            const std::optional<int> n = whole_number(value);
-            if (!n) return "reference number is not a number";
-            r.number = *n;
-            break;
-        }
-        case 'C': {
-            const std::optional<int> n = whole_number(value);
-            if (!n) return "copy is not a number";
-            r.copy = *n;
-            break;
-        }
-        case 'L': {
-            const std::optional<int> n = whole_number(value);
-            if (!n) return "line is not a number";
-            r.form_line = *n;
-            break;
-        }
+        case 'N': return take_whole(value, r.number, "reference number");
+        case 'C': return take_whole(value, r.copy, "copy");
+        case 'L': return take_whole(value, r.form_line, "line");
         case '$': {
             const std::optional<int32_t> cents = amount_in_cents(value);
             if (!cents) return "amount is not a number";
