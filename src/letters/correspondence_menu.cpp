@@ -60,11 +60,11 @@ void fees_page(Session& s) {
     draw_key_bar(scr);
     show_page(scr, 0, 1, 1);
     show_page(scr, 0, FEES_PAGE, 1);
-    for (;;) {
-        const int k = input_screen(s, 0, FEES_PAGE);
-        if (k == key::ESC || k == key::F2 || k == key::F10) break;
-    }
+    int k = 0;
+    while (k != key::ESC && k != key::F2 && k != key::F10) k = input_screen(s, 0, FEES_PAGE);
     for (int i = 0; i < FEE_FIELDS; ++i) st.menu.fields[static_cast<size_t>(first + i)].value = nullptr;
+    // F2 saves: the fees reach the settings file now.
+    if (k == key::F2 && s.configuration.write_settings) s.configuration.write_settings(s);
 }
 
 // A template section is edited in a text of its own: the return's letters

@@ -222,13 +222,12 @@ void edit_print_options(Session& s) {
     for (const KeyCode k : {key::F2, key::F10, key::PGDN, key::PGUP}) add_exit_key(s.screen, k);
     int page = OPTIONS_PAGE;
     show_menu_page(s, page);
-    for (;;) {
-        const int k = input_screen(s, 0, page);
+    int k = 0;
+    while (k != key::F2 && k != key::ESC && k != key::F10) {
+        k = input_screen(s, 0, page);
         if (k == key::PGDN || k == key::PGUP) {
             page = page == OPTIONS_PAGE ? OPTIONS_PAGE_2 : OPTIONS_PAGE;
             show_menu_page(s, page);
-        } else if (k == key::F2 || k == key::ESC || k == key::F10) {
-            break;
         }
     }
     for (size_t i = 0; i < OPTIONS_PAGE_FLAGS.size(); ++i) {
@@ -248,6 +247,8 @@ void edit_print_options(Session& s) {
     std::string dir = second.text(DIRECTORY_FIELD);
     dir.erase(dir.find_last_not_of(' ') + 1);
     o.print_dir = dir;
+    // F2 saves: the print settings reach the settings file now.
+    if (k == key::F2 && s.configuration.write_settings) s.configuration.write_settings(s);
 }
 
 SetupResult printer_setup_menu(Session& s) {

@@ -4,10 +4,13 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <chrono>
 #include <cstdio>
 #include <memory>
 #include <optional>
 #include <string_view>
+#include <thread>
+#include <vector>
 
 #include "screen/message_line.h"
 #include "screen/video.h"
@@ -219,11 +222,12 @@ bool same_text_ignoring_case(std::string_view a, std::string_view b) {
            });
 }
 
-void apply_line(Session& s, std::string_view line) {
+// One line applied to the settings alone; what the screen takes from them
+// is the caller's.
+void apply_option_line(Options& o, std::string_view line) {
     if (line.empty()) {
         return;
     }
-    Options& o = s.options;
     const char key = line[0];
     const std::string_view v = line.substr(1);
     switch (key) {
@@ -232,10 +236,7 @@ void apply_line(Session& s, std::string_view line) {
         case 'b': o.print_dir = path_value(v); break;
         case 'C': o.temp_path = path_value(v); break;
         case 't': o.qa_dir = path_value(v); break;
-        case 'c':
-            o.identification = fixed(v, 5);
-            s.screen.identification = o.identification;
-            break;
+        case 'c': o.identification = fixed(v, 5); break;
         case 'G': o.setup_string = fixed(v, 40); break;
         case 'K': o.preparer_ssn = fixed(v, 11); break;
         case 'L': o.preparer_name = fixed(v, 30); break;
@@ -266,7 +267,6 @@ void apply_line(Session& s, std::string_view line) {
             for (size_t i = 0; i < o.colours.size() && 2 * i + 2 <= v.size(); ++i) {
                 o.colours[i] = std::string(v.substr(2 * i, 2));
             }
-            apply_colours(s);
             break;
         case 'V':
             o.control_mode = v.empty() ? o.control_mode : v[0];
@@ -296,6 +296,79 @@ void apply_line(Session& s, std::string_view line) {
             break;
         default: break;
     }
+}
+
+void apply_line(Session& s, std::string_view line) {
+    apply_option_line(s.options, line);
+    if (line.empty()) {
+        return;
+    }
+    if (line[0] == 'c') {
+        s.screen.identification = s.options.identification;
+    } else if (line[0] == 'E') {
+        apply_colours(s);
+    }
+}
+
+// Each line of a file applied to the settings alone; NUL ends a line's text.
+void apply_option_lines(Options& o, DosFile& file) {
+    std::string line;
+    while (read_line(line, file.stream())) {
+        if (const size_t nul = line.find('\0'); nul != std::string::npos) {
+            line.resize(nul);
+        }
+        apply_option_line(o, line);
+    }
+}
+
+// The widths of the settings a line holds one after the other, each merged
+// on its own; a line not listed is one setting.
+std::vector<size_t> setting_widths(char key) {
+    const auto repeated = [](size_t count, size_t width) { return std::vector<size_t>(count, width); };
+    switch (key) {
+        case 'D': return repeated(22, 1);
+        case 'F': return repeated(6, 1);
+        case 'J': return repeated(3, 1);
+        case 'S': return repeated(2, 1);
+        case 'E': return repeated(10, 2);
+        case 'V': {
+            std::vector<size_t> widths = repeated(55, CONTROL_VALUE_WIDTH);
+            widths.insert(widths.begin(), 1);
+            return widths;
+        }
+        case 'X':
+        case 'Y':
+        case 'Z': return {2, PATH_WIDTH, PATH_WIDTH};
+        case '5': return repeated(15, FEE_WIDTH);
+        default: return {};
+    }
+}
+
+std::vector<std::string_view> text_lines(std::string_view text) {
+    std::vector<std::string_view> lines;
+    size_t start = 0;
+    while (start < text.size()) {
+        const size_t end = std::min(text.find('\n', start), text.size());
+        lines.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return lines;
+}
+
+// The settings file waits for no other copy longer than this: a copy that
+// holds the lock for so long has stopped, and the write goes on without it.
+constexpr int LOCK_TRIES = 200;
+constexpr std::chrono::milliseconds LOCK_WAIT{10};
+
+std::unique_ptr<FileLock> lock_options_file(Dos& dos) {
+    for (int attempt = 0; attempt < LOCK_TRIES; ++attempt) {
+        std::unique_ptr<FileLock> held;
+        if (dos.lock(OPTIONS_FILE, held) != LockResult::InUse) {
+            return held;
+        }
+        std::this_thread::sleep_for(LOCK_WAIT);
+    }
+    return nullptr;
 }
 
 void set_path_defaults(Session& s) {
@@ -374,6 +447,31 @@ void read_options(Session& s, DosFile& file) {
     set_temp_file_mode(s);
 }
 
+std::string merge_options(std::string_view before, std::string_view mine, std::string_view theirs) {
+    const std::vector<std::string_view> b = text_lines(before), m = text_lines(mine), t = text_lines(theirs);
+    if (b.size() != m.size() || t.size() != m.size()) {
+        return std::string(mine);
+    }
+    std::string out;
+    for (size_t i = 0; i < m.size(); ++i) {
+        const std::vector<size_t> widths = m[i].empty() ? std::vector<size_t>{} : setting_widths(m[i][0]);
+        if (widths.empty() || m[i].size() != b[i].size() || m[i].size() != t[i].size()) {
+            out += m[i] != b[i] ? m[i] : t[i];
+        } else {
+            out += m[i][0];
+            size_t at = 1;
+            for (const size_t w : widths) {
+                const std::string_view mw = m[i].substr(at, w), bw = b[i].substr(at, w);
+                out += mw != bw ? mw : t[i].substr(at, w);
+                at += w;
+            }
+            out += m[i].substr(at);
+        }
+        out += '\n';
+    }
+    return out;
+}
+
 std::string format_options(const Options& o) {
     std::string out;
     auto line = [&out](char key, std::string_view value) {
@@ -433,19 +531,34 @@ std::string format_options(const Options& o) {
 
 void write_options(Session& s) {
     hide_cursor(s.screen, false);
+    Dos& dos = s.machine.dos;
+    // Another copy of the program may have written the file since this one
+    // read it: under the file's lock it is read again, and only the settings
+    // changed here since replace its own.
+    const std::unique_ptr<FileLock> lock = lock_options_file(dos);
+    std::string text = format_options(s.options);
+    const std::optional<Options>& on_disk = s.configuration.options_on_disk;
+    if (on_disk) {
+        if (auto current = dos.open(OPTIONS_FILE, OpenMode::Read)) {
+            Options theirs = *on_disk;
+            apply_option_lines(theirs, *current);
+            text = merge_options(format_options(*on_disk), text, format_options(theirs));
+        }
+    }
     // Written under another name first: a disk that fills up half way keeps
     // the settings of the last run instead of leaving half a file.
-    Dos& dos = s.machine.dos;
     auto file = dos.open(OPTIONS_WORK_FILE, OpenMode::Write);
     if (!file) {
         return;
     }
     // Flushed to the disk before it takes the old file's place, and the
     // replace puts the new name on the disk too.
-    const bool written = file->write_text(format_options(s.options)) && file->sync();
+    const bool written = file->write_text(text) && file->sync();
     if (!file->close() || !written || !dos.replace(OPTIONS_WORK_FILE, OPTIONS_FILE)) {
         dos.remove(OPTIONS_WORK_FILE);
+        return;
     }
+    s.configuration.options_on_disk = s.options;
 }
 
 void set_default_options(Session& s) {

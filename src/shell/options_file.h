@@ -3,6 +3,7 @@
 // colour scheme computed from the ten colour numbers.
 #pragma once
 #include <string>
+#include <string_view>
 
 #include "platform/dos.h"
 
@@ -21,6 +22,11 @@ void read_options(Session& s, DosFile& file);
 void write_options(Session& s);
 // The text of the options file for the settings, lines in file order.
 std::string format_options(const Options& o);
+// Three texts of format_options: the settings as this copy last knew the
+// file (before), as they are here now (mine) and as the file holds them now
+// (theirs). Each setting changed here since comes from mine, every other
+// from theirs.
+std::string merge_options(std::string_view before, std::string_view mine, std::string_view theirs);
 // Every setting to its default, then message 54.
 void set_default_options(Session& s);
 

@@ -13,6 +13,7 @@
 #include "screen/message_line.h"
 #include "shell/build_date.h"
 #include "shell/main_menu.h"
+#include "shell/options_file.h"
 #include "shell/shut_down.h"
 #include "shell/start_up.h"
 
@@ -94,6 +95,7 @@ int run_program_session(Session& s, const std::vector<std::string>& args, std::s
         // file, which the next start offers back.
         s.machine.terminal().before_signal_end = [&s] {
             write_recovery_file(s);
+            write_options(s);
             end_work_file(s);
         };
         offer_recovery(s);

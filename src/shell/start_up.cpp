@@ -60,6 +60,7 @@ void read_or_default_options(Session& s, bool defaults) {
         std::string path = join_path(s.shell.program_dir, "RI94.OPT", "");
         if (auto f = s.machine.dos.open(path, OpenMode::Read)) {
             read_options(s, *f);
+            s.configuration.options_on_disk = s.options;
             return;
         }
     }
@@ -106,6 +107,7 @@ void install_entry_actions(Session& s) {
     a.help = [](Session& session) { help_menu(session, session.entry.help_page); };
     a.audit = audit_report;
     a.print = print_current_return;
+    s.configuration.write_settings = write_options;
 }
 
 void start_up(Session& s, const CommandLine& cmd) {

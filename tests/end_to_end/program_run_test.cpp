@@ -1,6 +1,8 @@
 // Runs of the real kestra binary from key scripts.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "shell/build_date.h"
 #include "shell/start_up.h"
 #include "test_support.h"
@@ -25,6 +27,33 @@ bool screen_has(const std::vector<std::string>& screen, const std::string& text)
     for (const auto& line : screen)
         if (line.find(text) != std::string::npos) return true;
     return false;
+}
+
+// A settings screen left with F2 writes the settings file at once: the run
+// here never ends normally (its key script runs out), and the settings are
+// in the file all the same.
+TEST_F(ProgramRunTest, ASettingsScreenLeftWithF2WritesTheSettingsFileAtOnce) {
+    struct Case {
+        const char* screen;
+        const char* keys;
+        char line;
+        size_t column;
+        const char* value;
+    };
+    const Case cases[] = {
+        {"fees", "11{Alt-L}1225.00{F2}", '5', 7, " 25.00"},
+        {"print options", "11{F7}23{F2}", 'D', 2, "3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.screen);
+        std::filesystem::remove_all(home / "KESTRA94");
+        const auto r = test::run_program(KESTRA_BINARY, {}, env(c.keys));
+        EXPECT_EQ(r.exit_code, 3) << r.err;
+        const std::string file = test::read_file(home / "KESTRA94" / "RI94.OPT");
+        const size_t at = file.find(std::string("\n") + c.line);
+        ASSERT_NE(at, std::string::npos) << file;
+        EXPECT_EQ(file.substr(at + 1 + c.column, std::string(c.value).size()), c.value) << file;
+    }
 }
 
 TEST_F(ProgramRunTest, MenusThenQuitShowTheClosingScreen) {

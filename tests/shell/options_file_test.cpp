@@ -11,6 +11,7 @@
 
 #include "screen/message_line.h"
 #include "session.h"
+#include "shell/start_up.h"
 #include "test_support.h"
 
 namespace kestra {
@@ -355,6 +356,61 @@ TEST_F(OptionsFileTest, TemporaryFileModeFollowsTheDrives) {
     }
 }
 
+// Two copies of the program sharing one settings file, each changing some
+// settings and writing the file (F2 on a settings screen, or the end of its
+// run) in turn: neither undoes the other's changes, a copy that changed
+// nothing leaves the file as the other wrote it, and of two changes to one
+// setting the later written stands.
+TEST_F(OptionsFileTest, TwoCopiesSharingTheFileNeverUndoEachOthersChanges) {
+    set_default_options(s);
+    write_options(s);
+    Session other;
+    other.machine.dos.map_drive('C', tmp.path());
+    other.machine.dos.change_directory("C:\\KESTRA94");
+    for (Session* copy : {&s, &other}) {
+        copy->shell.program_dir = "C:\\KESTRA94";
+        read_or_default_options(*copy, false);
+    }
+    other.options.fees[3] = 1250;
+    other.options.preparer_name = "ANNA OTHER" + blanks(20);
+    other.options.colours[1] = "14";
+    write_options(other);
+    s.options.fees[1] = 500;
+    s.options.print_flags[0] = '3';
+    s.options.data_path = "C:\\DATA";
+    s.options.colours[2] = "13";
+    write_options(s);
+    other.options.fees[3] = 2000;
+    other.options.fees[1] = 700;
+    write_options(other);
+    s.options.fees[1] = 600;
+    write_options(s);
+    write_options(s);
+
+    Session fresh;
+    fresh.machine.dos.map_drive('C', tmp.path());
+    fresh.shell.program_dir = "C:\\KESTRA94";
+    read_or_default_options(fresh, false);
+    const Options& o = fresh.options;
+    EXPECT_EQ(o.fees[1], 600);
+    EXPECT_EQ(o.fees[3], 2000);
+    EXPECT_EQ(o.preparer_name, "ANNA OTHER" + blanks(20));
+    EXPECT_EQ(o.print_flags, "314111YNNYNNYYNNYYYNNN");
+    EXPECT_EQ(o.data_path, "C:\\DATA");
+    EXPECT_EQ(o.colours[1], "14");
+    EXPECT_EQ(o.colours[2], "13");
+}
+
+// A copy started from the defaults ("-I") writes all its settings, as the
+// defaults it was asked to take.
+TEST_F(OptionsFileTest, ACopyStartedFromTheDefaultsWritesEverySetting) {
+    test::write_file(opt_path(), "LSOMEONE ELSE\r\n");
+    s.shell.program_dir = "C:\\KESTRA94";
+    read_or_default_options(s, true);
+    write_options(s);
+    EXPECT_EQ(test::read_file(opt_path()), default_file());
+}
+
 TEST_F(OptionsFileTest, NoFileIsWrittenWhenItCannotBeCreated) {
     s.machine.dos.change_directory("C:\\");
     s.machine.dos.unmap_drive('C');
@@ -402,6 +458,8 @@ TEST_F(OptionsFileTest, FileFaultsKeepTheLastSettingsWhole) {
         for (int nth = 1;; ++nth) {
             ASSERT_LT(nth, 20);
             test::write_file(opt_path(), old_settings);
+            // The copy writes all its settings, as one started from the defaults does.
+            s.configuration.options_on_disk.reset();
             s.machine.dos.faults = &faults;
             faults.arm(f, nth);
             write_options(s);
