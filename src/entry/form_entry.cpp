@@ -227,11 +227,7 @@ class FormEntry {
     }
 
     void write_statement_heading() {
-        const FormInstance& f = s_.forms.instances[index_];
-        std::string heading =
-            s_.forms.entry(f.parent_type).title + " Line " +
-            std::string(f.parent_label.data(), strnlen(f.parent_label.data(), f.parent_label.size()));
-        write_value(s_.forms.work_area.data(), f13::heading, heading);
+        write_value(s_.forms.work_area.data(), f13::heading, statement_heading(s_, index_));
     }
 
     void show_statement_total() {

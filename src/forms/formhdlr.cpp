@@ -1,5 +1,7 @@
 #include "forms/formhdlr.h"
 
+#include <cstring>
+
 #include "forms/attachment_links.h"
 #include "forms/field_values.h"
 #include "forms/layouts.h"
@@ -197,6 +199,12 @@ void clear_form(Session& s, int type) {
         write_value(s.forms.main_area.data(), f1::filing_status, '1');
         write_value(s.forms.main_area.data(), f1::tp_exemption_box, 'X');
     }
+}
+
+std::string statement_heading(const Session& s, int instance) {
+    const FormInstance& f = s.forms.instances[instance];
+    return s.forms.entry(f.parent_type).title + " Line " +
+           std::string(f.parent_label.data(), strnlen(f.parent_label.data(), f.parent_label.size()));
 }
 
 }  // namespace kestra

@@ -41,6 +41,10 @@ int attach_supporting_form(Session& s, int type, int parent, int field);
 // when there is no such copy.
 int copy_index(const Session& s, int type, int n);
 
+// The heading of a statement: its parent form's title, " Line " and the
+// label of the line it supports.
+std::string statement_heading(const Session& s, int instance);
+
 // Blanks every field and link byte of the type's current copy; the main
 // types then hold filing status "1" and the taxpayer's exemption box "X".
 void clear_form(Session& s, int type);

@@ -33,6 +33,7 @@ constexpr size_t EXT_CITY = 219, EXT_STATE = 240, EXT_ZIP = 243;
 constexpr int EXT_CITY_LEN = 20, EXT_STATE_LEN = 2, EXT_ZIP_LEN = 10;
 constexpr int BALANCE_DUE_TYPE = 6;
 constexpr int PENSION_TYPE = 12;
+constexpr int TAX_LENGTH = 11;  // the resident's tax line holds 11 characters
 
 enum PreparerItem { FIRM = 1, EIN, NAME, ADDRESS, PCITY, PSTATE, PZIP, SSN, PHONE };
 
@@ -134,8 +135,8 @@ struct NamedItem {
     ItemRule rule;
 };
 
-const std::array<NamedItem, 49>& item_table() {
-    static const std::array<NamedItem, 49> table{{
+const std::array<NamedItem, 50>& item_table() {
+    static const std::array<NamedItem, 50> table{{
         {"PADRX",
          [](Session& s) {
              const Preparer p{s};
@@ -251,6 +252,13 @@ const std::array<NamedItem, 49>& item_table() {
          [](Session& s) {
              return std::string(
                  read_value(s.forms.main_area.data(), f2::nr_sched_c_total) != 0 ? "See Schedule C" : "");
+         }},
+        {"NJTAX",
+         [](Session& s) {
+             // The resident's tax that the other-jurisdiction credit prorates.
+             if (s.forms.instances[0].type != 1) return std::string();
+             const int32_t tax = read_value(s.forms.main_area.data(), f1::tax);
+             return tax == 0 ? std::string() : separated_amount(tax, TAX_LENGTH);
          }},
         {"EXTCSZ", extension_address},
         {"YQUAL", [](Session& s) { return qualification(s, 0, false); }},

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "forms/field_values.h"
+#include "forms/formhdlr.h"
 #include "forms/residency.h"
 #include "print/page_interpreter.h"
 #include "print/print_job.h"
@@ -53,10 +54,12 @@ void closing_rule(Session& s) {
     send_line(s, std::string(LINE_WIDTH, '='));
 }
 
-void page_heading(Session& s) {
+// The heading of a statement page names the form and line of the
+// statement that begins or continues on it.
+void page_heading(Session& s, int statement) {
     if (s.print.page_lines != NO_STATEMENT_PAGE) change_paper(s);
     for (int i = 0; i < 3; ++i) send_newline(s);
-    send_line(s, "(1994)  Other Supporting Detail");
+    send_line(s, statement_heading(s, statement) + " (1994)  Other Supporting Detail");
     s.print.page_lines = 4;
     send_newline(s);
     clear_line_buffer(s);
@@ -66,7 +69,7 @@ void page_heading(Session& s) {
     closing_rule(s);
 }
 
-void statement_heading(Session& s) {
+void print_statement_heading(Session& s) {
     send_newline(s);
     send_line(s, field_text(s, 2));
     send_line(s, field_text(s, 0));
@@ -82,15 +85,15 @@ bool line_has_data(Session& s, int m) {
 
 void print_statement(Session& s, int i) {
     if (load_form_screen(s, STATEMENT_TYPE) != 1 || select_copy(s, STATEMENT_TYPE, i) != 1) return;
-    if (s.print.page_lines > HEADING_LIMIT) page_heading(s);
+    if (s.print.page_lines > HEADING_LIMIT) page_heading(s, i);
     send_newline(s);
-    statement_heading(s);
+    print_statement_heading(s);
     s.print.printed[static_cast<size_t>(i)] = 'Y';
     const int highest = s.screen.store.info[STATEMENT_TYPE].highest_field;
     for (int m = 3; m < highest;) {
         if (s.print.page_lines > LINE_LIMIT) {
-            page_heading(s);
-            statement_heading(s);
+            page_heading(s, i);
+            print_statement_heading(s);
         }
         if (line_has_data(s, m)) {
             clear_line_buffer(s);

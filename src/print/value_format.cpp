@@ -64,6 +64,10 @@ std::string insert_thousands(std::string_view text) {
     return pad_left(std::move(reversed), text.size() + 1);
 }
 
+std::string separated_amount(int32_t v, int length) {
+    return pad_left(insert_thousands(format_amount(v, length, 2)), amount_width(length));
+}
+
 std::string format_value(const ScreenField& f, bool whole_dollars) {
     const uint8_t* p = f.value;
     const int len = f.length;
@@ -74,14 +78,19 @@ std::string format_value(const ScreenField& f, bool whole_dollars) {
         case FK_I: return format_int(read_int16(p), len);
         case FK_PERCENT:
         case FK_AT: return format_amount(read_int32(p), len, 2);
-        case FK_DOLLAR:
-            return pad_left(insert_thousands(format_amount(read_int32(p), len, 2)), amount_width(len));
+        case FK_DOLLAR: return separated_amount(read_int32(p), len);
         case FK_Z: {
             const int32_t v = read_int32(p);
-            if (v != 0) return pad_left(insert_thousands(format_amount(v, len, 2)), amount_width(len));
+            if (v != 0) return separated_amount(v, len);
             return pad_left(whole_dollars ? "0.  " : "0.00", amount_width(len));
         }
         case FK_X: return whole_dollars_value(read_int32(p), len);
+        case FK_N: {
+            // A count or share nobody entered leaves its place blank, as a
+            // 16-bit count does.
+            const int32_t v = read_int32(p);
+            return v == 0 ? std::string(static_cast<size_t>(len), ' ') : whole_number(v, len);
+        }
         default: return whole_number(read_int32(p), len);
     }
 }

@@ -15,6 +15,10 @@ struct ScreenField;
 // than the text had; a text that grew longer keeps its length.
 std::string insert_thousands(std::string_view text);
 
+// An amount with thousands separators as a field of the given length
+// prints it: right-aligned in the width of the field's largest amount.
+std::string separated_amount(int32_t v, int length);
+
 // The printed text of a value of the field by its kind and length (an
 // amount with thousands separators right-aligned in the width of the
 // field's largest amount); empty under blank forms. whole_dollars is the rounding option (a zero Z amount

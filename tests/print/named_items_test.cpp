@@ -151,5 +151,20 @@ TEST_F(NamedItemsTest, C1AndC2NameThePersonOfTheFormPrinted) {
     }
 }
 
+// The resident's tax that Schedule A prorates, in the column of a tax
+// line's amounts; nothing without a tax and nothing on a nonresident return.
+TEST_F(NamedItemsTest, TheTaxTheOtherJurisdictionCreditProrates) {
+    write_value(m, f1::tax, 146900);
+    EXPECT_EQ(item("NJTAX"), "     1,469.00");
+    write_value(m, f1::tax, 2147483647);
+    EXPECT_EQ(item("NJTAX"), "21,474,836.47");
+    write_value(m, f1::tax, 0);
+    EXPECT_EQ(item("NJTAX"), "");
+    PrintSession nonresident(2);
+    write_value(nonresident.s.forms.main_area.data(), f2::nr_full_tax, 146900);
+    resolve_named_item(nonresident.s, "NJTAX");
+    EXPECT_EQ(nonresident.s.print.value, "");
+}
+
 }  // namespace
 }  // namespace kestra

@@ -311,5 +311,57 @@ TEST_F(PrintFiles, SharedScheduleFilePrintsTheFiguresOfScheduleCInEveryStyle) {
     }
 }
 
+// The printed schedules say what they compute and whom they cover: Schedule
+// A shows the tax it prorates and goes with the resident return, NJ-2450
+// names whose wages it holds, and the homestead worksheet leaves the
+// shares of its empty rows blank.
+TEST_F(PrintFiles, SchedulesShowWhatTheyComputeAndWhomTheyCover) {
+    write_value(s.forms.main_area.data(), f1::tax, 146900);
+    const int schedule_a = add_form(s, 7);
+    const int contributions = add_form(s, 5);
+    const int homestead = add_form(s, 10);
+    ASSERT_GT(schedule_a, 0);
+    ASSERT_GT(contributions, 0);
+    ASSERT_GT(homestead, 0);
+    swap_work_area(s, 5);
+    write_value(s.forms.work_area.data(), f5::person_code, '2');
+    swap_work_area(s, 10);
+    write_value(s.forms.work_area.data(), f10::homeowner_total_taxes, 100000);
+
+    s.options.print_dir = "C:\\KESTRA94";
+    set_print_flag(s.options, PrintFlag::Selection, '1');
+    set_print_flag(s.options, PrintFlag::ToPrinter, 'N');
+    set_print_flag(s.options, PrintFlag::ScheduleStyle, '1');
+    set_print_flag(s.options, PrintFlag::Pause, 'N');
+    s.machine.set_keys(std::make_unique<test::WatchedKeys>(s.machine, std::vector<KeyCode>{}));
+    const auto printed = [&](int instance) {
+        EXPECT_TRUE(open_print_output(s));
+        EXPECT_EQ(print_form(s, instance), 1);
+        close_print_output(s);
+        return test::read_file(r.c / "KESTRA94" / "TAX.LDT");
+    };
+    const std::string a = printed(schedule_a);
+    EXPECT_NE(a.find("Enclose with Form NJ-1040, the resident return"), std::string::npos) << a;
+    EXPECT_EQ(a.find("NJ-1040NR"), a.find("NJ-1040NR", a.find("SCHEDULE B")));  // only on B and C
+    EXPECT_NE(a.find("Maximum credit: New Jersey tax (line 34) .      1,469.00"), std::string::npos) << a;
+
+    const std::string wages = printed(contributions);
+    EXPECT_NE(wages.find("Wages of: [ ] Taxpayer  [X] Spouse"), std::string::npos) << wages;
+
+    // Every property row of the homeowners' table is empty: the line above
+    // each "owned from" line holds nothing at all.
+    const std::string rebate = printed(homestead);
+    std::vector<std::string> lines;
+    std::istringstream in(rebate);
+    for (std::string line; std::getline(in, line);) lines.push_back(line.substr(0, line.find('\r')));
+    int rows = 0;
+    for (size_t i = 1; i < lines.size(); ++i)
+        if (lines[i].find("owned from") != std::string::npos) {
+            ++rows;
+            EXPECT_EQ(lines[i - 1].find_first_not_of(' '), std::string::npos) << lines[i - 1];
+        }
+    EXPECT_EQ(rows, 3);
+}
+
 }  // namespace
 }  // namespace kestra

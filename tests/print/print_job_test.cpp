@@ -198,7 +198,7 @@ TEST_F(StatementTest, HeadingsTheLinesThatHoldSomethingAndTheTotal) {
     ASSERT_EQ(print_return_job(s), 1);
     const std::string rule = std::string(80, '=') + "\r\n";
     EXPECT_EQ(p.output(),
-              "\r\n\r\n\r\n(1994)  Other Supporting Detail\r\n\r\n"
+              "\r\n\r\n\r\nNJ-1040 Resident Return Line 14 (1994)  Other Supporting Detail\r\n\r\n"
               "     SMITH, JOHN                                                123-45-6789\r\n\r\n" +
                   rule +
                   "\r\n\r\n\r\nNJ-1040 Resident Return Line 14\r\n"
@@ -218,7 +218,9 @@ TEST_F(StatementTest, ALongStatementContinuesOnANewPageWithBothHeadings) {
     ASSERT_NE(page_break, std::string::npos);
     EXPECT_LT(page_break, out.find("LINE 45"));
     EXPECT_NE(out.find("HEADING", page_break), std::string::npos);
-    EXPECT_NE(out.find("Other Supporting Detail", page_break), std::string::npos);
+    // The continued page's heading names the statement it carries on.
+    EXPECT_NE(out.find("NJ-1040 Resident Return Line 14 (1994)  Other Supporting Detail", page_break),
+              std::string::npos);
     EXPECT_EQ(out.find("LINE 1\r"), out.rfind("LINE 1\r"));
 }
 

@@ -60,6 +60,24 @@ TEST(FormatValue, EveryKind) {
     EXPECT_EQ(format_value(Value(FK_X, 8).amount(100000).f, false), "   1,000.");
     EXPECT_EQ(format_value(Value(FK_X, 8).amount(-123456).f, false), "  -1,234.");
     EXPECT_EQ(format_value(Value(FK_N, 5).amount(42).f, false), "   42");
+    EXPECT_EQ(format_value(Value(FK_N, 3).amount(0).f, false), "   ");  // an empty count or share
+}
+
+// Amounts of one field length end in one column whatever their size, up to
+// the largest the field holds.
+TEST(FormatValue, AmountsOfAFieldEndInOneColumn) {
+    const struct {
+        int32_t cents;
+        const char* printed;
+    } cases[] = {
+        {100, "         1.00"},        {99999999, "   999,999.99"},   {100000000, " 1,000,000.00"},
+        {2147483647, "21,474,836.47"}, {-999999999, "-9,999,999.99"}, {-5, "         -.05"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(format_value(Value(FK_DOLLAR, 11).amount(c.cents).f, false), c.printed) << c.cents;
+        EXPECT_EQ(format_value(Value(FK_Z, 11).amount(c.cents).f, false), c.printed) << c.cents;
+    }
+    EXPECT_EQ(format_value(Value(FK_Z, 11).amount(0).f, false), "         0.00");
 }
 
 TEST(Fractions, TwoAndFourDecimals) {
