@@ -21,10 +21,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "platform/key_decoder.h"
 #include "platform/machine.h"
 #include "platform/terminal.h"
+#include "platform/terminal_type.h"
 
 namespace kestra {
 
@@ -90,7 +92,8 @@ const char* capability(const char* name) {
 
 class CursesTerminal final : public Terminal, public KeySource {
   public:
-    CursesTerminal(SCREEN* screen, KeyDecoder::Family family, const SignalActions& before);
+    CursesTerminal(SCREEN* screen, KeyDecoder::Family family, const SignalActions& before, int escape_wait_ms,
+                   bool colours);
     ~CursesTerminal() override;
     CursesTerminal(const CursesTerminal&) = delete;
     CursesTerminal& operator=(const CursesTerminal&) = delete;
@@ -106,7 +109,7 @@ class CursesTerminal final : public Terminal, public KeySource {
   private:
     enum class Input { bytes, quiet, interrupted };
 
-    void choose_palette();
+    void choose_palette(bool colours);
     void put_cell(int row, int col, Cell cell);
     void draw();
     void show_enlarge_request();
@@ -119,6 +122,7 @@ class CursesTerminal final : public Terminal, public KeySource {
 
     SCREEN* screen_;
     KeyDecoder decoder_;
+    int escape_wait_ms_;  // how long an ESC waits for the rest of its key
     Palette palette_ = Palette::mono;
     SignalActions old_actions_;
     std::array<bool, WATCHED_SIGNALS.size()> watching_{};
@@ -136,15 +140,16 @@ class CursesTerminal final : public Terminal, public KeySource {
     std::chrono::steady_clock::time_point quiet_until_{};
 };
 
-CursesTerminal::CursesTerminal(SCREEN* screen, KeyDecoder::Family family, const SignalActions& before)
-    : screen_(screen), decoder_(family), old_actions_(before) {
+CursesTerminal::CursesTerminal(SCREEN* screen, KeyDecoder::Family family, const SignalActions& before,
+                               int escape_wait_ms, bool colours)
+    : screen_(screen), decoder_(family), escape_wait_ms_(escape_wait_ms), old_actions_(before) {
     raw();
     noecho();
     nonl();
     keypad(stdscr, FALSE);  // keys are decoded from the raw bytes
     intrflush(stdscr, FALSE);
     typeahead(-1);
-    choose_palette();
+    choose_palette(colours);
     // These handlers replace the library's, so that window size changes and
     // termination reach the key wait. A signal ignored on entry (nohup) stays
     // ignored; the destructor puts back the actions from before the library.
@@ -166,8 +171,8 @@ CursesTerminal::~CursesTerminal() {
     delscreen(screen_);
 }
 
-void CursesTerminal::choose_palette() {
-    if (!has_colors() || start_color() == ERR) return;
+void CursesTerminal::choose_palette(bool colours) {
+    if (!colours || !has_colors() || start_color() == ERR) return;
     if (COLORS >= 16 && COLOR_PAIRS >= 128) palette_ = Palette::sixteen;
     else if (COLORS >= 8 && COLOR_PAIRS >= 64) palette_ = Palette::eight;
     else return;
@@ -384,7 +389,7 @@ std::optional<KeyCode> CursesTerminal::next_key(int timeout_ms) {
         if (timeout_ms == 0 && !held && Clock::now() < quiet_until_) return std::nullopt;
         int wait_ms = -1;
         if (held) {
-            wait_ms = KeyDecoder::SEQUENCE_WAIT_MS;
+            wait_ms = escape_wait_ms_;
         } else if (timeout_ms >= 0) {
             const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
             wait_ms = static_cast<int>(std::max<decltype(left)>(left, 0));
@@ -404,16 +409,43 @@ void choose_utf8_ctype() {
     if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
 }
 
+// ESCDELAY, as the curses library reads it: the milliseconds an ESC waits
+// for the rest of its key (a slow link needs longer); the decoder's own wait
+// when unset or not a number of milliseconds up to ten seconds.
+int escape_wait_from_environment() {
+    const char* v = std::getenv("ESCDELAY");
+    if (v == nullptr || *v == '\0') return KeyDecoder::SEQUENCE_WAIT_MS;
+    char* end = nullptr;
+    errno = 0;
+    const long ms = std::strtol(v, &end, 10);
+    if (errno != 0 || *end != '\0' || ms < 1 || ms > 10000) return KeyDecoder::SEQUENCE_WAIT_MS;
+    return static_cast<int>(ms);
+}
+
+// NO_COLOR set to anything but nothing asks for the monochrome colours.
+bool colours_wanted() {
+    const char* v = std::getenv("NO_COLOR");
+    return v == nullptr || *v == '\0';
+}
+
 }  // namespace
 
-std::unique_ptr<Terminal> open_curses_terminal() {
-    if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) return nullptr;
+std::unique_ptr<Terminal> open_curses_terminal(std::string& why) {
+    if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
+        why = "kestra needs a terminal (or a key script in KESTRA_KEYS)";
+        return nullptr;
+    }
+    const char* term = std::getenv("TERM");
+    if (!terminal_type_usable(term, why)) return nullptr;
     choose_utf8_ctype();
     const SignalActions before = current_signal_actions();
     SCREEN* screen = newterm(nullptr, stdout, stdin);
-    if (screen == nullptr) return nullptr;
-    const char* term = std::getenv("TERM");
-    return std::make_unique<CursesTerminal>(screen, KeyDecoder::family_for_term(term ? term : ""), before);
+    if (screen == nullptr) {
+        why = std::string("the terminal of type \"") + term + "\" cannot be opened";
+        return nullptr;
+    }
+    return std::make_unique<CursesTerminal>(screen, KeyDecoder::family_for_term(term), before,
+                                            escape_wait_from_environment(), colours_wanted());
 }
 
 }  // namespace kestra

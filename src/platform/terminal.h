@@ -46,8 +46,10 @@ class HeadlessTerminal : public Terminal {
     int bells = 0;
 };
 
-// A terminal on standard input and output through ncursesw; null when the
-// terminal cannot be opened.
-std::unique_ptr<Terminal> open_curses_terminal();
+// A terminal on standard input and output through ncursesw; null, with the
+// reason, when there is none or it cannot be drawn on (an unknown type, or
+// one that cannot place the cursor). ESCDELAY sets how long an ESC waits for
+// the rest of its key; NO_COLOR asks for the monochrome colours.
+std::unique_ptr<Terminal> open_curses_terminal(std::string& why);
 
 }  // namespace kestra

@@ -76,11 +76,8 @@ bool set_up_machine(Session& s, std::string& why) {
         }
         return true;
     }
-    auto term = open_curses_terminal();
-    if (!term) {
-        why = "kestra needs a terminal of at least 80 x 25 (or a key script in KESTRA_KEYS)";
-        return false;
-    }
+    auto term = open_curses_terminal(why);
+    if (!term) return false;
     m.set_terminal(std::move(term));
     return true;
 }

@@ -353,5 +353,62 @@ TEST(RealTerminal, ASignalEndsTheProgramWhileAPrintProgramHangs) {
     EXPECT_TRUE(ended) << "the print program still runs";
 }
 
+// A terminal the screen cannot be drawn on is refused at once, naming its
+// type, with the fatal exit status; nothing is drawn.
+TEST(RealTerminal, UnusableTerminalTypesAreRefusedByName) {
+    const struct {
+        const char* term;
+        const char* says;
+    } cases[] = {
+        {"dumb", "the terminal type \"dumb\" cannot place the cursor"},
+        {"no-such-terminal-type", "the terminal type \"no-such-terminal-type\" is not known here"},
+    };
+    for (const auto& c : cases) {
+        KestraOnTerminal k(c.term);
+        const std::optional<int> status = k.pty.wait_exit(5000);
+        ASSERT_TRUE(status.has_value()) << c.term;
+        EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 8) << c.term;
+        k.pty.settle();
+        EXPECT_TRUE(k.pty.find(c.says)) << c.term << "\n" << k.pty.screen_text();
+        EXPECT_FALSE(k.pty.alternate_screen()) << c.term;
+    }
+}
+
+// NO_COLOR set gives the monochrome colours on a colour terminal: dark on
+// light in reverse, no colour anywhere; set empty it changes nothing.
+TEST(RealTerminal, NoColorSelectsTheMonochromeColours) {
+    const struct {
+        const char* setting;
+        bool mono;
+    } cases[] = {{"NO_COLOR=1", true}, {"NO_COLOR=", false}};
+    for (const auto& c : cases) {
+        KestraOnTerminal k("xterm-256color", {c.setting});
+        ASSERT_TRUE(k.main_menu_shows()) << k.pty.screen_text();
+        const PtyTerminal::Cell normal = k.pty.cell(2, 1), label = k.pty.cell(25, 75);
+        EXPECT_EQ(normal.bg, c.mono ? -1 : BLUE) << c.setting;
+        EXPECT_EQ(label.reverse, c.mono) << c.setting;
+        EXPECT_EQ(label.fg, c.mono ? -1 : BLUE) << c.setting;
+    }
+}
+
+// ESCDELAY is how long an ESC waits for the rest of its key: with a long
+// one, ESC and "q" a moment apart are still Alt-Q (no choice of the main
+// menu); by default the ESC alone is Esc and leaves the program.
+TEST(RealTerminal, EscDelaySetsHowLongAnEscWaitsForItsKey) {
+    const struct {
+        const char* setting;
+        bool leaves;
+    } cases[] = {{"ESCDELAY=1500", false}, {"ESCDELAY", true}, {"ESCDELAY=soon", true}};
+    for (const auto& c : cases) {
+        KestraOnTerminal k("xterm-256color", {c.setting});
+        ASSERT_TRUE(k.main_menu_shows()) << k.pty.screen_text();
+        k.pty.send("\x1b");
+        k.pty.settle(300, 300);
+        k.pty.send("q");
+        const std::optional<int> status = k.pty.wait_exit(c.leaves ? 5000 : 2500);
+        EXPECT_EQ(status.has_value(), c.leaves) << c.setting;
+    }
+}
+
 }  // namespace
 }  // namespace kestra::test
