@@ -59,6 +59,9 @@ SignalActions current_signal_actions() {
     return actions;
 }
 
+// The control keys the terminal keeps for itself: repaint, and stop.
+constexpr KeyCode CTRL_L = 0x0C, CTRL_Z = 0x1A;
+
 constexpr const char ENLARGE_REQUEST[] = "Please enlarge the terminal to 80 x 25";
 
 // CGA colour numbers 0..7 (black, blue, green, cyan, red, magenta, brown,
@@ -115,6 +118,8 @@ class CursesTerminal final : public Terminal, public KeySource {
     void show_enlarge_request();
     bool too_small() const;
     void follow_window_size();
+    void repaint();
+    void stop_for_the_shell();
     void handle_signals(int signalled);
     [[noreturn]] void end_for_signal(int sig);
     Input wait_for_input(int wait_ms);
@@ -297,6 +302,39 @@ void CursesTerminal::resume() {
     draw();
 }
 
+// Everything drawn again from nothing: whatever else wrote on the terminal
+// is gone.
+void CursesTerminal::repaint() {
+    if (!active_) return;
+    follow_window_size();
+    drawn_ = false;
+    showing_request_ = false;
+    cursor_visibility_ = -1;
+    cursor_shape_ = 0;
+    clearok(curscr, TRUE);
+    draw();
+}
+
+// As a shell's job: the terminal handed back and the program stopped until
+// the shell continues it, then the screen restored. Without a shell that
+// can continue it (a process group no shell controls) the stop is not
+// delivered and the screen simply comes back.
+void CursesTerminal::stop_for_the_shell() {
+    suspend();
+    struct sigaction stop {
+    }, before{};
+    stop.sa_handler = SIG_DFL;
+    sigemptyset(&stop.sa_mask);
+    sigaction(SIGTSTP, &stop, &before);
+    sigset_t only;
+    sigemptyset(&only);
+    sigaddset(&only, SIGTSTP);
+    sigprocmask(SIG_UNBLOCK, &only, nullptr);
+    kill(0, SIGTSTP);
+    sigaction(SIGTSTP, &before, nullptr);
+    resume();
+}
+
 void CursesTerminal::follow_window_size() {
     struct winsize ws {};
     if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0 &&
@@ -379,6 +417,15 @@ std::optional<KeyCode> CursesTerminal::next_key(int timeout_ms) {
     bool looked = false;
     for (;;) {
         if (auto k = decoder_.next()) {
+            // Ctrl-L and Ctrl-Z belong to the terminal in every screen.
+            if (*k == CTRL_L) {
+                repaint();
+                continue;
+            }
+            if (*k == CTRL_Z) {
+                stop_for_the_shell();
+                continue;
+            }
             // While the enlarge request stands, the preparer cannot see what a
             // key would act on: it is dropped with the bell.
             if (!too_small()) return k;

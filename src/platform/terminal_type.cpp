@@ -26,7 +26,8 @@ bool terminal_type_usable(const char* term, std::string& why) {
         return false;
     }
     const char* cup = tigetstr("cup");
-    const bool addressable = cup != nullptr && cup != reinterpret_cast<const char*>(-1) && tigetflag("hc") <= 0;
+    const bool addressable =
+        cup != nullptr && cup != reinterpret_cast<const char*>(-1) && tigetflag("hc") <= 0;
     del_curterm(cur_term);
     if (!addressable) why = named + " cannot place the cursor: kestra needs a full-screen terminal";
     return addressable;

@@ -6,6 +6,7 @@
 
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 
 #include "pty_terminal.h"
@@ -408,6 +409,64 @@ TEST(RealTerminal, EscDelaySetsHowLongAnEscWaitsForItsKey) {
         const std::optional<int> status = k.pty.wait_exit(c.leaves ? 5000 : 2500);
         EXPECT_EQ(status.has_value(), c.leaves) << c.setting;
     }
+}
+
+// Ctrl-L draws the whole screen again: text another program wrote over it
+// is gone, on a form as on a menu.
+TEST(RealTerminal, CtrlLRepaintsTheWholeScreen) {
+    KestraOnTerminal k;
+    ASSERT_TRUE(k.main_menu_shows()) << k.pty.screen_text();
+    for (const char* keys : {"", "11"}) {
+        k.pty.send(keys);
+        k.pty.settle();
+        const std::string before = k.pty.screen_text();
+        const std::string tty =
+            std::filesystem::read_symlink("/proc/" + std::to_string(k.pty.pid()) + "/fd/1");
+        {
+            std::ofstream other(tty);
+            other << "\x1b[5;5HSCRIBBLED OVER\x1b[25;1H\x1b[2K" << std::flush;
+        }
+        k.pty.settle();
+        ASSERT_TRUE(k.pty.find("SCRIBBLED OVER")) << k.pty.screen_text();
+        k.pty.send("\x0c");
+        k.pty.settle();
+        EXPECT_EQ(k.pty.screen_text(), before) << keys;
+    }
+    EXPECT_TRUE(k.still_running());
+}
+
+// Ctrl-Z under a shell with job control stops the program with the
+// terminal handed back; fg brings the screen back as it was, keys working.
+TEST(RealTerminal, CtrlZSuspendsAndFgRestores) {
+    TempDir home;
+    PtyTerminal shell("/bin/bash", {"--norc", "--noprofile", "-i"},
+                      {"TERM=xterm-256color", "PS1=READY$ ", "KESTRA_HOME=" + home.path().string(),
+                       "KESTRA_CLOCK=1995-03-01 10:00", "KESTRA_KEYS", "KESTRA_SCREEN_DUMP"});
+    ASSERT_TRUE(shell.wait_for_text("READY$", 0, 5000)) << shell.screen_text();
+    shell.send(std::string(KESTRA_BINARY) + "\r");
+    ASSERT_TRUE(shell.wait_for_text("MAIN MENU", 0, 8000)) << shell.screen_text();
+    shell.send("11");
+    ASSERT_TRUE(shell.wait_for_text("NJ-1040 Resident Return", 1, 5000)) << shell.screen_text();
+    shell.settle();
+    const std::string form = shell.screen_text();
+    shell.send("\x1a");
+    ASSERT_TRUE(shell.wait_for_text("Stopped", 0, 5000)) << shell.screen_text();
+    shell.settle();
+    EXPECT_FALSE(shell.alternate_screen());
+    shell.send("fg\r");
+    ASSERT_TRUE(shell.wait_for_text("NJ-1040 Resident Return", 1, 5000)) << shell.screen_text();
+    shell.settle();
+    EXPECT_TRUE(shell.alternate_screen());
+    EXPECT_EQ(shell.screen_text(), form);
+    // The keys work again: Esc and the answer leave the form, the menu shows.
+    shell.send("\x1b");
+    shell.settle();
+    shell.send("N");
+    EXPECT_TRUE(shell.wait_for_text("MAIN MENU", 0, 5000)) << shell.screen_text();
+    shell.send("\x1b[21~");
+    EXPECT_TRUE(shell.wait_for_text("READY$", 0, 5000)) << shell.screen_text();
+    shell.send("exit\r");
+    shell.wait_exit(3000);
 }
 
 }  // namespace
