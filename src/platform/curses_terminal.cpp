@@ -62,7 +62,10 @@ SignalActions current_signal_actions() {
 // The control keys the terminal keeps for itself: repaint, and stop.
 constexpr KeyCode CTRL_L = 0x0C, CTRL_Z = 0x1A;
 
-constexpr const char ENLARGE_REQUEST[] = "Please enlarge the terminal to 80 x 25";
+constexpr const char ENLARGE_REQUEST[] = "Please enlarge the terminal to 80 x 24";
+// A terminal of 24 rows (the usual default window) shows all but the key
+// bar on row 25; its keys work all the same.
+constexpr int FEWEST_ROWS = SCREEN_ROWS - 1;
 
 // CGA colour numbers 0..7 (black, blue, green, cyan, red, magenta, brown,
 // grey) as ANSI colour numbers (black, red, green, yellow, blue, magenta,
@@ -230,7 +233,7 @@ void CursesTerminal::show_enlarge_request() {
     drawn_ = false;
 }
 
-bool CursesTerminal::too_small() const { return LINES < SCREEN_ROWS || COLS < SCREEN_COLS; }
+bool CursesTerminal::too_small() const { return LINES < FEWEST_ROWS || COLS < SCREEN_COLS; }
 
 void CursesTerminal::draw() {
     if (too_small()) {
@@ -241,15 +244,19 @@ void CursesTerminal::draw() {
         erase();
         showing_request_ = false;
     }
-    for (int row = 1; row <= SCREEN_ROWS; ++row)
+    const int rows = std::min(LINES, SCREEN_ROWS);
+    for (int row = 1; row <= rows; ++row)
         for (int col = 1; col <= SCREEN_COLS; ++col)
             if (!drawn_ || shown_.at(row, col) != wanted_.at(row, col))
                 put_cell(row, col, wanted_.at(row, col));
     shown_ = wanted_;
     drawn_ = true;
 
-    const int visibility =
-        wanted_.cursor_hidden() || !VideoBuffer::inside(wanted_.cursor_row, wanted_.cursor_col) ? 0 : 1;
+    const int visibility = wanted_.cursor_hidden() ||
+                                   !VideoBuffer::inside(wanted_.cursor_row, wanted_.cursor_col) ||
+                                   wanted_.cursor_row > rows
+                               ? 0
+                               : 1;
     if (visibility != 0) move(wanted_.cursor_row - 1, wanted_.cursor_col - 1);
     if (visibility != cursor_visibility_) {
         curs_set(visibility);

@@ -181,7 +181,7 @@ TEST(RealTerminal, SmallTerminalAsksToBeEnlarged) {
     KestraOnTerminal k;
     ASSERT_TRUE(k.main_menu_shows()) << k.pty.screen_text();
     k.pty.resize(20, 70);
-    ASSERT_TRUE(k.pty.wait_for_text("Please enlarge the terminal to 80 x 25", 11, 3000))
+    ASSERT_TRUE(k.pty.wait_for_text("Please enlarge the terminal to 80 x 24", 11, 3000))
         << k.pty.screen_text();
     EXPECT_EQ(k.pty.row_text(11).find("Please"), 16u);
     EXPECT_EQ(k.pty.row_text(1), std::string(70, ' '));
@@ -206,7 +206,7 @@ TEST(RealTerminal, KeysTypedWhileTooSmallActOnNothing) {
     k.pty.settle();
     const std::string before = k.pty.screen_text();
     k.pty.resize(20, 60);
-    ASSERT_TRUE(k.pty.wait_for_text("Please enlarge the terminal to 80 x 25", 0, 3000))
+    ASSERT_TRUE(k.pty.wait_for_text("Please enlarge the terminal to 80 x 24", 0, 3000))
         << k.pty.screen_text();
     k.pty.send("\tx");
     k.pty.settle();
@@ -467,6 +467,39 @@ TEST(RealTerminal, CtrlZSuspendsAndFgRestores) {
     EXPECT_TRUE(shell.wait_for_text("READY$", 0, 5000)) << shell.screen_text();
     shell.send("exit\r");
     shell.wait_exit(3000);
+}
+
+// A terminal of 80 x 24 runs the program with all but the key bar row: the
+// screen's rows 1 to 24 as a 25-row terminal shows them, and the keys of
+// the key bar still work. One row or column fewer asks to be enlarged.
+TEST(RealTerminal, ATerminalOf24RowsLeavesOutOnlyTheKeyBar) {
+    KestraOnTerminal whole;
+    KestraOnTerminal k("xterm-256color", {}, 24, 80);
+    for (KestraOnTerminal* t : {&whole, &k}) {
+        ASSERT_TRUE(t->main_menu_shows()) << t->pty.screen_text();
+        t->pty.send("11");
+        ASSERT_TRUE(t->pty.wait_for_text("NJ-1040 Resident Return", 1, 5000)) << t->pty.screen_text();
+        t->pty.settle();
+    }
+    for (int row = 1; row <= 24; ++row) EXPECT_EQ(k.pty.row_text(row), whole.pty.row_text(row)) << row;
+    EXPECT_FALSE(k.pty.find("Please enlarge"));
+    EXPECT_EQ(k.pty.cell(24, 80).bg, whole.pty.cell(24, 80).bg);
+    // F7, a key of the key bar, opens the print menu; Esc goes back.
+    k.pty.send("\x1b[18~");
+    EXPECT_TRUE(k.pty.wait_for_text("PRINT", 0, 5000)) << k.pty.screen_text();
+
+    const struct {
+        int rows, cols;
+        bool enlarge;
+    } sizes[] = {{23, 80, true}, {24, 79, true}, {24, 100, false}, {25, 80, false}};
+    for (const auto& size : sizes) {
+        k.pty.resize(size.rows, size.cols);
+        k.pty.settle();
+        EXPECT_EQ(static_cast<bool>(k.pty.find("Please enlarge the terminal to 80 x 24")), size.enlarge)
+            << size.rows << " x " << size.cols << "\n"
+            << k.pty.screen_text();
+    }
+    EXPECT_EQ(cells_text(k.pty, 25, 1, 2), "F1");
 }
 
 }  // namespace
