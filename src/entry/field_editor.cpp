@@ -6,6 +6,7 @@
 #include <cstring>
 #include <optional>
 #include <string_view>
+#include <utility>
 
 #include "screen/keyboard.h"
 #include "screen/message_line.h"
@@ -145,6 +146,21 @@ void write_value(ScreenField& f, const void* bytes, size_t n) {
     }
 }
 
+// The edit open now, as the editor's state names it while the edit lasts
+// (an edit opened inside it names its own until it ends).
+class OpenEdit {
+  public:
+    OpenEdit(EditorState& editor, std::function<void()> keep)
+        : editor_(editor), outer_(std::exchange(editor.keep_open_edit, std::move(keep))) {}
+    ~OpenEdit() { editor_.keep_open_edit = std::move(outer_); }
+    OpenEdit(const OpenEdit&) = delete;
+    OpenEdit& operator=(const OpenEdit&) = delete;
+
+  private:
+    EditorState& editor_;
+    std::function<void()> outer_;
+};
+
 // One edit of one field.
 class FieldEdit {
   public:
@@ -174,15 +190,20 @@ class FieldEdit {
         if (len_ > 0) {
             hide_cursor(s_.screen, false);
         }
-        int result = loop();
-        // A text that cannot be stored as the field's value is refused: the
-        // field shows its value again and the edit goes on.
-        while (touched_ && !store_field_text(s_, index_, text_)) {
-            show_message(s_.screen, MSG_INVALID_VALUE);
-            text_ = shown_;
-            cursor_ = 0;
-            touched_ = false;
+        int result = 0;
+        {
+            // The text typed so far can be kept while the edit waits for a key.
+            const OpenEdit open(s_.editor, [this] { keep_typed_text(); });
             result = loop();
+            // A text that cannot be stored as the field's value is refused:
+            // the field shows its value again and the edit goes on.
+            while (touched_ && !store_field_text(s_, index_, text_)) {
+                show_message(s_.screen, MSG_INVALID_VALUE);
+                text_ = shown_;
+                cursor_ = 0;
+                touched_ = false;
+                result = loop();
+            }
         }
         video.cursor_start = keep_start;
         video.cursor_end = keep_end;
@@ -197,6 +218,14 @@ class FieldEdit {
     }
 
   private:
+    // The text typed into a form field not yet left becomes its value, when
+    // it can be stored as one.
+    void keep_typed_text() {
+        if (touched_ && in_form_ && store_field_text(s_, index_, text_)) {
+            s_.forms.saved = false;
+        }
+    }
+
     int loop() {
         for (;;) {
             if (len_ > 0) {

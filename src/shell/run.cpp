@@ -1,5 +1,6 @@
 #include "shell/run.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -91,7 +92,9 @@ int run_program_session(Session& s, const std::vector<std::string>& args, std::s
         // A signal that ends the program keeps unsaved changes in a recovery
         // file, which the next start offers back.
         s.machine.terminal().before_signal_end = [&s] {
-            write_recovery_file(s);
+            if (s.editor.keep_open_edit) s.editor.keep_open_edit();
+            // The terminal is the shell's again: a loss is said there.
+            std::fputs(write_recovery_file(s).c_str(), stderr);
             write_options(s);
             end_work_file(s);
         };

@@ -56,6 +56,51 @@ TEST_F(ProgramRunTest, ASettingsScreenLeftWithF2WritesTheSettingsFileAtOnce) {
     }
 }
 
+// Recovery files at the start: each question on the screen as it was
+// before the first, and one that cannot be read asks to be discarded.
+TEST_F(ProgramRunTest, RecoveryQuestionsAtTheStart) {
+    const auto program_dir = home / "KESTRA94";
+    std::filesystem::create_directories(program_dir);
+    const auto saved =
+        test::run_program(KESTRA_BATCH, {"calc", "0=KEPT", "--save", (home / "R.NJ4").string()},
+                          {{"KESTRA_HOME", home.path().string()}});
+    ASSERT_EQ(saved.exit_code, 0) << saved.err;
+    const std::string good = test::read_file(home / "R.NJ4");
+    test::write_file(program_dir / "ABERCROM.RNJ", good);
+    test::write_file(program_dir / "BO.RNJ", good);
+    auto r = test::run_program(KESTRA_BINARY, {}, env("{Dump}N{Dump}N{Dump}"));
+    EXPECT_EQ(r.exit_code, 3) << r.err;
+    const auto first = test::dump_screen_text(dump(), 1), second = test::dump_screen_text(dump(), 2);
+    ASSERT_EQ(first.size(), 25u);
+    ASSERT_EQ(second.size(), 25u);
+    EXPECT_TRUE(screen_has(first, "Restore unsaved changes to ABERCROM?"));
+    EXPECT_TRUE(screen_has(second, "Restore unsaved changes to BO?"));
+    // Nothing of the first question stays beside the second one's box.
+    for (size_t row = 0; row < second.size(); ++row) {
+        const size_t question = second[row].find("║ Restore unsaved changes to BO?");
+        if (question != std::string::npos) {
+            EXPECT_EQ(second[row].find_first_not_of(' '), question) << second[row];
+        }
+    }
+    EXPECT_FALSE(screen_has(second, "ABERCROM"));
+    EXPECT_TRUE(std::filesystem::exists(program_dir / "ABERCROM.RNJ"));
+    EXPECT_TRUE(std::filesystem::exists(program_dir / "BO.RNJ"));
+
+    std::filesystem::remove(program_dir / "ABERCROM.RNJ");
+    std::filesystem::remove(program_dir / "BO.RNJ");
+    for (const char* answer : {"N", "Y"}) {
+        SCOPED_TRACE(answer);
+        test::write_file(program_dir / "CRASHED.RNJ", good.substr(0, 40));
+        std::filesystem::remove(home / "dump.txt");
+        r = test::run_program(KESTRA_BINARY, {}, env(std::string("{Dump}") + answer + "{Dump}"));
+        EXPECT_EQ(r.exit_code, 3) << r.err;
+        EXPECT_TRUE(screen_has(test::dump_screen_text(dump(), 1),
+                               "Unsaved changes to CRASHED cannot be read. Discard them?"));
+        EXPECT_EQ(std::filesystem::exists(program_dir / "CRASHED.RNJ"), answer[0] == 'N');
+        EXPECT_TRUE(screen_has(test::dump_screen_text(dump(), 2), "MAIN MENU"));
+    }
+}
+
 TEST_F(ProgramRunTest, MenusThenQuitShowTheClosingScreen) {
     auto r = test::run_program(KESTRA_BINARY, {}, env("{Dump}1{Dump}{Esc}{Dump}Q"));
     ASSERT_EQ(r.exit_code, 0) << r.err;

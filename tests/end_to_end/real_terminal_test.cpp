@@ -262,36 +262,61 @@ TEST(RealTerminal, EverySignalEndRemovesTheWorkFileAndKeepsUnsavedChanges) {
 // A termination signal while a return has unsaved changes keeps them in a
 // recovery file beside the return's name (never over a return file), with
 // the terminal given back; the next start offers them and brings them back.
+// The text typed into a field not yet left is kept as well, and is the
+// return's only change.
 TEST(RealTerminal, TerminationKeepsUnsavedChangesForTheNextStart) {
+    for (const char* typed : {"RECOVERME\t", "RECOVERME"}) {
+        SCOPED_TRACE(typed);
+        KestraOnTerminal k;
+        ASSERT_TRUE(k.main_menu_shows()) << k.pty.screen_text();
+        k.pty.send("1");
+        k.pty.settle();
+        k.pty.send("1");
+        k.pty.settle();
+        k.pty.send(typed);
+        k.pty.settle();
+        kill(k.pty.pid(), SIGTERM);
+        const std::optional<int> status = k.pty.wait_exit(5000);
+        ASSERT_TRUE(status.has_value());
+        EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == SIGTERM);
+        EXPECT_FALSE(k.pty.alternate_screen());
+        const auto recovery = k.home / "KESTRA94" / "NONAME.RNJ";
+        ASSERT_TRUE(std::filesystem::exists(recovery)) << k.pty.screen_text();
+
+        const auto dump = k.home / "dump.txt";
+        auto r = run_program(KESTRA_BINARY, {},
+                             {{"KESTRA_HOME", k.home.path().string()},
+                              {"KESTRA_KEYS", "{Dump}Y{Dump}{Esc}YQ"},
+                              {"KESTRA_SCREEN_DUMP", dump.string()}},
+                             20);
+        EXPECT_EQ(r.exit_code, 0) << r.err;
+        std::string offer, restored;
+        for (const auto& line : dump_screen_text(read_file(dump), 1)) offer += line + "\n";
+        for (const auto& line : dump_screen_text(read_file(dump), 2)) restored += line + "\n";
+        EXPECT_NE(offer.find("Restore unsaved changes to NONAME?"), std::string::npos) << offer;
+        EXPECT_NE(restored.find("RECOVERME"), std::string::npos) << restored;
+        EXPECT_FALSE(std::filesystem::exists(recovery));
+    }
+}
+
+// Unsaved changes that cannot be kept (here a directory stands in the
+// recovery file's way) are reported on the terminal once it is given back.
+TEST(RealTerminal, ChangesThatCannotBeKeptAreReportedOnTheTerminal) {
     KestraOnTerminal k;
     ASSERT_TRUE(k.main_menu_shows()) << k.pty.screen_text();
+    std::filesystem::create_directories(k.home / "KESTRA94" / "NONAME.$$R");
     k.pty.send("1");
     k.pty.settle();
     k.pty.send("1");
     k.pty.settle();
-    k.pty.send("RECOVERME\t");
+    k.pty.send("LOST\t");
     k.pty.settle();
     kill(k.pty.pid(), SIGTERM);
-    const std::optional<int> status = k.pty.wait_exit(5000);
-    ASSERT_TRUE(status.has_value());
-    EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == SIGTERM);
+    ASSERT_TRUE(k.pty.wait_exit(5000).has_value());
     EXPECT_FALSE(k.pty.alternate_screen());
-    const auto recovery = k.home / "KESTRA94" / "NONAME.RNJ";
-    ASSERT_TRUE(std::filesystem::exists(recovery)) << k.pty.screen_text();
-
-    const auto dump = k.home / "dump.txt";
-    auto r = run_program(KESTRA_BINARY, {},
-                         {{"KESTRA_HOME", k.home.path().string()},
-                          {"KESTRA_KEYS", "{Dump}Y{Dump}{Esc}YQ"},
-                          {"KESTRA_SCREEN_DUMP", dump.string()}},
-                         20);
-    EXPECT_EQ(r.exit_code, 0) << r.err;
-    std::string offer, restored;
-    for (const auto& line : dump_screen_text(read_file(dump), 1)) offer += line + "\n";
-    for (const auto& line : dump_screen_text(read_file(dump), 2)) restored += line + "\n";
-    EXPECT_NE(offer.find("Restore unsaved changes to NONAME?"), std::string::npos) << offer;
-    EXPECT_NE(restored.find("RECOVERME"), std::string::npos) << restored;
-    EXPECT_FALSE(std::filesystem::exists(recovery));
+    EXPECT_FALSE(std::filesystem::exists(k.home / "KESTRA94" / "NONAME.RNJ"));
+    EXPECT_TRUE(k.pty.find("the unsaved changes could not be kept in C:\\KESTRA94\\NONAME.RNJ"))
+        << k.pty.screen_text();
 }
 
 // A print program runs off the terminal: what it writes, to its outputs or
