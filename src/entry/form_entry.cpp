@@ -23,6 +23,7 @@
 #include "screen/keyboard.h"
 #include "screen/menu.h"
 #include "screen/message_line.h"
+#include "screen/screen_file.h"
 #include "screen/video.h"
 #include "session.h"
 #include "text/conversions.h"
@@ -172,6 +173,9 @@ class FormEntry {
             draw_key_bar(scr_);
         }
         select_screen(scr_, type_);
+        // Every page of a form carries the header, not only the first one,
+        // whose texts draw it.
+        draw_header(scr_);
         show_page(scr_, type_, page_, 1);
         const std::string& title = s_.forms.entry(type_).title;
         scr_.current_attr = scr_.roles.title;
@@ -203,7 +207,14 @@ class FormEntry {
         std::array<uint8_t, 130> before{};
         if (f.value != nullptr) std::copy(f.value, f.value + size, before.begin());
         const int result = edit_field(s_, field_);
-        if (f.value != nullptr && !std::equal(f.value, f.value + size, before.begin())) redraw_ = true;
+        if (f.value != nullptr && !std::equal(f.value, f.value + size, before.begin())) {
+            redraw_ = true;
+        } else {
+            // The value stayed, but the editor left its own text: the field
+            // shows its value as the page does, so an empty field has its
+            // underscores and mask back after Del or Backspace over them.
+            show_page(scr_, type_, page_, 0);
+        }
         return result;
     }
 

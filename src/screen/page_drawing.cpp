@@ -86,14 +86,6 @@ uint8_t class_attr(const Screen& s, int cls) {
     }
 }
 
-void draw_header(Screen& s) {
-    s.current_attr = s.roles.line_clear;
-    clear_window(s, 0, 1, 20, 1, 65);
-    s.current_attr = s.roles.title;
-    put_text(s, 1, 1, std::string_view(s.version_tag).substr(0, 12));
-    put_text(s, 1, 14, std::string_view(s.identification).substr(0, 5));
-}
-
 int two_digits(const uint8_t* p) {
     bool digits = p[0] >= '0' && p[0] <= '9' && p[1] >= '0' && p[1] <= '9';
     return digits ? (p[0] - '0') * 10 + (p[1] - '0') : -1;
@@ -187,6 +179,14 @@ std::string format_field_value(const Screen& s, int slot, int page, const Screen
             return text;
         }
     }
+}
+
+void draw_header(Screen& s) {
+    s.current_attr = s.roles.line_clear;
+    clear_window(s, 0, 1, 20, 1, 65);
+    s.current_attr = s.roles.title;
+    put_text(s, 1, 1, std::string_view(s.version_tag).substr(0, 12));
+    put_text(s, 1, 14, std::string_view(s.identification).substr(0, 5));
 }
 
 void draw_page_texts(Screen& s, int slot, int page) {

@@ -150,6 +150,9 @@ void uncache_screen(Screen& s, int type);
 std::optional<ScreenField> held_screen_field(const Screen& s, int type, int field);
 void show_page(Screen& s, int slot, int page, int texts);
 void draw_page_texts(Screen& s, int slot, int page);
+// Row 1's header, as the texts of page 1 draw it: columns 20 to 65 cleared,
+// the version tag at column 1 and the identification value at column 14.
+void draw_header(Screen& s);
 
 // The display text of a field's value (the formatting rules of show_page,
 // template included); for B and Y the one character.

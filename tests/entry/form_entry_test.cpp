@@ -415,6 +415,63 @@ TEST_F(FormEntryTest, FormBelowADeletionIsFoundAgainAfterRenumbering) {
 namespace kestra {
 namespace {
 
+// Row 1 carries the version tag and the identification value on every page
+// of a form, the pages after the first included.
+TEST_F(FormEntryTest, EveryPageOfAFormCarriesTheHeader) {
+    s.screen.version_tag = "RI94PRO.0104";
+    s.screen.identification = "12345";
+    const int notes = attach_supporting_form(s, 14, 0, 21);
+    ASSERT_GT(notes, 0);
+    for (const int index : {0, notes}) {
+        const int type = s.forms.instances[index].type;
+        ASSERT_EQ(load_form_screen(s, type), 1);
+        const int pages = s.screen.store.info[static_cast<size_t>(type)].page_count;
+        ASSERT_GT(pages, 1) << type;
+        std::string script = "{Dump}";
+        for (int p = 2; p <= pages; ++p) script += "{PgDn}{Dump}";
+        std::vector<std::string> headers;
+        auto keys = std::make_unique<ScriptedKeys>(script);
+        keys->on_dump = [&] { headers.push_back(row(1, 1, 18)); };
+        s.machine.set_keys(std::move(keys));
+        try {
+            form_entry(s, index);
+        } catch (const ScriptEnded&) {}
+        ASSERT_EQ(static_cast<int>(headers.size()), pages) << type;
+        for (int p = 1; p <= pages; ++p)
+            EXPECT_EQ(headers[static_cast<size_t>(p - 1)], "RI94PRO.0104 12345")
+                << "type " << type << " page " << p;
+    }
+}
+
+// A field that an edit leaves with its value shows that value as its page
+// does: an empty field has its underscores and its mask back, whichever key
+// went over them.
+TEST_F(FormEntryTest, AClearedFieldShowsItsUnderscoresAgain) {
+    const std::string name(20, '_');
+    const std::string ssn = "___-__-____";
+    struct Case {
+        const char* keys;  // from the first name
+        int row, col;
+        const std::string& shown;
+    };
+    const Case cases[] = {
+        {"{Del}{Tab}", 4, 21, name},
+        {"{Bksp}{Tab}", 4, 21, name},
+        {"{Right}{Right}{Del}{Del}{Tab}", 4, 21, name},
+        {"{C-End}{Tab}", 4, 21, name},
+        {"Smith{Tab}{S-Tab}{C-End}{Tab}", 4, 21, name},  // a name cleared
+        {"{Down}{Del}{Del}{Del}{Del}{Tab}", 5, 21, ssn},
+        {"{Down}{Right}{Right}{Right}{Bksp}{Up}", 5, 21, ssn},
+        {"{Down}123{Tab}{S-Tab}{C-End}{Tab}", 5, 21, ssn},
+    };
+    for (const Case& c : cases) {
+        write_value(s.forms.main_area.data(), f1::text(0), "");
+        write_value(s.forms.main_area.data(), f1::tp_ssn, "");
+        run(0, c.keys);
+        EXPECT_EQ(row(c.row, c.col, c.col + static_cast<int>(c.shown.size()) - 1), c.shown) << c.keys;
+    }
+}
+
 TEST_F(FormEntryTest, AnEntryIsRecalculatedAndShownWhenTheFieldIsLeft) {
     run(0, keys_to(1, f1::wages.index) + "52000{Tab}");
     const int32_t tax = read_value(s.forms.main_area.data(), f1::total_tax);
