@@ -17,9 +17,9 @@
 #include <string_view>
 #include <vector>
 
-#include "cp437.h"
 #include "help/help_state.h"
 #include "help/help_text.h"
+#include "platform/cp437.h"
 #include "text/word_table.h"
 
 namespace {
@@ -99,7 +99,7 @@ std::optional<std::vector<Glyph>> decode_line(std::string_view text, const std::
             glyphs.push_back(Glyph{HELP_HIGHLIGHT, true});
             continue;
         }
-        const std::optional<uint8_t> b = tools::cp437_byte(*cp);
+        const std::optional<uint8_t> b = cp437_byte(*cp);
         if (!b) {
             diag.error(file, line, "character " + show_code_point(*cp) + " is not in the PC character set");
             return std::nullopt;

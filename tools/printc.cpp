@@ -18,7 +18,7 @@
 #include <string_view>
 #include <vector>
 
-#include "cp437.h"
+#include "platform/cp437.h"
 #include "print/amount_width.h"
 #include "print_items.h"
 #include "source_text.h"
@@ -26,8 +26,8 @@
 
 namespace {
 
-using kestra::tools::CP437;
-using kestra::tools::cp437_byte;
+using kestra::cp437_byte;
+using kestra::cp437_text_to_utf8;
 using kestra::tools::Diagnostics;
 using kestra::tools::find_print_item;
 using kestra::tools::next_code_point;
@@ -923,29 +923,6 @@ class Compiler {
 
 // ---- reading a compiled file back -----------------------------------------
 
-// UTF-8 of one byte of the PC character set.
-std::string utf8(uint8_t b) {
-    char32_t cp = CP437[b];
-    std::string s;
-    if (cp < 0x80) {
-        s += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        s += static_cast<char>(0xC0 | (cp >> 6));
-        s += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        s += static_cast<char>(0xE0 | (cp >> 12));
-        s += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        s += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-    return s;
-}
-
-std::string utf8(std::string_view bytes) {
-    std::string s;
-    for (char c : bytes) s += utf8(static_cast<uint8_t>(c));
-    return s;
-}
-
 // Walks a compiled print file the way the page interpreter reads it and
 // hands each element to a visitor; a file that ends inside a command ends
 // the walk with a note.
@@ -1032,7 +1009,7 @@ std::string command_name(uint8_t cmd) {
 class Dumper : public Visitor {
   public:
     void section(char mode) override { line("section " + std::string(1, mode)); }
-    void text(std::string_view bytes) override { text_ += utf8(bytes); }
+    void text(std::string_view bytes) override { text_ += cp437_text_to_utf8(bytes); }
     void command(uint8_t cmd, std::string_view args) override {
         auto arg = [&](size_t k) { return std::to_string(static_cast<uint8_t>(args[k])); };
         flush_text();
@@ -1053,10 +1030,12 @@ class Dumper : public Visitor {
                 parts_.push_back("field " + arg(0) + (cmd == CMD_FRACTION2 ? " fraction2" : " fraction4"));
                 return;
             case CMD_CHECK:
-            case 251: parts_.push_back("check " + arg(0) + " \"" + utf8(args.substr(2, 1)) + "\""); return;
+            case 251:
+                parts_.push_back("check " + arg(0) + " \"" + cp437_text_to_utf8(args.substr(2, 1)) + "\"");
+                return;
             case 250: parts_.push_back("nothing " + arg(0)); return;
             case CMD_REPEAT:
-                parts_.push_back("repeat \"" + utf8(args.substr(0, 1)) + "\" " +
+                parts_.push_back("repeat \"" + cp437_text_to_utf8(args.substr(0, 1)) + "\" " +
                                  std::to_string(static_cast<uint8_t>(args[1]) + 1));
                 return;
             case CMD_ITEM:
@@ -1104,7 +1083,7 @@ class Previewer : public Visitor {
     Previewer(char mode, int form, const FormFields& forms) : mode_(mode), type_(form), forms_(forms) {}
     void section(char mode) override { current_ = mode; }
     void text(std::string_view bytes) override {
-        if (current_ == mode_) put(utf8(bytes), static_cast<int>(bytes.size()));
+        if (current_ == mode_) put(cp437_text_to_utf8(bytes), static_cast<int>(bytes.size()));
     }
     void command(uint8_t cmd, std::string_view args) override {
         if (current_ != mode_) return;
@@ -1134,7 +1113,7 @@ class Previewer : public Visitor {
             case CMD_CHECK:
             case 251: put("X", 1); return;
             case CMD_REPEAT:
-                for (int k = 0; k <= arg(1); ++k) put(utf8(arg(0)), 1);
+                for (int k = 0; k <= arg(1); ++k) put(kestra::cp437_to_utf8(static_cast<uint8_t>(arg(0))), 1);
                 return;
             case CMD_ITEM:
             case 249: {

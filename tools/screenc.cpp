@@ -16,13 +16,13 @@
 #include <string_view>
 #include <vector>
 
-#include "cp437.h"
+#include "platform/cp437.h"
 #include "screen/screen_file.h"
 #include "source_text.h"
 
 namespace {
 
-using kestra::tools::cp437_byte;
+using kestra::cp437_byte;
 using kestra::tools::Diagnostics;
 using kestra::tools::next_code_point;
 using kestra::tools::to_int;

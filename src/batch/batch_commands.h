@@ -1,6 +1,6 @@
-// The commands of kestra-batch. Each takes its own arguments, prints its
-// results on standard output and its errors on standard error, and returns
-// the process exit status.
+// The commands of kestra-batch. Each takes its command line as read by
+// read_batch_arguments, prints its results on standard output and its
+// errors on standard error, and returns the process exit status.
 #pragma once
 #include <functional>
 #include <optional>
@@ -14,6 +14,9 @@
 namespace kestra {
 
 class Session;
+struct BatchArguments;
+struct FormInstance;
+struct ScreenField;
 
 // A session on a headless machine over the drive map of the environment,
 // with the settings of the program directory (RI94.OPT, or the defaults),
@@ -30,8 +33,22 @@ bool open_batch_session(Session& s);
 bool write_output(std::string_view text);
 bool finish_output();
 
-// A return file of this machine read into the session as loading reads it,
-// the work file prepared first; the return takes the file's base name.
+// The whole of a file the command line names for reading (standard input
+// for "-"); none after printing the file's name and the system's reason
+// ("No such file or directory"). A file that is not a regular file is
+// refused unopened with `not_regular` as the reason, when one is given.
+std::optional<std::string> read_input_file(const std::string& name, std::string_view not_regular = {});
+// A reader of bytes held in memory, as the return and federal file readers
+// take them; `bytes` must outlive it.
+std::function<size_t(uint8_t* buf, size_t n)> memory_source(std::string_view bytes);
+// The bytes written to the file the command line names for writing
+// (standard output for "-"), a host file replaced only once complete;
+// false after printing the reason.
+bool write_output_file(const std::string& name, std::string_view bytes);
+
+// A return file of this machine (standard input for "-") read into the
+// session as loading reads it, the work file prepared first; the return
+// takes the file's base name (none from standard input).
 // `loaded` false after printing the reason; `recalc` when the file asks for
 // a recalculation.
 struct HostReturn {
@@ -56,7 +73,7 @@ class WorkFileCleanup {
 // fields T: one line per field of form type T as read from the shipped
 // screen file: index, kind letter, length, "P" for protected or "-",
 // supporting form type, tag ("-" when none), separated by tabs.
-int run_fields_command(std::span<const std::string_view> args);
+int run_fields_command(const BatchArguments& args);
 
 // calc [-n] [ASSIGN...]: a new resident return (nonresident with -n); each
 // ASSIGN (F=TEXT, T.C:F=TEXT or T.C@L:F=TEXT) stores TEXT as typed into a
@@ -64,7 +81,7 @@ int run_fields_command(std::span<const std::string_view> args);
 // one line each: T.C:F, the field's name or "-", the value.
 // "--save FILE" may stand anywhere among them: the recalculated return is
 // then written to FILE as a return file.
-int run_calc_command(std::span<const std::string_view> args);
+int run_calc_command(const BatchArguments& args);
 
 // A new return of the main type (1 resident, 2 nonresident) in a batch
 // session; false after printing the reason on standard error.
@@ -73,57 +90,59 @@ bool start_batch_return(Session& s, int main_type);
 // Applies calc's assignments (F=TEXT, T.C:F=TEXT, T.C@L:F=TEXT) in order,
 // as typed, without recalculating; 0, or the exit status after the error
 // was printed.
-int apply_assignments(Session& s, std::span<const std::string_view> args);
+int apply_assignments(Session& s, std::span<const std::string> args);
 
 // r94 TEXT OUT: writes the federal return file OUT from the readable text
 // in the file TEXT.
-int run_r94_command(std::span<const std::string_view> args);
+int run_r94_command(const BatchArguments& args);
 
 // import [-n] FED [ASSIGN...] [--save FILE]: a new resident (nonresident
 // with -n) return, the assignments applied, primed from the federal file
 // FED, recalculated and printed as calc prints.
-int run_import_command(std::span<const std::string_view> args);
+int run_import_command(const BatchArguments& args);
 
 // What a command that primes a new return does with its file: true when the
 // return was primed, false after printing why not on standard error.
 using ReturnPrimer = std::function<bool(Session& s, const ByteSource& source, std::string_view file)>;
 
-// The steps of such a command: "-n" and "--save FILE" taken, the file (the
-// first argument) opened, a new return with the further arguments assigned
-// and recalculated, primed, printed as calc prints and saved when asked;
-// usage is the command's line for the usage message.
-int run_primed_return(std::span<const std::string_view> args, std::string_view usage,
-                      const ReturnPrimer& prime);
+// The steps of such a command: the options of a new return taken, the file
+// (the first operand; - standard input) read, a new return with the further
+// operands assigned and recalculated, primed, and finished as calc finishes.
+int run_primed_return(const BatchArguments& args, std::string_view command, const ReturnPrimer& prime);
 
-// import-txf [-n] FILE.TXF [ASSIGN...] [--save FILE]: the same, primed from
+// import-txf [-n] FILE.TXF [ASSIGN...] [--save FILE]: the same (its options
+// too), primed from
 // a Tax Exchange Format file; what the return took no line for is listed on
 // standard error, one line each, and a file that is no TXF file fails
 // naming the line at fault.
-int run_import_txf_command(std::span<const std::string_view> args);
+int run_import_txf_command(const BatchArguments& args);
 
 // show [--recalc] FILE: the return file FILE loaded (and recalculated when
 // asked, or when its header asks) and printed as calc prints.
-int run_show_command(std::span<const std::string_view> args);
+int run_show_command(const BatchArguments& args);
 
 // letter FILE [--statement]: the instruction letter (or client statement)
 // of the return file FILE as it prints: its stored text, or one built from
 // the template sections when the return holds none; the lines without the
 // printing's margin, leading empty lines and page breaks.
-int run_letter_command(std::span<const std::string_view> args);
+int run_letter_command(const BatchArguments& args);
+// The exit status of an audit that has findings to report.
+constexpr int AUDIT_FINDINGS = 4;
+
 // audit FILE: the audit report of the return file FILE (recalculated first),
 // one line each, word codes expanded, the blank lines between messages kept.
-int run_audit_command(std::span<const std::string_view> args);
+int run_audit_command(const BatchArguments& args);
 
 // help NAME [--form T] TOPIC: the lines of a help topic as text. NAME is a
 // file of this machine or a help file name looked up as the help viewer does
 // (program directory, then B:); --form T takes form type T's help of a file
 // with the header of offsets ("RI94.H94").
-int run_help_command(std::span<const std::string_view> args);
+int run_help_command(const BatchArguments& args);
 
 // pdf IN OUT.pdf [--model M]: the printer bytes of IN (a print output file
 // or any raw stream made with model M's driver; the model of the options
 // file without --model) rendered to the PDF file OUT; prints the page count.
-int run_pdf_command(std::span<const std::string_view> args);
+int run_pdf_command(const BatchArguments& args);
 
 // The PDF of printed pages written to a host file, replacing it only once
 // complete. False after printing the reason on standard error.
@@ -133,7 +152,16 @@ bool write_pdf_to_host(const PrintedPages& pages, const std::string& path);
 // print FILE OUT [--selection 1|3] [--model M]: the return file FILE printed
 // through the print job with the settings of the program's options file (the
 // model replaced by M) into the host file OUT, or standard output for "-".
-int run_print_command(std::span<const std::string_view> args);
+int run_print_command(const BatchArguments& args);
+
+// Calls `visit` for every field of every instance of the return in memory,
+// in instance order, with the field's name (empty when it has none).
+using FieldVisitor =
+    std::function<void(const FormInstance& form, int field, std::string_view name, const ScreenField& f)>;
+void for_each_field(Session& s, const FieldVisitor& visit);
+// A field's value as the listing prints it: amounts with two decimals,
+// numbers, the character or the text without its trailing blanks.
+std::string field_value(const ScreenField& f);
 
 // Every field of every instance of the return in memory, one line each:
 // T.C:F, the field's name or "-", the value.
@@ -142,22 +170,25 @@ std::string all_fields_text(Session& s);
 // of lines cost no stream operation each); false as write_output.
 bool print_all_fields(Session& s);
 
-// The arguments of a command that starts a new return: "-n" first for a
-// nonresident return, "--save FILE" anywhere; none after printing the error.
+// The options of a command that starts a new return: -n (--nonresident)
+// for a nonresident return, --save FILE, --client NAME and --json. None
+// after printing the fault.
 struct NewReturnArgs {
-    std::vector<std::string_view> rest;
     std::string save_path;
+    std::optional<std::string> client;
+    bool json = false;
     int main_type = 1;
 };
-std::optional<NewReturnArgs> take_new_return_args(std::span<const std::string_view> args);
+std::optional<NewReturnArgs> take_new_return_args(const BatchArguments& args);
 
-// Separates "--save FILE" from the other arguments; false when FILE is missing.
-bool take_save_option(std::span<const std::string_view> args, std::vector<std::string_view>& rest,
-                      std::string& path);
+// Ends a command that started a new return: the client name given put in
+// place, every field printed (as JSON with --json) and the return saved
+// when asked; the exit status.
+int finish_new_return(Session& s, const NewReturnArgs& options);
 
 // Writes the return in memory to a host file, through a temporary file
-// beside it that takes its place once complete. False after printing the
-// reason on standard error.
+// beside it that takes its place once complete, or to standard output for
+// "-". False after printing the reason on standard error.
 bool save_return_to_host(Session& s, const std::string& path);
 
 }  // namespace kestra

@@ -1,19 +1,23 @@
+#include <fcntl.h>
 #include <unistd.h>
+
+#include <algorithm>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 
 #include "batch/batch_commands.h"
+#include "batch/batch_options.h"
 #include "forms/catalogue.h"
 #include "forms/field_binding.h"
 #include "forms/residency.h"
 #include "forms/work_file.h"
 #include "letters/print_letter.h"
+#include "platform/dos.h"
 #include "returns/return_file.h"
 #include "returns/return_name.h"
 #include "screen/message_line.h"
@@ -53,6 +57,11 @@ bool open_batch_session(Session& s) {
 
 namespace {
 
+std::nullopt_t input_fault(const std::string& name, std::string_view why) {
+    std::cerr << "kestra-batch: " << name << ": " << why << "\n";
+    return std::nullopt;
+}
+
 bool output_lost(const char* why) {
     std::cerr << "kestra-batch: the output could not be written: " << why << "\n";
     return false;
@@ -80,31 +89,70 @@ bool finish_output() {
     return true;
 }
 
+std::optional<std::string> read_input_file(const std::string& name, std::string_view not_regular) {
+    const bool standard = is_standard_stream(name);
+    if (!standard) {
+        std::error_code ec;
+        const std::filesystem::file_status st = std::filesystem::status(name, ec);
+        if (ec) return input_fault(name, ec.message());
+        // Opening a FIFO would wait for a writer: it is refused unopened.
+        if (!not_regular.empty() && !std::filesystem::is_regular_file(st))
+            return input_fault(name, not_regular);
+    }
+    const int fd = standard ? STDIN_FILENO : ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return input_fault(name, std::strerror(errno));
+    std::string bytes;
+    char buf[65536];
+    int fault = 0;
+    for (;;) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n > 0) bytes.append(buf, static_cast<size_t>(n));
+        else if (n < 0 && errno == EINTR) continue;
+        else {
+            if (n < 0) fault = errno;
+            break;
+        }
+    }
+    if (!standard) ::close(fd);
+    if (fault != 0) return input_fault(name, std::strerror(fault));
+    return bytes;
+}
+
+std::function<size_t(uint8_t* buf, size_t n)> memory_source(std::string_view bytes) {
+    return [bytes](uint8_t* buf, size_t n) mutable {
+        const size_t taken = std::min(n, bytes.size());
+        std::memcpy(buf, bytes.data(), taken);
+        bytes.remove_prefix(taken);
+        return taken;
+    };
+}
+
+bool write_output_file(const std::string& name, std::string_view bytes) {
+    if (is_standard_stream(name)) return write_output(bytes);
+    std::string why;
+    if (!replace_host_file(name, bytes, why)) {
+        std::cerr << "kestra-batch: " << name << ": cannot be written (" << why << ")\n";
+        return false;
+    }
+    return true;
+}
+
 HostReturn load_host_return(Session& s, const std::string& path) {
-    // A FIFO or a device is no return file (and reading one could wait for ever).
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) {
-        std::cerr << "kestra-batch: " << path << ": not a return file\n";
-        return {};
-    }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        std::cerr << "kestra-batch: " << path << ": cannot be opened\n";
-        return {};
-    }
+    const std::optional<std::string> bytes = read_input_file(path, "not a return file");
+    if (!bytes) return {};
     if (prepare_work_file(s, false, WorkFileCreation::AtFirstWrite) != 1) {
         std::cerr << "kestra-batch: the work file cannot be prepared\n";
         return {};
     }
-    const ReadOutcome outcome = decode_return(s, [&in](uint8_t* buf, size_t n) {
-        in.read(reinterpret_cast<char*>(buf), static_cast<std::streamsize>(n));
-        return static_cast<size_t>(in.gcount());
-    });
+    const ReadOutcome outcome = decode_return(s, memory_source(*bytes));
     if (outcome.message != 0) {
         std::cerr << "kestra-batch: " << path << ": " << message_text(outcome.message) << "\n";
         return {};
     }
-    s.shell.return_name = padded_return_name(std::filesystem::path(path).stem().string());
+    // A return read from standard input has no name of its own.
+    const std::string name =
+        is_standard_stream(path) ? std::string() : std::filesystem::path(path).stem().string();
+    s.shell.return_name = padded_return_name(name);
     return {true, outcome.recalc};
 }
 

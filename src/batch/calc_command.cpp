@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "batch/batch_commands.h"
+#include "batch/batch_options.h"
+#include "batch/return_json.h"
 #include "calc/new_worksheet.h"
 #include "calc/recalc.h"
 #include "entry/field_editor.h"
@@ -18,6 +20,7 @@
 #include "forms/layouts.h"
 #include "forms/residency.h"
 #include "forms/work_file.h"
+#include "returns/return_file.h"
 #include "screen/message_line.h"
 #include "session.h"
 #include "text/conversions.h"
@@ -199,10 +202,13 @@ bool apply(Session& s, const Assignment& a, std::string& error) {
 std::string_view field_name(int type, int field) {
     const FixedLayout* layout = fixed_layout(type);
     if (layout == nullptr || static_cast<size_t>(field) >= layout->fields.size()) {
-        return "-";
+        return {};
     }
-    return layout->fields[static_cast<size_t>(field)].name;
+    const std::string_view name = layout->fields[static_cast<size_t>(field)].name;
+    return name == "-" ? std::string_view() : name;
 }
+
+}  // namespace
 
 std::string field_value(const ScreenField& f) {
     const char kind = field_kind_letter(f.kind);
@@ -232,30 +238,34 @@ std::string field_value(const ScreenField& f) {
     }
 }
 
-}  // namespace
-
-std::string all_fields_text(Session& s) {
-    std::string out;
-    out.reserve(16384);
+void for_each_field(Session& s, const FieldVisitor& visit) {
     for (int i = 0; i <= s.forms.instances.highest; ++i) {
         const FormInstance inst = s.forms.instances[i];
         if (load_form_screen(s, inst.type) != 1 || select_copy(s, inst.type, i) != 1) {
             continue;
         }
-        const std::string prefix =
-            std::to_string(int{inst.type}) + '.' + std::to_string(int{inst.copy}) + ':';
         const int count = highest_field(s, inst.type) + 1;
         for (int field = 0; field < count; ++field) {
             const ScreenField& f = s.screen.store.work.fields[static_cast<size_t>(field)];
-            out += prefix;
-            out += std::to_string(field);
-            out += '\t';
-            out += field_name(inst.type, field);
-            out += '\t';
-            out += field_value(f);
-            out += '\n';
+            visit(inst, field, field_name(inst.type, field), f);
         }
     }
+}
+
+std::string all_fields_text(Session& s) {
+    std::string out;
+    out.reserve(16384);
+    std::string prefix;
+    for_each_field(s, [&](const FormInstance& inst, int field, std::string_view name, const ScreenField& f) {
+        if (field == 0) prefix = std::to_string(int{inst.type}) + '.' + std::to_string(int{inst.copy}) + ':';
+        out += prefix;
+        out += std::to_string(field);
+        out += '\t';
+        out += name.empty() ? "-" : name;
+        out += '\t';
+        out += field_value(f);
+        out += '\n';
+    });
     return out;
 }
 
@@ -272,8 +282,8 @@ bool start_batch_return(Session& s, int main_type) {
     return true;
 }
 
-int apply_assignments(Session& s, std::span<const std::string_view> args) {
-    for (const std::string_view arg : args) {
+int apply_assignments(Session& s, std::span<const std::string> args) {
+    for (const std::string& arg : args) {
         const std::optional<Assignment> a = parse_assignment(arg);
         if (!a) {
             std::cerr << "kestra-batch: not an assignment: " << arg
@@ -289,38 +299,50 @@ int apply_assignments(Session& s, std::span<const std::string_view> args) {
     return 0;
 }
 
-std::optional<NewReturnArgs> take_new_return_args(std::span<const std::string_view> all_args) {
+std::optional<NewReturnArgs> take_new_return_args(const BatchArguments& args) {
     NewReturnArgs parsed;
-    std::vector<std::string_view> args;
-    if (!take_save_option(all_args, args, parsed.save_path)) {
+    if (args.has("nonresident")) parsed.main_type = 2;
+    parsed.save_path = args.value("save").value_or("");
+    parsed.json = args.has("json");
+    parsed.client = args.value("client");
+    if (parsed.client && parsed.client->size() > CLIENT_NAME_WIDTH) {
+        std::cerr << "kestra-batch: --client: a client name holds at most " << CLIENT_NAME_WIDTH
+                  << " characters\n";
+        return std::nullopt;
+    }
+    if (args.value("save") && parsed.save_path.empty()) {
         std::cerr << "kestra-batch: --save needs a file\n";
         return std::nullopt;
     }
-    if (!args.empty() && args[0] == "-n") {
-        parsed.main_type = 2;
-        args.erase(args.begin());
-    }
-    parsed.rest = std::move(args);
     return parsed;
 }
 
-int run_calc_command(std::span<const std::string_view> all_args) {
-    const std::optional<NewReturnArgs> parsed = take_new_return_args(all_args);
+int finish_new_return(Session& s, const NewReturnArgs& options) {
+    if (options.client) {
+        s.shell.client_name = *options.client;
+        s.shell.client_name.resize(CLIENT_NAME_WIDTH, ' ');
+    }
+    // A return file on standard output leaves no room for the fields.
+    if (!is_standard_stream(options.save_path)) {
+        const bool printed = options.json ? write_output(return_json_text(s)) : print_all_fields(s);
+        if (!printed) return 1;
+    }
+    return options.save_path.empty() || save_return_to_host(s, options.save_path) ? 0 : 1;
+}
+
+int run_calc_command(const BatchArguments& args) {
+    const std::optional<NewReturnArgs> parsed = take_new_return_args(args);
     if (!parsed) return 2;
-    const std::vector<std::string_view>& args = parsed->rest;
-    const std::string& save_path = parsed->save_path;
-    const int main_type = parsed->main_type;
     Session s;
     const WorkFileCleanup cleanup(s);
-    if (!start_batch_return(s, main_type)) {
+    if (!start_batch_return(s, parsed->main_type)) {
         return 1;
     }
-    if (const int status = apply_assignments(s, std::span(args)); status != 0) {
+    if (const int status = apply_assignments(s, args.operands); status != 0) {
         return status;
     }
     recalc_all(s, 0);
-    if (!print_all_fields(s)) return 1;
-    return save_path.empty() || save_return_to_host(s, save_path) ? 0 : 1;
+    return finish_new_return(s, *parsed);
 }
 
 }  // namespace kestra

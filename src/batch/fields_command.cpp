@@ -2,26 +2,26 @@
 #include <iostream>
 
 #include "batch/batch_commands.h"
+#include "batch/batch_options.h"
+#include "batch/return_json.h"
 #include "forms/residency.h"
 #include "session.h"
 
 namespace kestra {
 
-int run_fields_command(std::span<const std::string_view> args) {
+int run_fields_command(const BatchArguments& args) {
     int type = 0;
-    if (args.size() != 1 ||
-        std::from_chars(args[0].data(), args[0].data() + args[0].size(), type).ptr !=
-            args[0].data() + args[0].size() ||
-        type < 1 || type >= FORM_TYPES) {
-        std::cerr << "usage: kestra-batch fields T   (T a form type from 1 to 14)\n";
-        return 2;
-    }
+    const std::string t = args.operands.size() == 1 ? args.operands[0] : "";
+    if (std::from_chars(t.data(), t.data() + t.size(), type).ptr != t.data() + t.size() || t.empty() ||
+        type < 1 || type >= FORM_TYPES)
+        return usage_error("fields", "fields takes one form type T from 1 to 14");
     Session s;
     if (!open_batch_session(s)) return 1;
     if (load_form_screen(s, type) != 1) {
         std::cerr << "kestra-batch: the screen of form type " << type << " cannot be loaded\n";
         return 1;
     }
+    if (args.has("json")) return write_output(form_fields_json_text(s, type)) ? 0 : 1;
     const ScreenStore& st = s.screen.store;
     int count = st.info[static_cast<size_t>(type)].highest_field + 1;
     for (int i = 0; i < count; ++i) {

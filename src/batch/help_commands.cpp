@@ -10,12 +10,15 @@
 #include <vector>
 
 #include "batch/batch_commands.h"
+#include "batch/batch_options.h"
+#include "batch/return_json.h"
 #include "calc/recalc.h"
 #include "forms/field_binding.h"
 #include "forms/work_file.h"
 #include "help/audit_report.h"
 #include "help/help_file.h"
 #include "help/help_text.h"
+#include "help/message_file.h"
 #include "platform/dos.h"
 #include "returns/return_file.h"
 #include "screen/message_line.h"
@@ -54,16 +57,27 @@ std::optional<int> whole_number(std::string_view text) {
 
 }  // namespace
 
-int run_audit_command(std::span<const std::string_view> args) {
-    if (args.size() != 1) {
-        std::cerr << "usage: kestra-batch audit FILE\n";
-        return 2;
-    }
+int run_audit_command(const BatchArguments& args) {
+    if (args.operands.size() != 1) return usage_error("audit", "audit takes one return file");
     Session s;
     if (!open_batch_session(s)) return 1;
     const WorkFileCleanup cleanup(s);
-    if (!load_host_return(s, std::string(args[0])).loaded) return 1;
+    if (!load_host_return(s, args.operands[0]).loaded) return 1;
     recalc_all(s, 0);
+    const std::vector<std::string> codes = failing_audit_checks(s);
+    const int status = codes.empty() ? 0 : AUDIT_FINDINGS;
+    if (args.has("json")) {
+        std::vector<AuditFinding> findings;
+        for (const std::string& code : codes) {
+            const auto lines = audit_message_lines(s, code);
+            AuditFinding finding{code, {}};
+            if (!lines) finding.lines.emplace_back(MESSAGE_FILE_MISSING);
+            else
+                for (const std::string& line : *lines) finding.lines.push_back(help_line_text(line));
+            findings.push_back(std::move(finding));
+        }
+        return write_output(audit_json_text(s, findings)) ? status : 1;
+    }
     if (write_audit_file(s) != 1) {
         std::cerr << "kestra-batch: the audit report NJAUDIT.RPT cannot be written\n";
         return 1;
@@ -74,38 +88,38 @@ int run_audit_command(std::span<const std::string_view> args) {
     report.reset();
     s.machine.dos.remove("NJAUDIT.RPT");
     print_help_lines(help, 0, help.text_end);
-    return 0;
+    return status;
 }
 
-int run_help_command(std::span<const std::string_view> args) {
-    std::vector<std::string_view> rest;
+int run_help_command(const BatchArguments& args) {
     int form_type = 0;
-    for (size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == "--form" && i + 1 < args.size()) {
-            const auto t = whole_number(args[++i]);
-            if (!t || *t < 1 || *t > 14) {
-                std::cerr << "kestra-batch: --form takes a form type from 1 to 14\n";
-                return 2;
-            }
-            form_type = *t;
-        } else {
-            rest.push_back(args[i]);
-        }
+    if (const auto form = args.value("form")) {
+        const auto t = whole_number(*form);
+        if (!t || *t < 1 || *t > 14) return usage_error("help", "--form takes a form type from 1 to 14");
+        form_type = *t;
     }
-    const auto topic = rest.size() == 2 ? whole_number(rest[1]) : std::nullopt;
-    if (!topic || *topic < 0 || *topic >= HELP_TOPICS) {
-        std::cerr << "usage: kestra-batch help NAME [--form T] TOPIC   (TOPIC 0 to 24)\n";
-        return 2;
-    }
-    const std::string name(rest[0]);
+    const auto topic = args.operands.size() == 2 ? whole_number(args.operands[1]) : std::nullopt;
+    if (!topic || *topic < 0 || *topic >= HELP_TOPICS)
+        return usage_error("help", "help takes a help file and a topic from 0 to 24");
+    const std::string& name = args.operands[0];
     Session s;
     map_drives_from_environment(s.machine.dos, KESTRA_DATA_DIR);
     enter_program_directory(s);
     std::unique_ptr<DosFile> f;
     std::error_code ec;
-    if (std::filesystem::is_regular_file(name, ec))
+    if (is_standard_stream(name)) {
+        const std::optional<std::string> bytes = read_input_file(name);
+        if (!bytes) return 1;
+        f = std::make_unique<DosFile>(std::tmpfile());
+        if (f->stream() != nullptr) {
+            f->write_text(*bytes);
+            f->seek(0);
+        }
+    } else if (std::filesystem::is_regular_file(name, ec)) {
         f = std::make_unique<DosFile>(std::fopen(name.c_str(), "rb"));
-    else if (is_dos_file_name(name)) f = open_help_file(s, name);
+    } else if (is_dos_file_name(name)) {
+        f = open_help_file(s, name);
+    }
     if (!f || f->stream() == nullptr) {
         std::cerr << "kestra-batch: " << name << ": " << message_text(MESSAGE_NO_HELP_FILE) << "\n";
         return 1;

@@ -8,10 +8,9 @@
 
 namespace kestra {
 
-int run_import_txf_command(std::span<const std::string_view> args) {
+int run_import_txf_command(const BatchArguments& args) {
     return run_primed_return(
-        args, "import-txf [-n] FILE.TXF [ASSIGN...] [--save FILE]",
-        [](Session& s, const ByteSource& source, std::string_view file) {
+        args, "import-txf", [](Session& s, const ByteSource& source, std::string_view file) {
             const TxfImport imported = import_txf_file(s, source, 0);
             if (!imported.imported) {
                 std::cerr << "kestra-batch: " << file << ": " << txf_fault_text(imported.fault)

@@ -7,6 +7,7 @@
 #include <iostream>
 
 #include "batch/batch_commands.h"
+#include "batch/batch_options.h"
 #include "calc/recalc.h"
 #include "forms/field_binding.h"
 #include "forms/work_file.h"
@@ -21,18 +22,10 @@
 
 namespace kestra {
 
-int run_letter_command(std::span<const std::string_view> args) {
-    bool statement = false;
-    std::vector<std::string_view> files;
-    for (const std::string_view a : args) {
-        if (a == "--statement") statement = true;
-        else files.push_back(a);
-    }
-    if (files.size() != 1) {
-        std::cerr << "usage: kestra-batch letter FILE [--statement]\n";
-        return 2;
-    }
-    const std::string path(files.front());
+int run_letter_command(const BatchArguments& args) {
+    const bool statement = args.has("statement");
+    if (args.operands.size() != 1) return usage_error("letter", "letter takes one return file");
+    const std::string& path = args.operands[0];
     Session s;
     if (!open_batch_session(s)) return 1;
     const WorkFileCleanup cleanup(s);

@@ -1,12 +1,9 @@
 // kestra-batch pdf: a print output file or any raw printer byte stream
 // rendered to a PDF as the printer of the chosen model would print it.
-#include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <iterator>
-#include <vector>
 
 #include "batch/batch_commands.h"
+#include "batch/batch_options.h"
 #include "print/pdf_renderer.h"
 #include "print/print_settings.h"
 #include "print/printer_language.h"
@@ -22,33 +19,19 @@ bool write_pdf_to_host(const PrintedPages& pages, const std::string& path) {
         std::cerr << "kestra-batch: " << path << ": " << error << "\n";
         return false;
     }
-    std::string why;
-    if (!replace_host_file(path, pdf, why)) {
-        std::cerr << "kestra-batch: " << path << ": cannot be written (" << why << ")\n";
-        return false;
-    }
-    return true;
+    return write_output_file(path, pdf);
 }
 
-int run_pdf_command(std::span<const std::string_view> args) {
-    std::vector<std::string_view> files;
-    std::string_view model;
-    for (size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == "--model" && i + 1 < args.size()) model = args[++i];
-        else files.push_back(args[i]);
-    }
-    if (files.size() != 2 || (!model.empty() && (model.size() != 1 || model[0] < '1' || model[0] > '6'))) {
-        std::cerr << "usage: kestra-batch pdf IN OUT.pdf [--model 1-6]\n";
-        return 2;
-    }
-    const std::string in_path(files[0]);
-    std::ifstream in(in_path, std::ios::binary);
-    std::error_code ec;
-    if (!in || std::filesystem::is_directory(in_path, ec)) {
-        std::cerr << "kestra-batch: " << in_path << ": cannot be read\n";
-        return 1;
-    }
-    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+int run_pdf_command(const BatchArguments& args) {
+    const std::string model = args.value("model").value_or("");
+    if (!model.empty() && (model.size() != 1 || model[0] < '1' || model[0] > '6'))
+        return usage_error("pdf", "--model takes a printer model from 1 to 6");
+    if (args.operands.size() != 2)
+        return usage_error("pdf", "pdf takes the printer bytes and the PDF to write");
+    const std::string& in_path = args.operands[0];
+    const std::string& out_path = args.operands[1];
+    const std::optional<std::string> bytes = read_input_file(in_path);
+    if (!bytes) return 1;
     char model_code = model.empty() ? '\0' : model[0];
     if (model_code == '\0') {
         // The printer model of the settings in the program directory.
@@ -58,10 +41,11 @@ int run_pdf_command(std::span<const std::string_view> args) {
         read_or_default_options(s, false);
         model_code = printer_model(s.options);
     }
-    const PrintedPages pages = lay_out_printer_bytes(bytes, printer_language(model_code));
+    const PrintedPages pages = lay_out_printer_bytes(*bytes, printer_language(model_code));
     if (pages.truncated) std::cerr << "kestra-batch: " << in_path << ": too long, the rest is left out\n";
-    if (!write_pdf_to_host(pages, std::string(files[1]))) return 1;
-    std::cout << pages.pages.size() << " pages\n";
+    if (!write_pdf_to_host(pages, out_path)) return 1;
+    // With the PDF on standard output, the count goes beside it.
+    (is_standard_stream(out_path) ? std::cerr : std::cout) << pages.pages.size() << " pages\n";
     return 0;
 }
 

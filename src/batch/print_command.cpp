@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "batch/batch_commands.h"
+#include "batch/batch_options.h"
 #include "calc/recalc.h"
 #include "forms/work_file.h"
 #include "letters/template_file.h"
@@ -25,8 +26,6 @@ namespace kestra {
 
 namespace {
 
-constexpr const char* USAGE = "usage: kestra-batch print FILE OUT [--selection 1|3] [--model 1-6]\n";
-
 // Nobody sits at the keyboard: every prompt is answered with Enter and
 // nothing is ever typed ahead, so Esc never stops a form.
 class AnswerKeys : public KeySource {
@@ -39,31 +38,19 @@ class AnswerKeys : public KeySource {
 
 }  // namespace
 
-int run_print_command(std::span<const std::string_view> args) {
-    std::vector<std::string_view> files;
-    char selection = '1';
-    char model = 0;
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string_view a = args[i];
-        if ((a == "--selection" || a == "--model") && i + 1 < args.size()) {
-            const std::string_view v = args[++i];
-            const bool ok = v.size() == 1 && (a == "--selection" ? (v[0] == '1' || v[0] == '3')
-                                                                 : (v[0] >= '1' && v[0] <= '6'));
-            if (!ok) {
-                std::cerr << USAGE;
-                return 2;
-            }
-            (a == "--selection" ? selection : model) = v[0];
-        } else {
-            files.push_back(a);
-        }
-    }
-    if (files.size() != 2) {
-        std::cerr << USAGE;
-        return 2;
-    }
-    const std::string in_path(files[0]);
-    const std::string out_path(files[1]);
+int run_print_command(const BatchArguments& args) {
+    const std::string selection_text = args.value("selection").value_or("1");
+    const std::string model_text = args.value("model").value_or("");
+    if (selection_text != "1" && selection_text != "3")
+        return usage_error("print", "--selection takes 1 (the whole return) or 3 (the letters)");
+    if (!model_text.empty() && (model_text.size() != 1 || model_text[0] < '1' || model_text[0] > '6'))
+        return usage_error("print", "--model takes a printer model from 1 to 6");
+    if (args.operands.size() != 2)
+        return usage_error("print", "print takes a return file and where to print it");
+    const char selection = selection_text[0];
+    const char model = model_text.empty() ? 0 : model_text[0];
+    const std::string& in_path = args.operands[0];
+    const std::string& out_path = args.operands[1];
 
     Session s;
     if (!open_batch_session(s)) return 1;
@@ -81,7 +68,7 @@ int run_print_command(std::span<const std::string_view> args) {
 
     // An OUT ending in .pdf is the printed return as PDF, written whole.
     const PortDestination pdf = parse_port_destination("pdf:" + out_path, 1);
-    if (out_path != "-" && pdf.kind != PortKind::PdfFile) {
+    if (!is_standard_stream(out_path) && pdf.kind != PortKind::PdfFile) {
         std::ofstream truncate(out_path, std::ios::binary | std::ios::trunc);
         if (!truncate) {
             std::cerr << "kestra-batch: " << out_path << ": cannot be written\n";
@@ -91,7 +78,7 @@ int run_print_command(std::span<const std::string_view> args) {
     // OUT is a file, whatever it begins with: never a program to start.
     PortDestination raw;
     raw.kind = PortKind::File;
-    raw.path = out_path == "-" ? "/dev/stdout" : out_path;
+    raw.path = is_standard_stream(out_path) ? "/dev/stdout" : out_path;
     s.print.port_override = pdf.kind == PortKind::PdfFile ? pdf : raw;
     set_print_flag(s.options, PrintFlag::ToPrinter, 'Y');
     set_print_flag(s.options, PrintFlag::Selection, selection);

@@ -1,12 +1,12 @@
 // kestra-batch show, and the return files of calc --save: return files
-// read from and written to host paths through the program's own reader and
-// writer.
-#include <filesystem>
-#include <fstream>
+// read from and written to host paths (or the standard streams) through the
+// program's own reader and writer.
 #include <iostream>
 #include <vector>
 
 #include "batch/batch_commands.h"
+#include "batch/batch_options.h"
+#include "batch/return_json.h"
 #include "calc/recalc.h"
 #include "forms/field_binding.h"
 #include "forms/work_file.h"
@@ -17,19 +17,6 @@
 
 namespace kestra {
 
-bool take_save_option(std::span<const std::string_view> args, std::vector<std::string_view>& rest,
-                      std::string& path) {
-    for (size_t i = 0; i < args.size(); ++i) {
-        if (args[i] != "--save") {
-            rest.push_back(args[i]);
-            continue;
-        }
-        if (i + 1 >= args.size()) return false;
-        path = std::string(args[++i]);
-    }
-    return true;
-}
-
 bool save_return_to_host(Session& s, const std::string& path) {
     std::vector<uint8_t> bytes;
     const int message = encode_return(s, bytes);
@@ -37,37 +24,25 @@ bool save_return_to_host(Session& s, const std::string& path) {
         std::cerr << "kestra-batch: " << path << ": " << message_text(message) << "\n";
         return false;
     }
-    std::string why;
-    if (host_file_locked(path)) {
+    if (!is_standard_stream(path) && host_file_locked(path)) {
         std::cerr << "kestra-batch: " << path << ": the return is in use at another workstation\n";
         return false;
     }
-    if (!replace_host_file(path, bytes, why)) {
-        std::cerr << "kestra-batch: " << path << ": cannot be written (" << why << ")\n";
-        return false;
-    }
-    return true;
+    return write_output_file(path,
+                             std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
-int run_show_command(std::span<const std::string_view> args) {
-    bool recalc = false;
-    std::vector<std::string_view> files;
-    for (const std::string_view a : args) {
-        if (a == "--recalc") recalc = true;
-        else files.push_back(a);
-    }
-    if (files.size() != 1) {
-        std::cerr << "usage: kestra-batch show [--recalc] FILE\n";
-        return 2;
-    }
-    const std::string path(files.front());
+int run_show_command(const BatchArguments& args) {
+    if (args.operands.size() != 1) return usage_error("show", "show takes one return file");
+    const std::string& path = args.operands[0];
     Session s;
     if (!open_batch_session(s)) return 1;
     const WorkFileCleanup cleanup(s);
     const HostReturn loaded = load_host_return(s, path);
     if (!loaded.loaded) return 1;
-    if (recalc || loaded.recalc) recalc_all(s, 0);
-    return print_all_fields(s) ? 0 : 1;
+    if (args.has("recalc") || loaded.recalc) recalc_all(s, 0);
+    const bool printed = args.has("json") ? write_output(return_json_text(s)) : print_all_fields(s);
+    return printed ? 0 : 1;
 }
 
 }  // namespace kestra

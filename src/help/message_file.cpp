@@ -59,27 +59,31 @@ bool find_message(const std::vector<std::string>& lines, std::string_view code,
     return true;
 }
 
-void write_message(Session& s, DosFile& report, std::string_view code, std::string_view note) {
+std::optional<std::vector<std::string>> audit_message_lines(Session& s, std::string_view code) {
     Dos& dos = s.machine.dos;
     auto f = dos.open("RI94.MSG", OpenMode::Read);
     if (!f) f = dos.open("B:RI94.MSG", OpenMode::Read);
-    if (!f) {
-        write_report_line(report, "MESSAGE FILE NOT FOUND. RE-INSTALL ON HARD DRIVE");
-        return;
-    }
+    if (!f) return std::nullopt;
     const long size = f->size();
     std::string bytes(size > 0 ? std::min(static_cast<size_t>(size), MESSAGE_FILE_LIMIT) : 0, '\0');
     bytes.resize(f->read(bytes.data(), bytes.size()));
     f.reset();
 
     std::vector<std::string> text;
-    if (find_message(message_file_lines(bytes), code, text)) {
-        for (const std::string& line : text) write_report_line(report, line);
-    } else {
-        // A failed check must show even when its text is missing.
-        write_report_line(report,
-                          "Check " + std::string(code) + " failed; its text is missing from RI94.MSG.");
+    // A failed check must show even when its text is missing.
+    if (!find_message(message_file_lines(bytes), code, text))
+        return std::vector<std::string>{"Check " + std::string(code) +
+                                        " failed; its text is missing from RI94.MSG."};
+    return text;
+}
+
+void write_message(Session& s, DosFile& report, std::string_view code, std::string_view note) {
+    const auto text = audit_message_lines(s, code);
+    if (!text) {
+        write_report_line(report, MESSAGE_FILE_MISSING);
+        return;
     }
+    for (const std::string& line : *text) write_report_line(report, line);
     std::string trimmed(note);
     trim_right(trimmed);
     if (!trimmed.empty()) write_report_line(report, "  (" + trimmed + ")");

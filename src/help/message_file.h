@@ -1,6 +1,7 @@
 // The audit message file "RI94.MSG": a line "#" and a code starts a message,
 // whose text runs to the next line that starts with "#" or the end of the file.
 #pragma once
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,6 +20,12 @@ std::vector<std::string> message_file_lines(std::string_view bytes);
 // The text lines of the message with the code; false when the code has none.
 bool find_message(const std::vector<std::string>& lines, std::string_view code,
                   std::vector<std::string>& text);
+
+// The lines of the message of the code from "RI94.MSG" (current directory,
+// then B:); a line that says so when the code has none there; none when the
+// file cannot be opened, which the report says with MESSAGE_FILE_MISSING.
+constexpr std::string_view MESSAGE_FILE_MISSING = "MESSAGE FILE NOT FOUND. RE-INSTALL ON HARD DRIVE";
+std::optional<std::vector<std::string>> audit_message_lines(Session& s, std::string_view code);
 
 // Copies the message of the code from "RI94.MSG" (current directory, then B:)
 // into the report in the help text format, then the note in parentheses

@@ -23,6 +23,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/cp437.h"
 #include "platform/key_decoder.h"
 #include "platform/machine.h"
 #include "platform/terminal.h"

@@ -1,6 +1,7 @@
 // Key decoding: one step takes the bytes of one key from the front of the
 // held bytes and gives its key code (0 when the key has no code here).
 #include "platform/key_decoder.h"
+#include "platform/cp437.h"
 
 #include <array>
 #include <span>

@@ -1,6 +1,7 @@
 // The machine: which terminal shows the cells, where keys come from, and
 // the text dumps of the screen that scripted runs ask for.
 #include "platform/machine.h"
+#include "platform/cp437.h"
 
 #include <cstdio>
 

@@ -56,15 +56,4 @@ class Machine {
 // attribute bytes as two upper-case hex digits per cell.
 std::string format_screen_dump(const VideoBuffer& video, int number);
 
-// CP437 byte to its Unicode code point; the reverse gives 0 for characters
-// the code page does not have.
-char32_t cp437_to_unicode(uint8_t byte);
-uint8_t unicode_to_cp437(char32_t cp);
-// UTF-8 text of one CP437 byte.
-std::string cp437_to_utf8(uint8_t byte);
-// UTF-8 text (from a host program) as CP437 bytes for the screen: '?' for a
-// character the code page lacks or a broken sequence, a blank for a
-// control character.
-std::string utf8_to_cp437(std::string_view text);
-
 }  // namespace kestra

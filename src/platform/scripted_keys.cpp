@@ -1,5 +1,6 @@
 // Reading a key script into key codes and handing them out one by one.
 #include "platform/scripted_keys.h"
+#include "platform/cp437.h"
 
 #include <cstdio>
 #include <string>

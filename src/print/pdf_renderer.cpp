@@ -3,6 +3,7 @@
 // so the columns of the printed forms stay exact at any pitch. The printed
 // sheet is laid inside the margin an office printer can print.
 #include "print/pdf_renderer.h"
+#include "platform/cp437.h"
 
 #include <cairo-ft.h>
 #include <cairo-pdf.h>

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "platform/cp437.h"
 #include "platform/machine.h"
 #include "platform/printer_port.h"
 #include "print/print_settings.h"

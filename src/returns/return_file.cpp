@@ -29,7 +29,6 @@ constexpr int MSG_BAD_RETURN = 28;
 
 constexpr size_t DATE_WIDTH = 8;
 constexpr size_t TIME_WIDTH = 5;
-constexpr size_t CLIENT_NAME_WIDTH = 25;
 constexpr uint16_t TRAILER_LENGTH = 3;
 constexpr size_t FEE_SIZE = 4;
 // A field record: length, tag, field index, kind code, link byte.

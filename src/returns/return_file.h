@@ -15,6 +15,8 @@ class Session;
 constexpr uint16_t HEADER_RECORD_LENGTH = 41;
 constexpr uint16_t FORM_RECORD_LENGTH = 41;
 constexpr int MAX_RECORD_BODY = 256;
+// The client name the header carries, blank padded.
+constexpr size_t CLIENT_NAME_WIDTH = 25;
 
 // Reads up to n bytes into buf and returns how many arrived.
 using ByteSource = std::function<size_t(uint8_t* buf, size_t n)>;

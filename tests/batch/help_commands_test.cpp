@@ -25,8 +25,9 @@ TEST_F(HelpCommandsTest, AuditListsTheFailingChecksOfASavedReturnWithBlankLinesB
                      "18=NJ", "19=08601", "20=1101", "22=5"})
                   .exit_code,
               0);
+    // Findings end the run with status 4, a clean return with 0.
     const ProgramResult r = batch({"audit", file});
-    ASSERT_EQ(r.exit_code, 0) << r.err;
+    ASSERT_EQ(r.exit_code, 4) << r.err;
     EXPECT_EQ(r.out.substr(0, 4), "107 ");
     EXPECT_EQ(r.out.substr(r.out.size() - 2), "\n\n");
     EXPECT_EQ(r.out.find("110"), std::string::npos);
@@ -36,7 +37,9 @@ TEST_F(HelpCommandsTest, AuditListsTheFailingChecksOfASavedReturnWithBlankLinesB
                      "18=NJ", "19=08601", "20=1101"})
                   .exit_code,
               0);
-    EXPECT_EQ(batch({"audit", file}).out, "NOTHING TO REPORT\n");
+    const ProgramResult clean = batch({"audit", file});
+    EXPECT_EQ(clean.exit_code, 0);
+    EXPECT_EQ(clean.out, "NOTHING TO REPORT\n");
     EXPECT_EQ(batch({"audit", (home / "NONE.NJ4").string()}).exit_code, 1);
     EXPECT_EQ(batch({"audit"}).exit_code, 2);
 }

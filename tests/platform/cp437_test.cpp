@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/machine.h"
+#include "platform/cp437.h"
 
 namespace kestra {
 namespace {

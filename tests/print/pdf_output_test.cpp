@@ -1,6 +1,7 @@
 // Printed returns through the PDF destinations of the printer ports, and the
 // print preview of a job.
 #include "print/pdf_output.h"
+#include "platform/cp437.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -219,7 +219,7 @@ TEST(PdfRenderer, BatchCommandRendersARawStream) {
         test::run_program(KESTRA_BATCH, {"pdf", (home / "NONE.LDT").string(), (home / "x.pdf").string()},
                           {{"KESTRA_HOME", home.path().string()}});
     EXPECT_EQ(missing.exit_code, 1);
-    EXPECT_NE(missing.err.find("cannot be read"), std::string::npos);
+    EXPECT_NE(missing.err.find("NONE.LDT: No such file or directory"), std::string::npos) << missing.err;
     const auto bad_model = test::run_program(
         KESTRA_BATCH, {"pdf", (home / "TAX.LDT").string(), (home / "x.pdf").string(), "--model", "7"},
         {{"KESTRA_HOME", home.path().string()}});

@@ -484,10 +484,9 @@ class FormEntryKeyRunner {
     std::vector<uint8_t> build(const StoredReturn& r) {
         auto session = fresh_session();
         Session& s = *session;
-        std::vector<std::string_view> args(r.assignments.begin(), r.assignments.end());
         std::vector<uint8_t> bytes;
         if (prepare_work_file(s, true) != 1 || new_return(s, r.main_type) != 1 ||
-            apply_assignments(s, args) != 0)
+            apply_assignments(s, r.assignments) != 0)
             std::abort();
         recalc_all(s, 0);
         if (encode_return(s, bytes) != 0) std::abort();

@@ -51,10 +51,18 @@ std::string read_file(const std::filesystem::path& p) {
 
 namespace kestra::test {
 
-ProgramResult run_program(const std::string& program, const std::vector<std::string>& args,
-                          const std::map<std::string, std::string>& env, unsigned time_limit_seconds) {
+namespace {
+
+ProgramResult run_program_from(const std::string& program, const std::vector<std::string>& args,
+                               const std::map<std::string, std::string>& env, unsigned time_limit_seconds,
+                               const std::string* input) {
     TempDir capture;
     std::string out_path = (capture / "out").string(), err_path = (capture / "err").string();
+    std::string in_path = "/dev/null";
+    if (input != nullptr) {
+        in_path = (capture / "in").string();
+        write_file(in_path, *input);
+    }
     pid_t pid = fork();
     if (pid == 0) {
         std::vector<std::string> env_strings;
@@ -69,7 +77,7 @@ ProgramResult run_program(const std::string& program, const std::vector<std::str
         std::vector<std::string> arg_copy = args;
         for (auto& a : arg_copy) argv.push_back(a.data());
         argv.push_back(nullptr);
-        if (!std::freopen("/dev/null", "r", stdin) || !std::freopen(out_path.c_str(), "w", stdout) ||
+        if (!std::freopen(in_path.c_str(), "r", stdin) || !std::freopen(out_path.c_str(), "w", stdout) ||
             !std::freopen(err_path.c_str(), "w", stderr))
             _exit(126);
         alarm(time_limit_seconds);
@@ -83,6 +91,19 @@ ProgramResult run_program(const std::string& program, const std::vector<std::str
     r.out = read_file(out_path);
     r.err = read_file(err_path);
     return r;
+}
+
+}  // namespace
+
+ProgramResult run_program(const std::string& program, const std::vector<std::string>& args,
+                          const std::map<std::string, std::string>& env, unsigned time_limit_seconds) {
+    return run_program_from(program, args, env, time_limit_seconds, nullptr);
+}
+
+ProgramResult run_program_with_input(const std::string& program, const std::vector<std::string>& args,
+                                     const std::map<std::string, std::string>& env,
+                                     const std::string& input) {
+    return run_program_from(program, args, env, 60, &input);
 }
 
 std::vector<std::string> dump_screen_text(const std::string& dump, int number) {

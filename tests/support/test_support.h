@@ -48,6 +48,9 @@ struct ProgramResult {
 // hang fails its test instead of stopping the suite.
 ProgramResult run_program(const std::string& program, const std::vector<std::string>& args,
                           const std::map<std::string, std::string>& env, unsigned time_limit_seconds = 60);
+// The same with `input` on its standard input (instead of /dev/null).
+ProgramResult run_program_with_input(const std::string& program, const std::vector<std::string>& args,
+                                     const std::map<std::string, std::string>& env, const std::string& input);
 
 // The full path of a program on PATH, or empty when there is none.
 std::string find_tool(const std::string& name);
