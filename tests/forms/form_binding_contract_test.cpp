@@ -161,7 +161,7 @@ TEST(BatchFields, ListsTheFieldsOfAFormTypeFromTheShippedFiles) {
     EXPECT_NE(r.out.find("93\t$\t"), std::string::npos);
     auto bad = test::run_program(KESTRA_BATCH, {"fields", "15"}, {{"KESTRA_HOME", home.path().string()}});
     EXPECT_EQ(bad.exit_code, 2);
-    EXPECT_NE(bad.err.find("usage"), std::string::npos);
+    EXPECT_NE(bad.err.find("form type T from 1 to 14"), std::string::npos);
 }
 #endif
 
