@@ -131,7 +131,9 @@ TEST_F(PrintCommandTest, AFileWithStaleFiguresPrintsTheRecalculatedOnes) {
         };
         const ProgramResult settled = with(file);
         const ProgramResult recalculated = with(stale);
-        ASSERT_EQ(recalculated.exit_code, 0) << recalculated.err;
+        // The audit's findings end it with status 4, as on the settled file.
+        ASSERT_EQ(settled.exit_code, command[0] == "audit" ? 4 : 0) << settled.err;
+        ASSERT_EQ(recalculated.exit_code, settled.exit_code) << recalculated.err;
         EXPECT_EQ(recalculated.out, settled.out);
     }
 }
