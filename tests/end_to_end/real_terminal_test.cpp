@@ -4,9 +4,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 
 #include "pty_terminal.h"
@@ -18,12 +20,16 @@ namespace {
 // ANSI palette numbers as the emulator reports them.
 constexpr int BLACK = 0, BLUE = 4, CYAN = 6, GREY = 7, BRIGHT_CYAN = 14, BRIGHT_WHITE = 15;
 
-// The program's environment: the test's own, with these entries.
+// The program's environment: the test's own, with these entries; an entry
+// of `more` comes first, so that it stands over the one given here (another
+// home shared by two copies).
 std::vector<std::string> program_environment(const TempDir& home, const std::string& term,
                                              const std::vector<std::string>& more) {
-    std::vector<std::string> env = {"TERM=" + term, "KESTRA_HOME=" + home.path().string(),
-                                    "KESTRA_CLOCK=1995-03-01 10:00", "KESTRA_KEYS", "KESTRA_SCREEN_DUMP"};
-    env.insert(env.end(), more.begin(), more.end());
+    std::vector<std::string> env = more;
+    for (const std::string& entry :
+         {"TERM=" + term, "KESTRA_HOME=" + home.path().string(), std::string("KESTRA_CLOCK=1995-03-01 10:00"),
+          std::string("KESTRA_KEYS"), std::string("KESTRA_SCREEN_DUMP")})
+        env.push_back(entry);
     return env;
 }
 
@@ -230,6 +236,67 @@ TEST(RealTerminal, TerminationSignalRestoresTheTerminal) {
         ASSERT_TRUE(status.has_value());
         EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == sig) << sig;
         EXPECT_FALSE(k.pty.alternate_screen()) << sig;
+    }
+}
+
+// Two copies of the program on one home, each editing its own return and
+// swapping copies of a form through its work file in turn with the other:
+// each has a work file of its own, and each saves what was typed into it.
+TEST(RealTerminal, TwoCopiesOnOneHomeEachSaveWhatWasTypedIntoThem) {
+    TempDir home;
+    const auto program_dir = home / "KESTRA94";
+    std::filesystem::create_directories(program_dir);
+    for (const std::string name : {"ALICE", "BOB"}) {
+        const auto r = run_program(KESTRA_BATCH,
+                                   {"calc", "0=" + name, "22=2", "5.1:0=1", "5.1:5=100", "5.2:0=2",
+                                    "5.2:5=200", "--save", (program_dir / (name + ".NJ4")).string()},
+                                   {{"KESTRA_HOME", home.path().string()}});
+        ASSERT_EQ(r.exit_code, 0) << r.err;
+    }
+    const std::string DOWN = "\x1b[B", UP = "\x1b[A", ESC = "\x1b", F2 = "\x1bOQ", F8 = "\x1b[19~",
+                      F10 = "\x1b[21~";
+    const std::vector<std::string> shared{"KESTRA_HOME=" + home.path().string()};
+    KestraOnTerminal alice("xterm-256color", shared), bob("xterm-256color", shared);
+    struct Copy {
+        KestraOnTerminal& k;
+        std::string letter;
+    };
+    std::array<Copy, 2> copies{Copy{alice, "A"}, Copy{bob, "B"}};
+    for (Copy& c : copies) ASSERT_TRUE(c.k.main_menu_shows()) << c.k.pty.screen_text();
+    // Each step for one copy, then for the other, waiting for the text that
+    // shows it was taken.
+    const auto step = [&](const std::function<std::string(const Copy&)>& keys, const std::string& shown) {
+        for (Copy& c : copies) {
+            c.k.pty.send(keys(c));
+            EXPECT_TRUE(c.k.pty.wait_for_text(shown, 0, 8000)) << c.letter << "\n" << c.k.pty.screen_text();
+            c.k.pty.settle();
+        }
+    };
+    const auto same = [](const std::string& keys) { return [keys](const Copy&) { return keys; }; };
+    step(same("1"), "Load");
+    step([&](const Copy& c) { return "2" + (c.letter == "B" ? DOWN : std::string()) + "\r"; },
+         "Resident Return");
+    step(same(F8 + DOWN + DOWN + "\r"), "Choose a copy");
+    step([](const Copy& c) { return "\r\t" + c.letter + "ONE\t"; }, "ONE");
+    step(same(F10), "Choose a copy");
+    step([&](const Copy& c) { return DOWN + "\r\t" + c.letter + "TWO\t"; }, "TWO");
+    EXPECT_TRUE(std::filesystem::exists(program_dir / "TEMP!.S94"));
+    EXPECT_TRUE(std::filesystem::exists(program_dir / "TEMP!1.S94"));
+    step(same(F10), "Choose a copy");
+    step(same(UP + "\r"), "ONE");
+    step(same(F10), "Choose a copy");
+    step(same(ESC), "FORMS AND SCHEDULES");
+    step(same(ESC), "Resident Return");
+    step(same(F2), "SAVE TAX RETURN");
+    step(same(F2), "ON FILE ALREADY");
+    step(same("2"), "Resident Return");
+    for (const auto& [name, letter] : {std::pair{"ALICE", "A"}, std::pair{"BOB", "B"}}) {
+        const auto r =
+            run_program(KESTRA_BATCH, {"show", (program_dir / (std::string(name) + ".NJ4")).string()},
+                        {{"KESTRA_HOME", home.path().string()}});
+        ASSERT_EQ(r.exit_code, 0) << r.err;
+        EXPECT_NE(r.out.find(std::string("5.1:1\t-\t") + letter + "ONE\n"), std::string::npos) << name;
+        EXPECT_NE(r.out.find(std::string("5.2:1\t-\t") + letter + "TWO\n"), std::string::npos) << name;
     }
 }
 
