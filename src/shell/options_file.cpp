@@ -6,6 +6,7 @@
 #include <cctype>
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -310,14 +311,15 @@ void apply_line(Session& s, std::string_view line) {
     }
 }
 
-// Each line of a file applied to the settings alone; NUL ends a line's text.
-void apply_option_lines(Options& o, DosFile& file) {
+// Each line of an options file, in file order. Settings are texts that end
+// at a NUL.
+void for_each_line(DosFile& file, const std::function<void(std::string_view)>& apply) {
     std::string line;
     while (read_line(line, file.stream())) {
         if (const size_t nul = line.find('\0'); nul != std::string::npos) {
             line.resize(nul);
         }
-        apply_option_line(o, line);
+        apply(line);
     }
 }
 
@@ -435,14 +437,7 @@ void set_temp_file_mode(Session& s) {
 }
 
 void read_options(Session& s, DosFile& file) {
-    std::string line;
-    while (read_line(line, file.stream())) {
-        // Settings are texts that end at a NUL.
-        if (const size_t nul = line.find('\0'); nul != std::string::npos) {
-            line.resize(nul);
-        }
-        apply_line(s, line);
-    }
+    for_each_line(file, [&s](std::string_view line) { apply_line(s, line); });
     file.close();
     set_temp_file_mode(s);
 }
@@ -541,7 +536,7 @@ void write_options(Session& s) {
     if (on_disk) {
         if (auto current = dos.open(OPTIONS_FILE, OpenMode::Read)) {
             Options theirs = *on_disk;
-            apply_option_lines(theirs, *current);
+            for_each_line(*current, [&theirs](std::string_view line) { apply_option_line(theirs, line); });
             text = merge_options(format_options(*on_disk), text, format_options(theirs));
         }
     }

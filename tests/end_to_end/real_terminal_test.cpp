@@ -39,6 +39,15 @@ class KestraOnTerminal {
                               const std::vector<std::string>& more = {}, int rows = 25, int cols = 80)
         : pty(KESTRA_BINARY, {}, program_environment(home, term, more), rows, cols) {}
 
+    // A new resident return from the main menu, with the text typed into
+    // its first field.
+    void type_into_new_return(const std::string& typed) {
+        for (const std::string& keys : {std::string("1"), std::string("1"), typed}) {
+            pty.send(keys);
+            pty.settle();
+        }
+    }
+
     bool main_menu_shows() {
         const bool shown = pty.wait_for_text("MAIN MENU", 0, 8000);
         pty.settle();
@@ -307,12 +316,7 @@ TEST(RealTerminal, EverySignalEndRemovesTheWorkFileAndKeepsUnsavedChanges) {
         SCOPED_TRACE(sig);
         KestraOnTerminal k;
         ASSERT_TRUE(k.main_menu_shows()) << k.pty.screen_text();
-        k.pty.send("1");
-        k.pty.settle();
-        k.pty.send("1");
-        k.pty.settle();
-        k.pty.send("KEPT\t");
-        k.pty.settle();
+        k.type_into_new_return("KEPT\t");
         const auto program_dir = k.home / "KESTRA94";
         ASSERT_TRUE(std::filesystem::exists(program_dir / "TEMP!.S94")) << k.pty.screen_text();
         kill(k.pty.pid(), sig);
@@ -336,12 +340,7 @@ TEST(RealTerminal, TerminationKeepsUnsavedChangesForTheNextStart) {
         SCOPED_TRACE(typed);
         KestraOnTerminal k;
         ASSERT_TRUE(k.main_menu_shows()) << k.pty.screen_text();
-        k.pty.send("1");
-        k.pty.settle();
-        k.pty.send("1");
-        k.pty.settle();
-        k.pty.send(typed);
-        k.pty.settle();
+        k.type_into_new_return(typed);
         kill(k.pty.pid(), SIGTERM);
         const std::optional<int> status = k.pty.wait_exit(5000);
         ASSERT_TRUE(status.has_value());
@@ -372,12 +371,7 @@ TEST(RealTerminal, ChangesThatCannotBeKeptAreReportedOnTheTerminal) {
     KestraOnTerminal k;
     ASSERT_TRUE(k.main_menu_shows()) << k.pty.screen_text();
     std::filesystem::create_directories(k.home / "KESTRA94" / "NONAME.$$R");
-    k.pty.send("1");
-    k.pty.settle();
-    k.pty.send("1");
-    k.pty.settle();
-    k.pty.send("LOST\t");
-    k.pty.settle();
+    k.type_into_new_return("LOST\t");
     kill(k.pty.pid(), SIGTERM);
     ASSERT_TRUE(k.pty.wait_exit(5000).has_value());
     EXPECT_FALSE(k.pty.alternate_screen());
