@@ -1,10 +1,21 @@
 #include "returns/file_copy.h"
 
 #include <array>
+#include <filesystem>
+#include <system_error>
 
 #include "platform/dos.h"
 
 namespace kestra {
+
+void keep_file_time(Dos& dos, std::string_view source, std::string_view target) {
+    const auto host_source = dos.host_path(source);
+    const auto host_target = dos.host_path(target);
+    if (!host_source || !host_target) return;
+    std::error_code ec;
+    const auto written = std::filesystem::last_write_time(*host_source, ec);
+    if (!ec) std::filesystem::last_write_time(*host_target, written, ec);
+}
 
 std::string copy_work_name(std::string_view target) {
     const size_t slash = target.find_last_of("\\:");

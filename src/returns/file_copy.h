@@ -17,6 +17,10 @@ enum class CopyResult { Copied, SourceFailed, TargetFailed, WriteFailed };
 // and the temporary file is gone.
 CopyResult copy_file(Dos& dos, std::string_view source, std::string_view target);
 
+// Gives the target the date and time of the source's last write (nothing
+// when either has no host file).
+void keep_file_time(Dos& dos, std::string_view source, std::string_view target);
+
 // The temporary name a copy to the target is written under: the target's
 // directory and base name with the extension ".$$C".
 std::string copy_work_name(std::string_view target);

@@ -129,6 +129,48 @@ bool lock_returns(Session& s, const std::vector<std::string>& paths,
     return true;
 }
 
+int copy_failure_message(const Dos& dos, CopyResult r) {
+    if (r == CopyResult::SourceFailed) return MSG_CANNOT_OPEN;
+    if (dos.last_critical_error == CRIT_WRITE_PROTECT) return MSG_DRIVE_ERROR;
+    return r == CopyResult::TargetFailed ? MSG_CANNOT_CREATE : MSG_DISK_FULL;
+}
+
+// False after the message that names the file kept.
+bool removed(Session& s, const std::string& path) {
+    s.machine.dos.last_critical_error = CRIT_NONE;
+    if (s.machine.dos.remove(path)) return true;
+    show_file_left(s.screen, MSG_DRIVE_ERROR, path);
+    return false;
+}
+
+// The rest of a move once the return is whole at its target: the return's
+// backup goes with it (keeping the date of the save it holds), then the
+// sources are removed. False after a message naming the file left.
+bool move_sources(Session& s, const std::string& name, const CopyPaths& paths) {
+    Dos& dos = s.machine.dos;
+    const std::string source = join_path(paths.from, name, RETURN_EXTENSION);
+    const std::string backup = join_path(paths.from, name, BACKUP_EXTENSION);
+    const bool has_backup = dos.exists(backup);
+    if (has_backup) {
+        const std::string target = join_path(paths.to, name, BACKUP_EXTENSION);
+        if (const CopyResult r = copy_file(dos, backup, target); r != CopyResult::Copied) {
+            show_file_left(s.screen, copy_failure_message(dos, r), backup);
+            return false;
+        }
+        keep_file_time(dos, backup, target);
+    }
+    // Both are whole and on the disk at the target before their sources go.
+    return removed(s, source) && (!has_backup || removed(s, backup));
+}
+
+// The line that ends a copy or move: the return, or how many there were,
+// and where they went.
+void show_done(Screen& scr, bool move, const std::vector<std::string>& done, const std::string& to) {
+    if (done.empty()) return;
+    const std::string what = done.size() == 1 ? done.front() : std::to_string(done.size()) + " returns";
+    show_notice(scr, what + (move ? " moved to " : " copied to ") + to);
+}
+
 }  // namespace
 
 void copy_or_move_returns(Session& s, bool move) {
@@ -152,6 +194,7 @@ void copy_or_move_returns(Session& s, bool move) {
     }
     std::vector<std::unique_ptr<FileLock>> locks;
     if (!lock_returns(s, changed, locks)) return;
+    std::vector<std::string> done;
     ScreenKeep keep(scr);
     scr.current_attr = scr.roles.menu;
     draw_box(scr, 12, 17, 15, 70);
@@ -166,29 +209,15 @@ void copy_or_move_returns(Session& s, bool move) {
         }
         show_copy_line(scr, move, source, target);
         const bool own = is_own_return(s, target);
-        const CopyResult r = copy_file(dos, source, target);
-        if (r == CopyResult::SourceFailed) {
-            show_message(scr, MSG_CANNOT_OPEN);
-            return;
-        }
-        if (r == CopyResult::TargetFailed) {
-            show_message(scr,
-                         dos.last_critical_error == CRIT_WRITE_PROTECT ? MSG_DRIVE_ERROR : MSG_CANNOT_CREATE);
-            return;
-        }
-        if (r == CopyResult::WriteFailed) {
-            show_message(scr,
-                         dos.last_critical_error == CRIT_WRITE_PROTECT ? MSG_DRIVE_ERROR : MSG_DISK_FULL);
+        if (const CopyResult r = copy_file(dos, source, target); r != CopyResult::Copied) {
+            show_message(scr, copy_failure_message(dos, r));
             return;
         }
         keep_own_lock(s, target, own);
-        // The target is whole and on the disk before its source goes.
-        dos.last_critical_error = CRIT_NONE;
-        if (move && !dos.remove(source)) {
-            show_file_left(scr, MSG_DRIVE_ERROR, source);
-            return;
-        }
+        if (move && !move_sources(s, name, *paths)) return;
+        done.push_back(name);
     }
+    show_done(scr, move, done, paths->to);
 }
 
 void copy_returns(Session& s) { copy_or_move_returns(s, false); }

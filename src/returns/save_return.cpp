@@ -1,8 +1,6 @@
 #include "returns/save_return.h"
 
-#include <filesystem>
 #include <string>
-#include <system_error>
 
 #include "entry/dialog.h"
 #include "forms/attachment_links.h"
@@ -49,17 +47,6 @@ int fail(Session& s, int message) {
 
 int backup_message(CopyResult r) { return r == CopyResult::SourceFailed ? MSG_DRIVE_ERROR : MSG_DISK_FULL; }
 
-// The backup is the previous return as it was saved: the restore list shows
-// the date and time of that save, not those of the backup copy.
-void keep_file_time(Dos& dos, std::string_view from, std::string_view to) {
-    const auto host_from = dos.host_path(from);
-    const auto host_to = dos.host_path(to);
-    if (!host_from || !host_to) return;
-    std::error_code ec;
-    const auto written = std::filesystem::last_write_time(*host_from, ec);
-    if (!ec) std::filesystem::last_write_time(*host_to, written, ec);
-}
-
 }  // namespace
 
 BackupChoice ask_overwrite(Session& s, std::string_view client) {
@@ -95,6 +82,8 @@ int store_return_file(Session& s, std::string_view directory, std::string_view n
         // that the client has a complete ".NJ4" at every moment; the copy
         // replaces the previous backup only once it is whole.
         const CopyResult copied = copy_file(dos, target, kept);
+        // The backup is the previous return as it was saved: the restore
+        // list shows the date and time of that save, not those of the copy.
         if (copied != CopyResult::Copied) result = fail(s, backup_message(copied));
         else keep_file_time(dos, target, kept);
     }

@@ -28,6 +28,8 @@ void show_message(Screen& s, int number) {
 
 void show_message_text(Screen& s, std::string_view text) { put_message(s, text, true); }
 
+void show_notice(Screen& s, std::string_view text) { put_message(s, text, false); }
+
 int show_status(Screen& s, std::string_view text) {
     if (s.message_showing) return 0;
     uint8_t keep = s.current_attr;

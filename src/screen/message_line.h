@@ -17,6 +17,9 @@ void show_message(Screen& s, int number);
 // A message without a number of the table, shown like one of level 1 (with
 // the bell); it must fit the message area, 51 characters.
 void show_message_text(Screen& s, std::string_view text);
+// A text that tells what was done, shown like a message of level 0 (no
+// bell) until the next key; it must fit the message area, 51 characters.
+void show_notice(Screen& s, std::string_view text);
 int show_status(Screen& s, std::string_view text);
 void clear_status(Screen& s);
 

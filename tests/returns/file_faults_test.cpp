@@ -134,34 +134,58 @@ TEST_F(FileFaultsTest, SaveAndBackupKeepThePreviousFiles) {
     }
 }
 
+// A move takes the return's backup with it: each of the two files is whole
+// at its source or at its target whatever fault strikes, and the source
+// goes only once its target is whole.
 TEST_F(FileFaultsTest, CopyAndMoveKeepTheTargetWholeAndTheSourceUntilDone) {
-    const std::set<std::string> messages = {"Can't open tax file", "Can't create tax file",
-                                            "Diskette error (probably full)", "Disk drive error",
-                                            "Disk drive error - SMITH.NJ4 kept"};
+    std::set<std::string> messages;
+    for (const char* m : {"Can't open tax file", "Can't create tax file", "Diskette error (probably full)",
+                          "Disk drive error"}) {
+        messages.insert(m);
+        messages.insert(std::string(m) + " - SMITH.BNJ kept");
+    }
+    messages.insert("Disk drive error - SMITH.NJ4 kept");
     for (const bool move : {false, true}) {
         for (const FileFault f : ALL_FAULTS) {
             sweep(
                 f,
                 [&] {
-                    files(previous, "");
+                    files(previous, older);
                     s.machine.dos.faults = nullptr;
                     write_file(a / "SMITH.NJ4", target_copy);
                     s.machine.dos.faults = &faults;
                     keys("{Tab}A:\\{Enter}{Enter}Y");
                     copy_or_move_returns(s, move);
-                    return row24(s).empty();
+                    return row24(s) == (move ? "SMITH moved to A:\\" : "SMITH copied to A:\\");
                 },
                 [&](bool ok, bool struck, const std::string& what) {
                     const std::string target = read_file(a / "SMITH.NJ4");
                     EXPECT_TRUE(target == previous || target == target_copy) << what;
+                    const bool backup_at_source = fs::exists(data / "SMITH.BNJ");
+                    if (backup_at_source) {
+                        EXPECT_EQ(read_file(data / "SMITH.BNJ"), older) << what;
+                    }
+                    if (fs::exists(a / "SMITH.BNJ")) {
+                        EXPECT_EQ(read_file(a / "SMITH.BNJ"), older) << what;
+                    }
                     if (ok) {
                         EXPECT_FALSE(struck && f == FileFault::DriveGone) << what;
                         EXPECT_EQ(target, previous) << what;
                         EXPECT_EQ(fs::exists(data / "SMITH.NJ4"), !move) << what;
+                        EXPECT_EQ(backup_at_source, !move) << what;
+                        EXPECT_EQ(fs::exists(a / "SMITH.BNJ"), move) << what;
                     } else {
                         EXPECT_TRUE(struck) << what;
                         EXPECT_TRUE(messages.count(row24(s))) << what << ": " << row24(s);
-                        EXPECT_EQ(read_file(data / "SMITH.NJ4"), previous) << what;
+                        // The return leaves its source only after the whole
+                        // backup is at the target; the backup goes last.
+                        if (fs::exists(data / "SMITH.NJ4")) {
+                            EXPECT_EQ(read_file(data / "SMITH.NJ4"), previous) << what;
+                        } else {
+                            EXPECT_EQ(target, previous) << what;
+                            EXPECT_EQ(row24(s), "Disk drive error - SMITH.BNJ kept") << what;
+                        }
+                        EXPECT_TRUE(backup_at_source) << what;
                     }
                     expect_no_temporaries(a.path(), f, what);
                 });

@@ -4,6 +4,7 @@
 
 #include <sys/resource.h>
 
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 
@@ -56,6 +57,59 @@ TEST_F(FileUtilitiesTest, CopyToTheSamePathInAnotherCaseSkipsEveryReturn) {
     EXPECT_EQ(read_file(data / "ADAMS.NJ4"), std::string(3000, 'A'));
     EXPECT_EQ(read_file(data / "BAKER.NJ4"), std::string(3000, 'B'));
     EXPECT_EQ(row24(s), "");
+}
+
+// A copy or move ends with a line that names the return, or how many there
+// were, and where they went; when nothing went, there is no such line.
+TEST_F(FileUtilitiesTest, CopyAndMoveEndWithALineSayingWhatWentWhere) {
+    struct Case {
+        bool move;
+        const char* keys;
+        bool adams_on_a;  // a return of that name is on A: already
+        const char* line;
+    };
+    const Case cases[] = {
+        {false, "{Tab}A:\\{Enter}{F9}{Enter}", false, "2 returns copied to A:\\"},
+        {false, "{Tab}a:\\clients{Enter}{Home}{Enter}", false, "ADAMS copied to a:\\clients"},
+        {true, "{Tab}A:\\CLIENTS\\{Enter}{Down}{Enter}", false, "BAKER moved to A:\\CLIENTS\\"},
+        {true, "{Tab}A:\\{Enter}{F9}{Enter}", false, "2 returns moved to A:\\"},
+        {true, "{Tab}A:\\{Enter}{F9}{Enter}N", true, "BAKER moved to A:\\"},  // ADAMS kept where it was
+        {false, "{Tab}A:\\{Enter}{Home}{Enter}N", true, ""},
+    };
+    for (const Case& c : cases) {
+        fs::remove_all(a.path() / "CLIENTS");
+        for (const char* name : {"ADAMS.NJ4", "BAKER.NJ4"}) fs::remove(a / name);
+        fs::create_directories(a / "CLIENTS");
+        write_file(data / "ADAMS.NJ4", std::string(3000, 'A'));
+        write_file(data / "BAKER.NJ4", std::string(3000, 'B'));
+        if (c.adams_on_a) write_file(a / "ADAMS.NJ4", "the copy on A:");
+        keys(c.keys);
+        c.move ? move_returns(s) : copy_returns(s);
+        EXPECT_EQ(row24(s), c.line) << c.keys;
+    }
+}
+
+// A move takes the return's backup with it, keeping the date of the save
+// the backup holds; a copy leaves the backup where it is.
+TEST_F(FileUtilitiesTest, AMoveTakesTheBackupWithTheReturn) {
+    write_file(data / "ADAMS.BNJ", "the backup of ADAMS");
+    const auto saved = fs::last_write_time(data / "ADAMS.BNJ") - std::chrono::hours(48);
+    fs::last_write_time(data / "ADAMS.BNJ", saved);
+    keys("{Tab}A:\\{Enter}{F9}{Enter}");
+    copy_returns(s);
+    EXPECT_EQ(read_file(data / "ADAMS.BNJ"), "the backup of ADAMS");
+    EXPECT_FALSE(fs::exists(a / "ADAMS.BNJ"));
+
+    fs::remove(a / "ADAMS.NJ4");
+    fs::remove(a / "BAKER.NJ4");
+    keys("{Tab}A:\\{Enter}{F9}{Enter}");
+    move_returns(s);
+    EXPECT_EQ(read_file(a / "ADAMS.NJ4"), std::string(3000, 'A'));
+    EXPECT_EQ(read_file(a / "ADAMS.BNJ"), "the backup of ADAMS");
+    EXPECT_EQ(fs::last_write_time(a / "ADAMS.BNJ"), saved);
+    EXPECT_EQ(read_file(a / "BAKER.NJ4"), std::string(3000, 'B'));
+    EXPECT_FALSE(fs::exists(a / "BAKER.BNJ"));  // it had none
+    EXPECT_TRUE(fs::is_empty(data));
 }
 
 // Esc and F10 cancel the FROM/TO dialog whatever its paths hold.

@@ -36,6 +36,17 @@ TEST_F(MessageLineTest, LevelDigitDecidesTheBell) {
     }
 }
 
+// A notice of what was done stays like a message, without the bell.
+TEST_F(MessageLineTest, NoticeShowsWithoutTheBellAndStaysUntilTheNextKey) {
+    show_message(s, 26);
+    term->bells = 0;
+    show_notice(s, "SMITH copied to A:\\");
+    EXPECT_EQ(term->bells, 0);
+    EXPECT_EQ(row24(1, 30), "  SMITH copied to A:\\" + std::string(9, ' '));
+    EXPECT_TRUE(s.message_showing);
+    EXPECT_EQ(show_status(s, "Working. Please wait..."), 0);
+}
+
 TEST_F(MessageLineTest, SecondMessageReplacesTheFirstAndKeepsTheIndicators) {
     machine.shift_state = SHIFT_CAPS_LOCK | SHIFT_NUM_LOCK;
     show_lock_state(s, true);
