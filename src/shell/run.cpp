@@ -115,6 +115,8 @@ int run_program_session(Session& s, const std::vector<std::string>& args, std::s
         final_text = "kestra: the key script ended before the program did\n";
         code = EXIT_SCRIPT_ENDED;
     }
+    // However the run ended, its work file goes.
+    end_work_file(s);
     s.machine.terminal().present(s.machine.video);
     s.machine.dump_screen();
     return code;

@@ -101,6 +101,18 @@ TEST_F(ProgramRunTest, RecoveryQuestionsAtTheStart) {
     }
 }
 
+// However a run ends (here its key script runs out in a new return, whose
+// work file is made as it starts), its work file and the lock of its name
+// go with it.
+TEST_F(ProgramRunTest, ARunThatEndsBeforeItsQuitLeavesNoWorkFile) {
+    const auto r = test::run_program(KESTRA_BINARY, {}, env("11"));
+    EXPECT_EQ(r.exit_code, 3) << r.err;
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(home / "KESTRA94"))
+        if (entry.path().filename().string().rfind("TEMP!", 0) == 0) left.push_back(entry.path().filename());
+    EXPECT_TRUE(left.empty()) << left.front();
+}
+
 TEST_F(ProgramRunTest, MenusThenQuitShowTheClosingScreen) {
     auto r = test::run_program(KESTRA_BINARY, {}, env("{Dump}1{Dump}{Esc}{Dump}Q"));
     ASSERT_EQ(r.exit_code, 0) << r.err;
