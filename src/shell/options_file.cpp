@@ -526,6 +526,10 @@ std::string format_options(const Options& o) {
 
 void write_options(Session& s) {
     hide_cursor(s.screen, false);
+    save_options_file(s);
+}
+
+void save_options_file(Session& s) {
     Dos& dos = s.machine.dos;
     // Another copy of the program may have written the file since this one
     // read it: under the file's lock it is read again, and only the settings

@@ -20,6 +20,9 @@ void read_options(Session& s, DosFile& file);
 // Restores the cursor shape and writes RI94.OPT in the current directory;
 // when the file cannot be created the settings are not written, silently.
 void write_options(Session& s);
+// Writes RI94.OPT alone, the screen as it is (a settings screen left with F2,
+// a signal end).
+void save_options_file(Session& s);
 // The text of the options file for the settings, lines in file order.
 std::string format_options(const Options& o);
 // Three texts of format_options: the settings as this copy last knew the

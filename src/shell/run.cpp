@@ -95,7 +95,7 @@ int run_program_session(Session& s, const std::vector<std::string>& args, std::s
             if (s.editor.keep_open_edit) s.editor.keep_open_edit();
             // The terminal is the shell's again: a loss is said there.
             std::fputs(write_recovery_file(s).c_str(), stderr);
-            write_options(s);
+            save_options_file(s);
             end_work_file(s);
         };
         offer_recovery(s);

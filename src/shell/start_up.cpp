@@ -107,7 +107,7 @@ void install_entry_actions(Session& s) {
     a.help = [](Session& session) { help_menu(session, session.entry.help_page); };
     a.audit = audit_report;
     a.print = print_current_return;
-    s.configuration.write_settings = write_options;
+    s.configuration.write_settings = save_options_file;
 }
 
 void start_up(Session& s, const CommandLine& cmd) {
