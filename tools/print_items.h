@@ -14,7 +14,7 @@ struct PrintItem {
     int switches_to;  // the form type it makes current, 0 none
 };
 
-constexpr std::array<PrintItem, 50> PRINT_ITEMS = {{
+constexpr std::array<PrintItem, 58> PRINT_ITEMS = {{
     {"PADRX", 40, 0},  {"PSE", 1, 0},      {"PSSN", 11, 0},    {"PNAM", 30, 0},    {"PADR", 30, 0},
     {"PCTY", 20, 0},   {"PST", 2, 0},      {"PZIP", 10, 0},    {"PEID", 11, 0},    {"PEIDorPSSN", 11, 0},
     {"PPH", 12, 0},    {"PREPDATE", 8, 0}, {"TPDATE", 8, 0},   {"TSDATE", 8, 0},   {"PACSZ", 66, 0},
@@ -25,6 +25,8 @@ constexpr std::array<PrintItem, 50> PRINT_ITEMS = {{
     {"CHKB3", 11, 0},  {"CHKC1", 1, 0},    {"CHKC2", 1, 0},    {"CHKC3", 11, 0},   {"CHKD1", 1, 0},
     {"CHKD2", 1, 0},   {"CHKD3", 11, 0},   {"PT2", 14, 0},     {"PT3", 14, 0},     {"EXTCSZ", 35, 6},
     {"YQUAL", 1, 12},  {"SQUAL", 1, 12},   {"YDNQUAL", 1, 12}, {"SDNQUAL", 1, 12}, {"NJTAX", 13, 0},
+    {"VNAME1", 52, 0}, {"VNAME2", 30, 0},  {"VSSN1", 11, 0},   {"VSSN2", 11, 0},   {"VADR1", 35, 0},
+    {"VADR2", 30, 0},  {"VCSZ", 35, 0},    {"VDUE", 13, 0},
 }};
 
 constexpr std::optional<PrintItem> find_print_item(std::string_view name) {

@@ -4,6 +4,7 @@ Amount to pay with your return:  %DUE
 Please pay the balance due by April 17, 1995. Make your check
 or money order payable to "State of New Jersey - TGI" and write
 your social security number and "1994 NJ-1040" on it. Mail it
-with the enclosed payment voucher, Form NJ-1040-V, in the same
-envelope as your return. Interest and penalties are charged on
-tax that is not paid by the due date.
+in the same envelope as your return.
+%VOUCHER
+Interest and penalties are charged on tax that is not paid by
+the due date.

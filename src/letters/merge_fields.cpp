@@ -21,6 +21,7 @@ constexpr std::array<const char*, 12> MONTH_NAMES = {"January ",   "February ", 
                                                      "May ",       "June ",     "July ",     "August ",
                                                      "September ", "October ",  "November ", "December "};
 constexpr int ESTIMATE_TYPE = 4;
+constexpr int BALANCE_DUE_TYPE = 6;  // the form that prints the payment voucher
 constexpr int MONEY_WIDTH = 8;
 constexpr int FIRST_TITLE_COLUMN = 10;
 constexpr int SECOND_TITLE_COLUMN = 40;
@@ -112,6 +113,12 @@ const std::vector<NamedField>& plain_fields() {
         {"PENALTY",
          [](Session& s) {
              return money(main_amount(s, f1::balance_due_addition, f2::balance_due_addition));
+         }},
+        {"VOUCHER",
+         [](Session& s) {
+             return std::string(s.forms.entry(BALANCE_DUE_TYPE).instance_count > 0
+                                    ? "Enclose the payment voucher, Form NJ-1040-V, with it."
+                                    : "");
          }},
         {"QTR1", [](Session& s) { return money(quarterly_payment(s, 1)); }},
         {"QTR2", [](Session& s) { return money(quarterly_payment(s, 2)); }},

@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "calc/voucher_figures.h"
 #include "forms/field_values.h"
 #include "forms/formhdlr.h"
 #include "forms/residency.h"
@@ -123,6 +124,43 @@ std::string extension_address(Session& s) {
            read_text(d + EXT_STATE, EXT_STATE_LEN) + " " + read_text(d + EXT_ZIP, EXT_ZIP_LEN);
 }
 
+// The payment voucher (form type 6, the form being printed) carries the
+// return's own identity and amount: what the preparer typed on the voucher,
+// and the main form's where the voucher leaves it empty.
+namespace voucher {
+
+constexpr int NAME_1 = 4, NAME_2 = 5, SSN_1 = 6, SSN_2 = 7, SAME_ADDRESS = 16, ADDRESS_1 = 17, ADDRESS_2 = 18;
+
+std::string typed(Session& s, int field) {
+    const ScreenField* f = print_field(s, field);
+    return f && f->type() == FK_A ? read_text(f->value, f->length) : std::string{};
+}
+bool typed_either(Session& s, int a, int b) { return !is_blank(typed(s, a)) || !is_blank(typed(s, b)); }
+bool same_address(Session& s) {
+    const ScreenField* f = print_field(s, SAME_ADDRESS);
+    return f == nullptr || f->value[0] != 'N';
+}
+
+// The voucher's figures are its own when they are neither empty nor those
+// the return gives it.
+bool own_figures(Session& s) {
+    const uint8_t* d = s.forms.data_block(BALANCE_DUE_TYPE);
+    const VoucherFigures held{read_value(d, f6::tax), read_value(d, f6::withholding),
+                              read_value(d, f6::excess_contributions), read_value(d, f6::payments)};
+    return held != VoucherFigures{} &&
+           held != voucher_figures_of_return(s.forms.main_area.data(), s.forms.instances[0].type);
+}
+
+std::string amount(Session& s) {
+    const int32_t due = own_figures(s) ? read_value(s.forms.data_block(BALANCE_DUE_TYPE), f6::balance_due)
+                        : s.forms.instances[0].type == 2
+                            ? read_value(s.forms.main_area.data(), f2::balance_due)
+                            : read_value(s.forms.main_area.data(), f1::balance_due);
+    return due == 0 ? std::string() : separated_amount(due, TAX_LENGTH);
+}
+
+}  // namespace voucher
+
 // Field 0 of the form being printed chooses the taxpayer ("1") or the spouse ("2").
 char person_of_printed_form(Session& s) {
     const ScreenField* f = print_field(s, 0);
@@ -135,8 +173,8 @@ struct NamedItem {
     ItemRule rule;
 };
 
-const std::array<NamedItem, 50>& item_table() {
-    static const std::array<NamedItem, 50> table{{
+const std::array<NamedItem, 58>& item_table() {
+    static const std::array<NamedItem, 58> table{{
         {"PADRX",
          [](Session& s) {
              const Preparer p{s};
@@ -261,6 +299,46 @@ const std::array<NamedItem, 50>& item_table() {
              return tax == 0 ? std::string() : separated_amount(tax, TAX_LENGTH);
          }},
         {"EXTCSZ", extension_address},
+        {"VNAME1",
+         [](Session& s) {
+             return voucher::typed_either(s, voucher::NAME_1, voucher::NAME_2)
+                        ? voucher::typed(s, voucher::NAME_1)
+                        : s.print.name_lines.joint;
+         }},
+        {"VNAME2",
+         [](Session& s) {
+             return voucher::typed_either(s, voucher::NAME_1, voucher::NAME_2)
+                        ? voucher::typed(s, voucher::NAME_2)
+                        : std::string();
+         }},
+        {"VSSN1",
+         [](Session& s) {
+             return voucher::typed_either(s, voucher::SSN_1, voucher::SSN_2)
+                        ? voucher::typed(s, voucher::SSN_1)
+                        : main_text(s, f1::tp_ssn);
+         }},
+        {"VSSN2",
+         [](Session& s) {
+             return voucher::typed_either(s, voucher::SSN_1, voucher::SSN_2)
+                        ? voucher::typed(s, voucher::SSN_2)
+                        : main_text(s, f1::sp_ssn);
+         }},
+        {"VADR1",
+         [](Session& s) {
+             return voucher::same_address(s) ? trimmed_right(main_text(s, f1::street_address))
+                                             : voucher::typed(s, voucher::ADDRESS_1);
+         }},
+        {"VADR2",
+         [](Session& s) {
+             return voucher::same_address(s) ? std::string() : voucher::typed(s, voucher::ADDRESS_2);
+         }},
+        {"VCSZ",
+         [](Session& s) {
+             return voucher::same_address(s) ? trimmed_right(main_text(s, CITY)) + ", " +
+                                                   main_text(s, STATE) + " " + main_text(s, ZIP)
+                                             : extension_address(s);
+         }},
+        {"VDUE", voucher::amount},
         {"YQUAL", [](Session& s) { return qualification(s, 0, false); }},
         {"SQUAL", [](Session& s) { return qualification(s, 2, false); }},
         {"YDNQUAL", [](Session& s) { return qualification(s, 0, true); }},

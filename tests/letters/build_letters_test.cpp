@@ -42,6 +42,23 @@ TEST_F(BuildTest, ABalanceDueReturnWithEstimatedPaymentsGetsTheirSections) {
     EXPECT_EQ(text.find('%'), std::string::npos);
 }
 
+// The letter speaks of the enclosed payment voucher only when the return
+// holds one.
+TEST_F(BuildTest, TheVoucherSentenceOnlyWithAVoucher) {
+    write_value(m, f1::balance_due, 45600);
+    build_instruction_letter(s);
+    std::string text = letter();
+    EXPECT_NE(text.find("in the same envelope as your return.\nInterest"), std::string::npos) << text;
+    EXPECT_EQ(text.find("voucher"), std::string::npos) << text;
+    ASSERT_GT(add_form(s, 6), 0);
+    build_instruction_letter(s);
+    text = letter();
+    EXPECT_NE(text.find("in the same envelope as your return.\n"
+                        "Enclose the payment voucher, Form NJ-1040-V, with it.\nInterest"),
+              std::string::npos)
+        << text;
+}
+
 TEST_F(BuildTest, ARefundReturnLeavesOutThePaymentSections) {
     write_value(m, f1::refund, 12000);
     build_instruction_letter(s);

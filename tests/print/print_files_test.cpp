@@ -18,6 +18,7 @@
 #include "forms/formhdlr.h"
 #include "forms/layouts.h"
 #include "forms/residency.h"
+#include "print/name_lines.h"
 #include "print/named_items.h"
 #include "print/print_job.h"
 #include "print/print_output.h"
@@ -361,6 +362,75 @@ TEST_F(PrintFiles, SchedulesShowWhatTheyComputeAndWhomTheyCover) {
             EXPECT_EQ(lines[i - 1].find_first_not_of(' '), std::string::npos) << lines[i - 1];
         }
     EXPECT_EQ(rows, 3);
+}
+
+// The payment voucher carries the return's name, numbers, address and
+// balance due, unless the preparer typed them on the voucher.
+TEST_F(PrintFiles, ThePaymentVoucherCarriesTheReturnsIdentityAndAmount) {
+    uint8_t* m = s.forms.main_area.data();
+    write_value(m, f1::text(0), "JOHN");
+    write_value(m, f1::text(1), "SMITH");
+    write_value(m, f1::tp_ssn, "123-45-6789");
+    write_value(m, f1::street_address, "12 MAIN ST");
+    write_value(m, f1::text(17), "TRENTON");
+    write_value(m, f1::text(18), "NJ");
+    write_value(m, f1::text(19), "08608");
+    write_value(m, f1::total_tax, 150000);
+    write_value(m, f1::balance_due, 151250);  // the tax less payments, a contribution and interest
+    const int voucher = add_form(s, 6);
+    ASSERT_GT(voucher, 0);
+    swap_work_area(s, 6);
+    uint8_t* v = s.forms.work_area.data();
+    write_value(v, f6::same_address, 'Y');
+
+    s.options.print_dir = "C:\\KESTRA94";
+    set_print_flag(s.options, PrintFlag::Selection, '1');
+    set_print_flag(s.options, PrintFlag::ToPrinter, 'N');
+    set_print_flag(s.options, PrintFlag::ScheduleStyle, '1');
+    set_print_flag(s.options, PrintFlag::Pause, 'N');
+    s.machine.set_keys(std::make_unique<test::WatchedKeys>(s.machine, std::vector<KeyCode>{}));
+    const auto printed = [&] {
+        build_name_lines(s);
+        EXPECT_TRUE(open_print_output(s));
+        EXPECT_EQ(print_form(s, voucher), 1);
+        close_print_output(s);
+        return test::read_file(r.c / "KESTRA94" / "TAX.LDT");
+    };
+    const auto has = [](const std::string& out, const std::string& text) {
+        return out.find(text) != std::string::npos;
+    };
+    std::string out = printed();
+    EXPECT_TRUE(has(out, "Name(s)        SMITH, JOHN")) << out;
+    EXPECT_TRUE(has(out, "Social security number  123-45-6789")) << out;
+    EXPECT_TRUE(has(out, "Address        12 MAIN ST")) << out;
+    EXPECT_TRUE(has(out, "               TRENTON, NJ 08608")) << out;
+    EXPECT_TRUE(has(out, "amount of this payment ....................   6      1,512.50")) << out;
+
+    // Typed on the voucher: its own name, number, address and figures.
+    swap_work_area(s, 6);
+    v = s.forms.work_area.data();
+    write_value(v, f6::same_address, 'N');
+    write_value(v, f6::address_1, "PO BOX 9");
+    write_value(v, f6::city, "EWING");
+    write_value(v, f6::state, "NJ");
+    write_value(v, f6::zip, "08618");
+    write_value(v, f6::tax, 50000);
+    write_value(v, f6::balance_due, 20000);
+    ASSERT_EQ(load_form_screen(s, 6), 1);
+    ASSERT_EQ(select_copy(s, 6, voucher), 1);
+    const auto type_field = [&](int field, const std::string& text) {
+        const ScreenField& f = s.screen.store.current().fields[static_cast<size_t>(field)];
+        write_text(f.value, f.length, text);
+    };
+    type_field(4, "JOHN AND MARY SMITH");
+    type_field(6, "999-88-7777");
+    out = printed();
+    EXPECT_TRUE(has(out, "Name(s)        JOHN AND MARY SMITH")) << out;
+    EXPECT_FALSE(has(out, "SMITH, JOHN")) << out;
+    EXPECT_TRUE(has(out, "Social security number  999-88-7777")) << out;
+    EXPECT_TRUE(has(out, "Address        PO BOX 9")) << out;
+    EXPECT_TRUE(has(out, "EWING, NJ 08618")) << out;
+    EXPECT_TRUE(has(out, "amount of this payment ....................   6        200.00")) << out;
 }
 
 }  // namespace
