@@ -6,7 +6,13 @@
 #include <optional>
 #include <string_view>
 
+#include "print/note_lines.h"
+
 namespace kestra::tools {
+
+using kestra::note_line;
+using kestra::NOTE_WIDTH;
+using kestra::NOTES_HEADING_WIDTH;
 
 struct PrintItem {
     std::string_view name;
@@ -30,6 +36,8 @@ constexpr std::array<PrintItem, 58> PRINT_ITEMS = {{
 }};
 
 constexpr std::optional<PrintItem> find_print_item(std::string_view name) {
+    if (name == "NOTES") return PrintItem{name, NOTES_HEADING_WIDTH, 0};
+    if (note_line(name) != 0) return PrintItem{name, NOTE_WIDTH, 0};
     for (const PrintItem& item : PRINT_ITEMS)
         if (item.name == name) return item;
     return std::nullopt;

@@ -11,6 +11,7 @@
 #include "forms/field_values.h"
 #include "forms/formhdlr.h"
 #include "forms/residency.h"
+#include "print/note_lines.h"
 #include "print/print_settings.h"
 #include "print/value_format.h"
 #include "session.h"
@@ -347,9 +348,30 @@ const std::array<NamedItem, 58>& item_table() {
     return table;
 }
 
+// The notes for the file on the additional information form (type 14): the
+// items NOTES (their heading) and NOTE1 to NOTE16 (their lines). They are
+// kept with the return, not filed with it, so they print only when the form
+// is chosen by name among the selected forms.
+constexpr int FIRST_NOTE_FIELD = 60;
+
+bool notes_chosen(const Session& s) { return print_flag(s.options, PrintFlag::Selection) == '2'; }
+
+std::string note_text(Session& s, int line) {
+    const ScreenField* f = print_field(s, FIRST_NOTE_FIELD + line - 1);
+    return notes_chosen(s) && f && f->type() == FK_A ? read_text(f->value, f->length) : std::string();
+}
+
 }  // namespace
 
 void resolve_named_item(Session& s, std::string_view name) {
+    if (name == "NOTES") {
+        s.print.value = notes_chosen(s) ? "Notes for the file (not filed with the return)" : "";
+        return;
+    }
+    if (const int line = note_line(name)) {
+        s.print.value = note_text(s, line);
+        return;
+    }
     for (const NamedItem& item : item_table())
         if (item.name == name) {
             s.print.value = item.rule(s);
@@ -358,7 +380,13 @@ void resolve_named_item(Session& s, std::string_view name) {
     s.print.value = EIGHT_SPACES;
 }
 
+bool named_item_is_data(Session& s, std::string_view name) {
+    const int line = note_line(name);
+    return line != 0 && !is_blank(note_text(s, line));
+}
+
 bool is_named_item(std::string_view name) {
+    if (name == "NOTES" || note_line(name) != 0) return true;
     for (const NamedItem& item : item_table())
         if (item.name == name) return true;
     return false;

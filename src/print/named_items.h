@@ -14,5 +14,8 @@ class Session;
 void resolve_named_item(Session& s, std::string_view name);
 // True for the names resolve_named_item knows.
 bool is_named_item(std::string_view name);
+// True when the item is data of its page for the blank-page test: a note
+// line for the file that prints (the form chosen by name) and holds text.
+bool named_item_is_data(Session& s, std::string_view name);
 
 }  // namespace kestra

@@ -233,7 +233,11 @@ bool Interpreter::page_has_data() {
                 r_.next();
                 break;
             case pc::ITEM:
-            case pc::ITEM_2:
+            case pc::ITEM_2: {
+                const auto name = r_.name();
+                data |= name && named_item_is_data(s_, *name);
+                break;
+            }
             case pc::EMPTY_ITEM:
             case pc::LASER: r_.name(); break;
             default: break;

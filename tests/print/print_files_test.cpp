@@ -433,5 +433,110 @@ TEST_F(PrintFiles, ThePaymentVoucherCarriesTheReturnsIdentityAndAmount) {
     EXPECT_TRUE(has(out, "amount of this payment ....................   6        200.00")) << out;
 }
 
+// The additional information form: its dependents go with the filed
+// return under a heading that says so; its notes for the file print only
+// when the form is chosen by name among the selected forms.
+TEST_F(PrintFiles, NotesForTheFilePrintOnlyWhenChosenAndTheDependentsWithTheReturn) {
+    const int additional = add_form(s, 14);
+    ASSERT_GT(additional, 0);
+    ASSERT_EQ(load_form_screen(s, 14), 1);
+    ASSERT_EQ(select_copy(s, 14, additional), 1);
+    const auto type_field = [&](int field, const std::string& text) {
+        const ScreenField& f = s.screen.store.current().fields[static_cast<size_t>(field)];
+        write_text(f.value, f.length, text);
+    };
+    type_field(60, "CALL ABOUT THE MISSING 1099");
+
+    s.options.print_dir = "C:\\KESTRA94";
+    set_print_flag(s.options, PrintFlag::ToPrinter, 'N');
+    set_print_flag(s.options, PrintFlag::BlankPages, 'N');
+    set_print_flag(s.options, PrintFlag::Pause, 'N');
+    s.machine.set_keys(std::make_unique<test::WatchedKeys>(s.machine, std::vector<KeyCode>{}));
+    const auto printed = [&](char selection) {
+        set_print_flag(s.options, PrintFlag::Selection, selection);
+        EXPECT_TRUE(open_print_output(s));
+        EXPECT_EQ(print_form(s, additional), 1);
+        close_print_output(s);
+        return test::read_file(r.c / "KESTRA94" / "TAX.LDT");
+    };
+    // Notes alone: nothing goes with the whole return, all of it when chosen.
+    EXPECT_EQ(printed('1'), "");
+    std::string chosen = printed('2');
+    EXPECT_NE(chosen.find("Notes for the file (not filed with the return)"), std::string::npos) << chosen;
+    EXPECT_NE(chosen.find("CALL ABOUT THE MISSING 1099"), std::string::npos) << chosen;
+
+    type_field(0, "ANNA");
+    type_field(1, "SMITH");
+    const std::string whole = printed('1');
+    EXPECT_NE(whole.find("Dependents (enclose with your New Jersey return)"), std::string::npos) << whole;
+    EXPECT_NE(whole.find("ANNA"), std::string::npos) << whole;
+    EXPECT_EQ(whole.find("Notes for the file"), std::string::npos) << whole;
+    EXPECT_EQ(whole.find("1099"), std::string::npos) << whole;
+}
+
+// Every field of a printable form's screen has its place on the form's
+// substitute page, or is listed here with the reason it does not print
+// there; a new field that prints nowhere fails until it is placed or listed.
+TEST_F(PrintFiles, EveryFieldOfAPrintableFormHasItsPlaceInTheSubstituteForm) {
+    struct Unprinted {
+        int type;
+        int first, last;  // field indexes
+        const char* reason;
+    };
+    const Unprinted unprinted[] = {
+        {1, 5, 5, "the birth date decides the age boxes that print"},
+        {1, 13, 13, "the birth date decides the age boxes that print"},
+        {1, 6, 6, "the fund answer prints through YELECTY and YELECTN"},
+        {1, 14, 14, "the fund answer prints through SELECTY and SELECTN"},
+        {1, 21, 21, "marks the attached additional information, which prints on its own"},
+        {1, 48, 48, "marks the attached payment voucher, which prints on its own"},
+        {1, 49, 49, "marks the attached amended return worksheet, which prints on its own"},
+        {1, 106, 106, "marks the attached estimated tax worksheet, which prints on its own"},
+        {1, 124, 124, "marks the attached homestead worksheet, which prints on its own"},
+        {1, 131, 132, "choose where the preparer items come from"},
+        {1, 133, 141, "the preparer's details print through PNAM, PEID, PADR, PCSZ35, PSSN and PPH"},
+        {2, 5, 5, "the birth date decides the age boxes that print"},
+        {2, 13, 13, "the birth date decides the age boxes that print"},
+        {2, 6, 6, "the fund answer prints through YELECTY and YELECTN"},
+        {2, 14, 14, "the fund answer prints through SELECTY and SELECTN"},
+        {2, 21, 21, "marks the attached additional information, which prints on its own"},
+        {2, 48, 48, "marks the attached payment voucher, which prints on its own"},
+        {2, 84, 84, "marks the attached estimated tax worksheet, which prints on its own"},
+        {2, 126, 127, "choose where the preparer items come from"},
+        {2, 128, 136, "the preparer's details print through PNAM, PEID, PADR, PCSZ35, PSSN and PPH"},
+        {3, 1, 3, "requests to copy the return's figures, not figures"},
+        {4, 0, 0, "a request to copy the return's figures, not a figure"},
+        {6, 1, 1, "a request to copy the return's figures, not a figure"},
+        {6, 4, 7, "the names and numbers print through VNAME1, VNAME2, VSSN1 and VSSN2"},
+        {6, 15, 15, "the amount prints through VDUE, the return's balance due unless typed"},
+        {6, 16, 21, "the address prints through VADR1, VADR2 and VCSZ"},
+        {14, 60, 75, "the notes for the file print through NOTE1 to NOTE16 when chosen"},
+    };
+    const auto listed = [&](int type, int field) {
+        for (const Unprinted& u : unprinted)
+            if (u.type == type && field >= u.first && field <= u.last) return true;
+        return false;
+    };
+    std::map<int, std::set<int>> placed;
+    for (int type = 1; type <= FORM_TYPES; ++type) {
+        if (type == STATEMENT_TYPE) continue;
+        for (const auto& [name, sections] : needed(type))
+            for (const FieldUse& u : read_print_file(shipped_file(name), type).fields)
+                if (u.section == '1' && u.command != 246 && u.command != 250) placed[u.type].insert(u.field);
+    }
+    for (int type = 1; type <= FORM_TYPES; ++type) {
+        if (type == STATEMENT_TYPE) continue;
+        const std::vector<ScreenField> fields = screen_fields(type);
+        for (size_t i = 0; i < fields.size(); ++i) {
+            const int field = static_cast<int>(i);
+            const bool printed = placed[type].count(field) > 0;
+            EXPECT_TRUE(printed || listed(type, field))
+                << "field " << field << " of form type " << type << " prints nowhere on its substitute form";
+            EXPECT_FALSE(printed && listed(type, field))
+                << "field " << field << " of form type " << type << " prints, yet is listed as not printing";
+        }
+    }
+}
+
 }  // namespace
 }  // namespace kestra
