@@ -182,6 +182,23 @@ struct PrintFiles : ::testing::Test {
         return {{name + ".P94", "1"}};
     }
 
+    // The bytes of one form instance printed alone to the print file, on
+    // plain paper, under the print selection given.
+    std::string printed_alone(int instance, char selection = '1') {
+        s.options.print_dir = "C:\\KESTRA94";
+        set_print_flag(s.options, PrintFlag::Selection, selection);
+        set_print_flag(s.options, PrintFlag::ToPrinter, 'N');
+        set_print_flag(s.options, PrintFlag::ScheduleStyle, '1');
+        set_print_flag(s.options, PrintFlag::BlankPages, 'N');
+        set_print_flag(s.options, PrintFlag::Pause, 'N');
+        s.machine.set_keys(std::make_unique<test::WatchedKeys>(s.machine, std::vector<KeyCode>{}));
+        build_name_lines(s);
+        EXPECT_TRUE(open_print_output(s));
+        EXPECT_EQ(print_form(s, instance), 1);
+        close_print_output(s);
+        return test::read_file(r.c / "KESTRA94" / "TAX.LDT");
+    }
+
     std::vector<ScreenField> screen_fields(int type) {
         EXPECT_EQ(load_form_screen(s, type), 1);
         const int count = s.screen.store.info[static_cast<size_t>(type)].highest_field + 1;
@@ -324,23 +341,14 @@ TEST_F(PrintFiles, SchedulesShowWhatTheyComputeAndWhomTheyCover) {
     ASSERT_GT(schedule_a, 0);
     ASSERT_GT(contributions, 0);
     ASSERT_GT(homestead, 0);
+    swap_work_area(s, 7);
+    write_value(s.forms.work_area.data(), f7::income_elsewhere, 500000);
     swap_work_area(s, 5);
     write_value(s.forms.work_area.data(), f5::person_code, '2');
     swap_work_area(s, 10);
     write_value(s.forms.work_area.data(), f10::homeowner_total_taxes, 100000);
 
-    s.options.print_dir = "C:\\KESTRA94";
-    set_print_flag(s.options, PrintFlag::Selection, '1');
-    set_print_flag(s.options, PrintFlag::ToPrinter, 'N');
-    set_print_flag(s.options, PrintFlag::ScheduleStyle, '1');
-    set_print_flag(s.options, PrintFlag::Pause, 'N');
-    s.machine.set_keys(std::make_unique<test::WatchedKeys>(s.machine, std::vector<KeyCode>{}));
-    const auto printed = [&](int instance) {
-        EXPECT_TRUE(open_print_output(s));
-        EXPECT_EQ(print_form(s, instance), 1);
-        close_print_output(s);
-        return test::read_file(r.c / "KESTRA94" / "TAX.LDT");
-    };
+    const auto printed = [&](int instance) { return printed_alone(instance); };
     const std::string a = printed(schedule_a);
     EXPECT_NE(a.find("Enclose with Form NJ-1040, the resident return"), std::string::npos) << a;
     EXPECT_EQ(a.find("NJ-1040NR"), a.find("NJ-1040NR", a.find("SCHEDULE B")));  // only on B and C
@@ -383,19 +391,7 @@ TEST_F(PrintFiles, ThePaymentVoucherCarriesTheReturnsIdentityAndAmount) {
     uint8_t* v = s.forms.work_area.data();
     write_value(v, f6::same_address, 'Y');
 
-    s.options.print_dir = "C:\\KESTRA94";
-    set_print_flag(s.options, PrintFlag::Selection, '1');
-    set_print_flag(s.options, PrintFlag::ToPrinter, 'N');
-    set_print_flag(s.options, PrintFlag::ScheduleStyle, '1');
-    set_print_flag(s.options, PrintFlag::Pause, 'N');
-    s.machine.set_keys(std::make_unique<test::WatchedKeys>(s.machine, std::vector<KeyCode>{}));
-    const auto printed = [&] {
-        build_name_lines(s);
-        EXPECT_TRUE(open_print_output(s));
-        EXPECT_EQ(print_form(s, voucher), 1);
-        close_print_output(s);
-        return test::read_file(r.c / "KESTRA94" / "TAX.LDT");
-    };
+    const auto printed = [&] { return printed_alone(voucher); };
     const auto has = [](const std::string& out, const std::string& text) {
         return out.find(text) != std::string::npos;
     };
@@ -447,18 +443,7 @@ TEST_F(PrintFiles, NotesForTheFilePrintOnlyWhenChosenAndTheDependentsWithTheRetu
     };
     type_field(60, "CALL ABOUT THE MISSING 1099");
 
-    s.options.print_dir = "C:\\KESTRA94";
-    set_print_flag(s.options, PrintFlag::ToPrinter, 'N');
-    set_print_flag(s.options, PrintFlag::BlankPages, 'N');
-    set_print_flag(s.options, PrintFlag::Pause, 'N');
-    s.machine.set_keys(std::make_unique<test::WatchedKeys>(s.machine, std::vector<KeyCode>{}));
-    const auto printed = [&](char selection) {
-        set_print_flag(s.options, PrintFlag::Selection, selection);
-        EXPECT_TRUE(open_print_output(s));
-        EXPECT_EQ(print_form(s, additional), 1);
-        close_print_output(s);
-        return test::read_file(r.c / "KESTRA94" / "TAX.LDT");
-    };
+    const auto printed = [&](char selection) { return printed_alone(additional, selection); };
     // Notes alone: nothing goes with the whole return, all of it when chosen.
     EXPECT_EQ(printed('1'), "");
     std::string chosen = printed('2');
