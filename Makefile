@@ -1,10 +1,11 @@
 # The two commands of the README wrap CMake here.
 #   make run   installs what the build needs, builds and starts the program
 #   make test  installs what the build needs, builds under the sanitizers and runs every test
+#   make install builds and installs under PREFIX (/usr/local), into DESTDIR when given
 #   make format applies the one code format
 JOBS ?= $(shell nproc)
 
-.PHONY: run test deps build build-test bench fuzz format clean
+.PHONY: run test install deps build build-test bench fuzz format clean
 
 deps:
 	@./tools/install-deps
@@ -15,6 +16,12 @@ build:
 
 run: deps build
 	./build/kestra
+
+PREFIX ?= /usr/local
+install: deps
+	cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTRA_TESTS=OFF -DCMAKE_INSTALL_PREFIX=$(PREFIX)
+	cmake --build build -j $(JOBS)
+	DESTDIR=$(DESTDIR) cmake --install build
 
 build-test:
 	cmake -S . -B build-test -DCMAKE_BUILD_TYPE=Debug -DKESTRA_SANITIZE=ON -DKESTRA_TESTS=ON

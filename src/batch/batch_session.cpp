@@ -28,7 +28,7 @@
 namespace kestra {
 
 bool open_batch_session(Session& s) {
-    map_drives_from_environment(s.machine.dos, KESTRA_DATA_DIR);
+    map_drives_from_environment(s.machine.dos, default_drive_b());
     // Today's date, as letters and saved returns show it, fixed as for kestra.
     if (const char* c = std::getenv("KESTRA_CLOCK"); c != nullptr && *c != '\0') {
         const auto t = parse_clock_setting(c);

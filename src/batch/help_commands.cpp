@@ -103,7 +103,7 @@ int run_help_command(const BatchArguments& args) {
         return usage_error("help", "help takes a help file and a topic from 0 to 24");
     const std::string& name = args.operands[0];
     Session s;
-    map_drives_from_environment(s.machine.dos, KESTRA_DATA_DIR);
+    map_drives_from_environment(s.machine.dos, default_drive_b());
     enter_program_directory(s);
     std::unique_ptr<DosFile> f;
     std::error_code ec;

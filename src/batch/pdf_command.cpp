@@ -36,7 +36,7 @@ int run_pdf_command(const BatchArguments& args) {
     if (model_code == '\0') {
         // The printer model of the settings in the program directory.
         Session s;
-        map_drives_from_environment(s.machine.dos, KESTRA_DATA_DIR);
+        map_drives_from_environment(s.machine.dos, default_drive_b());
         enter_program_directory(s);
         read_or_default_options(s, false);
         model_code = printer_model(s.options);

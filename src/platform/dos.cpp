@@ -694,6 +694,17 @@ void map_drives_from_environment(Dos& dos, const fs::path& shipped_data) {
     }
 }
 
+fs::path shipped_data_directory(const fs::path& program_dir, const fs::path& installed,
+                                const fs::path& built) {
+    if (!program_dir.empty()) {
+        for (const fs::path& candidate : {program_dir / installed, program_dir / "data"}) {
+            std::error_code ec;
+            if (fs::is_directory(candidate, ec)) return candidate.lexically_normal();
+        }
+    }
+    return built;
+}
+
 bool replace_host_file(const fs::path& path, std::string_view bytes, std::string& why) {
     std::string temporary = path.string() + ".XXXXXX";
     const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);

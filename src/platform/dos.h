@@ -256,6 +256,15 @@ class Dos {
 // the shipped files are never written, and no return is kept there.
 void map_drives_from_environment(Dos& dos, const std::filesystem::path& shipped_data);
 
+// Where the shipped definition files are when KESTRA_DRIVE_B does not say:
+// the first directory of these that exists: `installed` (the installation's
+// data directory, relative to the program's own directory `program_dir`),
+// the "data" directory beside the program (a build tree, wherever it was
+// moved), and `built`, the build tree's data directory as it was built.
+std::filesystem::path shipped_data_directory(const std::filesystem::path& program_dir,
+                                             const std::filesystem::path& installed,
+                                             const std::filesystem::path& built);
+
 // The host directory of drive C: as the environment gives it.
 std::filesystem::path default_working_area();
 

@@ -17,6 +17,15 @@ namespace {
 
 constexpr const char* RENDERER = "kestra-pdf";
 
+// The companion program: in the installation's directory of helper
+// programs (relative to ours), or beside us in a build tree.
+std::filesystem::path renderer_path() {
+    const std::filesystem::path own = own_program_directory();
+    const std::filesystem::path installed = (own / KESTRA_INSTALLED_LIBEXEC / RENDERER).lexically_normal();
+    std::error_code ec;
+    return std::filesystem::is_regular_file(installed, ec) ? installed : own / RENDERER;
+}
+
 // A directory of our own for the two files the renderer reads and writes.
 std::filesystem::path private_directory() {
     std::error_code ec;
@@ -33,7 +42,7 @@ std::filesystem::path private_directory() {
 }  // namespace
 
 bool render_pdf(const PrintedPages& pages, std::string& pdf, std::string& error) {
-    const std::filesystem::path renderer = own_program_directory() / RENDERER;
+    const std::filesystem::path renderer = renderer_path();
     const std::filesystem::path dir = private_directory();
     if (dir.empty()) {
         error = "no temporary directory for the PDF";

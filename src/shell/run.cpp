@@ -43,7 +43,7 @@ std::optional<std::string> key_script_text(const char* value) {
 
 bool set_up_machine(Session& s, std::string& why) {
     Machine& m = s.machine;
-    map_drives_from_environment(m.dos, KESTRA_DATA_DIR);
+    map_drives_from_environment(m.dos, default_drive_b());
     // Without its working area the program could keep no settings and no
     // returns; it says so instead of running without them.
     const auto home = m.dos.drive_root('C');

@@ -12,6 +12,7 @@
 #include "letters/correspondence_menu.h"
 #include "letters/print_letter.h"
 #include "letters/template_file.h"
+#include "platform/process.h"
 #include "print/print_job.h"
 #include "print/printer_driver.h"
 #include "returns/save_return.h"
@@ -40,7 +41,23 @@ bool definition_file_present(Dos& dos, const std::string& name) {
     return dos.open(name, OpenMode::Read) != nullptr || dos.open("B:" + name, OpenMode::Read) != nullptr;
 }
 
+// The places a definition file is looked for, in this machine's terms, for
+// the message that stays in the terminal when one is missing or damaged.
+std::string where_definitions_are_sought(Session& s) {
+    Dos& dos = s.machine.dos;
+    const auto host = [](const std::optional<std::filesystem::path>& p) {
+        return p ? p->string() : std::string("not mapped");
+    };
+    return "\nDefinition files are looked for in the program directory " + s.shell.program_dir + " (" +
+           host(dos.host_path(s.shell.program_dir)) + ") and on drive B: (" + host(dos.drive_root('B')) +
+           "; KESTRA_DRIVE_B names another).";
+}
+
 }  // namespace
+
+std::filesystem::path default_drive_b() {
+    return shipped_data_directory(own_program_directory(), KESTRA_INSTALLED_DATA, KESTRA_DATA_DIR);
+}
 
 void enter_program_directory(Session& s) {
     Dos& dos = s.machine.dos;
@@ -125,9 +142,10 @@ void start_up(Session& s, const CommandLine& cmd) {
     hide_cursor(scr, true);
 
     std::string catalogue_report = load_catalogue(s);
-    if (!catalogue_report.empty()) fatal_exit(s, 0, catalogue_report);
+    if (!catalogue_report.empty()) fatal_exit(s, 0, catalogue_report + where_definitions_are_sought(s));
     for (const char* name : LATER_DEFINITION_FILES)
-        if (!definition_file_present(s.machine.dos, name)) fatal_exit(s, 0, std::string(name) + " not found");
+        if (!definition_file_present(s.machine.dos, name))
+            fatal_exit(s, 0, std::string(name) + " not found" + where_definitions_are_sought(s));
     read_code_lists(s);
 
     s.shell.return_name.assign(8, ' ');

@@ -1,6 +1,7 @@
 // Start-up of the program: video, program directory, options, definition
 // files, the work file path and the version tag; and the fatal way out.
 #pragma once
+#include <filesystem>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -27,6 +28,11 @@ CommandLine parse_command_line(const std::vector<std::string>& args);
 
 // "RI94PRO.mmdd" completed from a build date such as "Dec 20 1994".
 std::string build_version_tag(std::string_view tag_template, std::string_view build_date);
+
+// The directory B: stands for unless KESTRA_DRIVE_B names one: the
+// installation's share/kestra beside the program's bin directory, a build
+// tree's data directory beside the program, or this build's data directory.
+std::filesystem::path default_drive_b();
 
 // Makes C:\KESTRA94 (created on the first run) the current directory and
 // the program directory.

@@ -152,6 +152,23 @@ TEST_F(ProgramRunTest, MissingDefinitionFilesEndWithMessageZeroAndCodeEight) {
     auto r = test::run_program(KESTRA_BINARY, {}, e);
     EXPECT_EQ(r.exit_code, 8);
     EXPECT_NE(r.err.find("Program disk not in B: or not installed"), std::string::npos);
+    // The file and where it was looked for, in this machine's terms.
+    EXPECT_NE(r.err.find("NJFORMS.S94 not found"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("on drive B: (" + empty_b.path().string() + ";"), std::string::npos) << r.err;
+}
+
+// --help and --version answer on standard output, needing no terminal.
+TEST_F(ProgramRunTest, HelpAndVersionAnswerWithoutATerminal) {
+    const auto help = test::run_program(KESTRA_BINARY, {"--help"}, {{"KESTRA_HOME", home.path().string()}});
+    EXPECT_EQ(help.exit_code, 0) << help.err;
+    EXPECT_EQ(help.out.substr(0, 14), "Usage: kestra ");
+    EXPECT_NE(help.out.find("-I "), std::string::npos);
+    EXPECT_EQ(help.err, "");
+    const auto version =
+        test::run_program(KESTRA_BINARY, {"--version"}, {{"KESTRA_HOME", home.path().string()}});
+    EXPECT_EQ(version.exit_code, 0) << version.err;
+    EXPECT_EQ(version.out.substr(0, 17), "kestra (Kestra) 1");
+    EXPECT_NE(version.out.find("tax year 1994"), std::string::npos);
 }
 
 TEST_F(ProgramRunTest, MalformedOrMissingFormFilesEndWithMessageZero) {

@@ -353,6 +353,28 @@ TEST(DosDrives, MapFromTheEnvironment) {
     EXPECT_EQ(dos.current_drive(), 2);
 }
 
+// B: without KESTRA_DRIVE_B: an installation's share/kestra beside its bin,
+// else the data directory of a build tree beside the program, else the
+// build's own data directory.
+TEST(DosDrives, ShippedDataIsFoundFromTheProgramsPlace) {
+    const struct {
+        bool installed, beside;
+        const char* found;
+    } cases[] = {{true, false, "share/kestra"},
+                 {false, true, "bin/data"},
+                 {true, true, "share/kestra"},
+                 {false, false, "built"}};
+    for (const auto& c : cases) {
+        TempDir tmp;
+        fs::create_directories(tmp / "bin");
+        if (c.installed) fs::create_directories(tmp / "share" / "kestra");
+        if (c.beside) fs::create_directories(tmp / "bin" / "data");
+        EXPECT_EQ(shipped_data_directory(tmp / "bin", "../share/kestra", tmp / "built"), tmp / c.found)
+            << c.found;
+    }
+    EXPECT_EQ(shipped_data_directory({}, "../share/kestra", "/built"), fs::path("/built"));
+}
+
 TEST(DosDrives, WorkingAreaDefaultsUnderTheXdgDataHome) {
     EnvSetting kestra_home("KESTRA_HOME", nullptr);
     EnvSetting xdg("XDG_DATA_HOME", "/xdg/data");

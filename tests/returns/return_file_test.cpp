@@ -205,8 +205,11 @@ Bytes field_record(int index, int kind, Bytes value) {
 }
 
 Bytes after_main_form(const Bytes& valid, const Bytes& record) {
-    Bytes b(valid.begin(), valid.begin() + 82);  // the header and the main form record
-    append(b, record);
+    // The header and the main form record, then the record; made whole at
+    // once, as g++ 12's bounds warning misreads an insert that grows it.
+    Bytes b(82 + record.size());
+    std::copy(valid.begin(), valid.begin() + 82, b.begin());
+    std::copy(record.begin(), record.end(), b.begin() + 82);
     return b;
 }
 
