@@ -26,8 +26,6 @@ using Clock = std::chrono::steady_clock;
 constexpr int WAIT_SLICE_MS = 50;
 // A program asked to end gets this long before it is killed.
 constexpr int END_GRACE_MS = 1000;
-// What is kept of each of its outputs: enough for the first line.
-constexpr size_t KEPT_OUTPUT = 1024;
 constexpr size_t BLOCK = 4096;
 
 void close_fd(int& fd) {
@@ -190,7 +188,7 @@ void PrintProgram::drain(int& fd, std::string& kept) {
     for (;;) {
         const ssize_t n = ::read(fd, buf, sizeof buf);
         if (n > 0) {
-            const size_t room = KEPT_OUTPUT - std::min(kept.size(), KEPT_OUTPUT);
+            const size_t room = PrintProgram::KEPT_OUTPUT - std::min(kept.size(), PrintProgram::KEPT_OUTPUT);
             kept.append(buf, std::min(static_cast<size_t>(n), room));
             continue;
         }

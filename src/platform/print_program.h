@@ -39,6 +39,12 @@ class PrintProgram {
     // way it ended; empty when it simply stopped taking bytes or did not end
     // in time (a printer not ready).
     const std::string& failure() const { return failure_; }
+    // What it wrote on its standard output, up to KEPT_OUTPUT bytes.
+    const std::string& output() const { return output_text_; }
+
+    // What is kept of each of its outputs: the first line of an error, and
+    // a list a program answers with.
+    static constexpr size_t KEPT_OUTPUT = 64 * 1024;
 
   private:
     bool reap(bool wait);

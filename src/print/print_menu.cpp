@@ -1,6 +1,7 @@
 // The print menu, the printer setup pages and the print options pages.
 #include "print/print_menu.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <string>
@@ -8,13 +9,16 @@
 
 #include "entry/dialog.h"
 #include "forms/field_values.h"
+#include "platform/system_printers.h"
 #include "print/control_codes.h"
 #include "print/print_preview.h"
 #include "print/print_settings.h"
 #include "print/printer_driver.h"
+#include "print/system_printer.h"
 #include "screen/keyboard.h"
 #include "screen/menu.h"
 #include "screen/message_line.h"
+#include "screen/pick_list.h"
 #include "screen/screen_file.h"
 #include "screen/video.h"
 #include "session.h"
@@ -28,6 +32,9 @@ constexpr const char* MAIN_FILE = "NJSCRN1.S94";
 constexpr int MENU_PAGE = 2, SETUP_PAGE = 3, MODEL_PAGE = 4, CODES_PAGE = 5, SETUP_STRING_PAGE = 7,
               OPTIONS_PAGE = 8, PORT_PAGE = 9, OPTIONS_PAGE_2 = 10;
 constexpr int CODE_FIELDS = EDITABLE_CODES * EDIT_CODE_BYTES;
+// Where the setup page names the spooler printer of LPT1: after the port,
+// inside the frame.
+constexpr int PORT_ROW = 10, PORT_NOTE_COL = 41, PORT_NOTE_WIDTH = 25;
 
 bool leaves(KeyCode k) { return k == key::ESC || k == key::F10 || k == 'Q' || k == 'q'; }
 
@@ -153,13 +160,62 @@ void edit_control_codes(Session& s) {
     }
 }
 
+void set_port(Session& s, char port) {
+    s.options.printer.resize(2, '1');
+    s.options.printer[1] = port;
+}
+
+// The port list with the spooler's printers after the four ports: each
+// printer is LPT1 printing the returns' PDFs on it.
+void select_port_or_printer(Session& s, const std::vector<std::string>& printers) {
+    PickList l;
+    l.frame_top = 4;
+    l.frame_left = 18;
+    l.frame_bottom = 21;
+    l.frame_right = 62;
+    l.first_row = 5;
+    l.visible_rows = 16;
+    l.text_cols = {21, 38, 0, 0};
+    for (int port = 1; port <= PRINTER_PORTS; ++port)
+        l.rows.push_back({' ', false, false, {"LPT" + std::to_string(port), "", "", ""}});
+    PickRow heading;
+    heading.separator = true;
+    heading.texts[0] = "System printers";
+    l.rows.push_back(heading);
+    for (const std::string& name : printers)
+        l.rows.push_back(
+            {' ', false, false, {name.substr(0, 16), "pdf|lp -d " + name.substr(0, 14), "", ""}});
+    const std::string chosen = chosen_system_printer(s);
+    const auto at = std::find(printers.begin(), printers.end(), chosen);
+    l.cursor = at != printers.end() ? PRINTER_PORTS + 1 + static_cast<int>(at - printers.begin())
+                                    : printer_port_number(s.options) - 1;
+    Screen& scr = s.screen;
+    scr.current_attr = scr.roles.line_clear;
+    clear_window(scr, 0, 3, 1, 22, 80);
+    const int row = run_pick_list_alone(scr, l);
+    if (row < 0) return;
+    if (row < PRINTER_PORTS) {
+        set_port(s, static_cast<char>('1' + row));
+        choose_system_printer(s, "");
+    } else if (row > PRINTER_PORTS) {
+        set_port(s, '1');
+        if (!choose_system_printer(s, printers[static_cast<size_t>(row - PRINTER_PORTS - 1)]))
+            show_message(s.screen, 5);
+    }
+}
+
 void select_port(Session& s) {
     menu_keys(s);
+    const std::vector<std::string> printers = system_printer_names(&s.machine.terminal());
+    if (!printers.empty()) {
+        select_port_or_printer(s, printers);
+        return;
+    }
     show_menu_page(s, PORT_PAGE);
     const KeyCode k = read_choice(s, PORT_PAGE, '4');
     if (leaves(k)) return;
-    s.options.printer.resize(2, '1');
-    s.options.printer[1] = static_cast<char>(k);
+    set_port(s, static_cast<char>(k));
+    choose_system_printer(s, "");
 }
 
 void edit_setup_string(Session& s) {
@@ -260,6 +316,14 @@ SetupResult printer_setup_menu(Session& s) {
     v.set_text(2, "LPT" + std::to_string(printer_port_number(s.options)));
     v.set_text(3, s.options.setup_string.substr(0, 20));
     show_menu_page(s, SETUP_PAGE);
+    // LPT1 printing on a spooler printer says which, beside the port.
+    if (printer_port_number(s.options) == 1) {
+        const std::string printer = chosen_system_printer(s);
+        if (!printer.empty()) {
+            s.screen.current_attr = s.screen.roles.menu;
+            put_text(s.screen, PORT_ROW, PORT_NOTE_COL, ("on " + printer).substr(0, PORT_NOTE_WIDTH));
+        }
+    }
     for (;;) {
         const KeyCode k = read_menu_choice(s.screen, SETUP_PAGE);
         switch (k) {

@@ -8,6 +8,7 @@
 #include "platform/machine.h"
 #include "platform/printer_port.h"
 #include "print/print_settings.h"
+#include "print/system_printer.h"
 #include "screen/keyboard.h"
 #include "screen/message_line.h"
 #include "session.h"
@@ -22,7 +23,7 @@ constexpr int PRN_PORT = 1;
 constexpr size_t MESSAGE_AREA = 51;
 
 bool open_port(Session& s, int port) {
-    PortDestination d = s.print.port_override ? *s.print.port_override : port_destination(port);
+    PortDestination d = s.print.port_override ? *s.print.port_override : printer_port_destination(s, port);
     if (is_pdf_port(d.kind)) return open_pdf_output(s, d);
     title_spooler_job(d, print_job_title(s));
     return s.print.port.open(d, s.machine.dos, &s.machine.terminal());

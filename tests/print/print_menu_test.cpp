@@ -2,12 +2,16 @@
 #include "print/print_menu.h"
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
 
 #include "platform/scripted_keys.h"
 #include "print/control_codes.h"
 #include "print/printer_driver.h"
+#include "print/system_printer.h"
 #include "print_fixture.h"
 #include "screen/message_line.h"
+#include "screen/screen_file.h"
 
 namespace kestra {
 namespace {
@@ -155,6 +159,56 @@ TEST_F(PrintMenuTest, EverySecondPageAnswerGovernsItsOwnSetting) {
             EXPECT_EQ(print_flag(s.options, PAGE_2[i]), answers[i]) << "answer " << i;
         EXPECT_EQ(print_flag(s.options, PrintFlag::Selection), selection);
     }
+}
+
+// Where the system has a print spooler, the port list also offers each of
+// its printers: LPT1 then prints the returns' PDFs there (lp -d NAME), in
+// this and every later run, until a port is chosen again.
+TEST_F(PrintMenuTest, TheSpoolersPrintersJoinThePortList) {
+    const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+    const std::filesystem::path bin = p.r.c / "bin";
+    std::filesystem::create_directories(bin);
+    test::write_file(
+        bin / "lpstat",
+        "#!/bin/sh\n[ \"$1\" = -e ] || exit 2\nprintf 'office\\nfront-desk\\nbad/name\\noffice\\n'\n");
+    ::chmod((bin / "lpstat").c_str(), 0755);
+    ::setenv("PATH", bin.c_str(), 1);
+    // From LPT1 down past the four ports and the heading to the second printer.
+    keys("13{Down}{Down}{Down}{Down}{Down}{Enter}{Esc}{Esc}");
+    EXPECT_FALSE(print_menu(s));
+    EXPECT_EQ(s.options.printer[1], '1');
+    EXPECT_EQ(chosen_system_printer(s), "front-desk");
+    const PortDestination d = printer_port_destination(s, 1);
+    EXPECT_EQ(d.kind, PortKind::PdfProgram);
+    EXPECT_EQ(d.path, "lp");
+    EXPECT_EQ(d.args, (std::vector<std::string>{"-d", "front-desk"}));
+    EXPECT_EQ(printer_port_destination(s, 2).kind, PortKind::DosFile);
+    keys("{Esc}");
+    ASSERT_TRUE(use_menu_file(s.screen, "NJSCRN2.S94"));
+    printer_setup_menu(s);
+    EXPECT_NE(row(10).find("LPT1 on front-desk"), std::string::npos) << row(10);
+    // A port chosen again forgets the printer.
+    keys("13{Up}{Up}{Up}{Up}{Enter}{Esc}{Esc}");
+    EXPECT_FALSE(print_menu(s));
+    EXPECT_EQ(s.options.printer[1], '2');
+    EXPECT_EQ(chosen_system_printer(s), "");
+    EXPECT_FALSE(std::filesystem::exists(p.program / "PRINTER.DST"));
+
+    // Without a spooler, or with one that does not answer, the list is the
+    // four ports as ever.
+    for (const char* lpstat : {"", "#!/bin/sh\necho 'lpstat: scheduler not responding' >&2\nexit 1\n"}) {
+        std::filesystem::remove(bin / "lpstat");
+        if (*lpstat != '\0') {
+            test::write_file(bin / "lpstat", lpstat);
+            ::chmod((bin / "lpstat").c_str(), 0755);
+        }
+        keys("133{Esc}{Esc}");
+        EXPECT_FALSE(print_menu(s));
+        EXPECT_EQ(s.options.printer[1], '3') << lpstat;
+        EXPECT_EQ(chosen_system_printer(s), "");
+        s.options.printer[1] = '1';
+    }
+    ::setenv("PATH", path.c_str(), 1);
 }
 
 }  // namespace
