@@ -193,5 +193,50 @@ TEST(PrintLayout, BothMainFormsReadInStraightColumnsWithEveryFieldAtItsWidest) {
         }
 }
 
+// Every printable form with every field at its widest value prints each
+// value inside its own place: nothing of the form's own text is overwritten
+// and no line runs past column 80.
+TEST(PrintLayout, EveryFieldAtItsWidestStaysInsideItsPlace) {
+    constexpr int STATEMENT_TYPE = 13;
+    for (int type = 1; type <= 14; ++type) {
+        if (type == STATEMENT_TYPE) continue;
+        for (const Widest amounts : {Widest::Positive, Widest::Negative}) {
+            SCOPED_TRACE("form type " + std::to_string(type) + " amounts " +
+                         std::to_string(static_cast<int>(amounts)));
+            test::ReturnSession r(type == 2 ? 2 : 1);
+            set_print_flag(r.s.options, PrintFlag::BlankPages, 'Y');
+            set_print_flag(r.s.options, PrintFlag::ScheduleStyle, '1');
+            const int instance = type <= 2 ? copy_index(r.s, type, 1) : add_form(r.s, type);
+            ASSERT_GE(instance, 0);
+            // The form's own text: what prints alike with the fields empty and
+            // with every field at one dollar and its texts filled.
+            const auto empty = printed_pages(r, instance);
+            fill_widest(r.s, type, instance, Widest::OneDollar);
+            const auto small = printed_pages(r, instance);
+            fill_widest(r.s, type, instance, amounts);
+            const auto widest = printed_pages(r, instance);
+            ASSERT_EQ(small.size(), empty.size());
+            ASSERT_EQ(widest.size(), empty.size());
+            for (size_t p = 0; p < empty.size(); ++p) {
+                ASSERT_EQ(widest[p].size(), empty[p].size()) << "page " << p + 1;
+                ASSERT_EQ(small[p].size(), empty[p].size()) << "page " << p + 1;
+                for (size_t l = 0; l < empty[p].size(); ++l) {
+                    const std::string& form = empty[p][l];
+                    const std::string& other = small[p][l];
+                    const std::string& full = widest[p][l];
+                    EXPECT_LE(full.size(), 80u) << "page " << p + 1 << ": " << full;
+                    for (size_t c = 0; c < form.size(); ++c)
+                        if (form[c] != ' ' && c < other.size() && other[c] == form[c] &&
+                            (c >= full.size() || full[c] != form[c])) {
+                            ADD_FAILURE() << "page " << p + 1 << " column " << c + 1 << ": " << full
+                                          << "\n  overwrites: " << form;
+                            break;
+                        }
+                }
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace kestra
