@@ -162,6 +162,8 @@ void for_each_field(Session& s, const FieldVisitor& visit);
 // A field's value as the listing prints it: amounts with two decimals,
 // numbers, the character or the text without its trailing blanks.
 std::string field_value(const ScreenField& f);
+// The same text added to the end of out.
+void append_field_value(std::string& out, const ScreenField& f);
 
 // Every field of every instance of the return in memory, one line each:
 // T.C:F, the field's name or "-", the value.

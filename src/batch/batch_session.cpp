@@ -144,7 +144,8 @@ HostReturn load_host_return(Session& s, const std::string& path) {
         std::cerr << "kestra-batch: the work file cannot be prepared\n";
         return {};
     }
-    const ReadOutcome outcome = decode_return(s, memory_source(*bytes));
+    const ReadOutcome outcome = decode_return(
+        s, std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size()));
     if (outcome.message != 0) {
         std::cerr << "kestra-batch: " << path << ": " << message_text(outcome.message) << "\n";
         return {};

@@ -210,32 +210,49 @@ std::string_view field_name(int type, int field) {
 
 }  // namespace
 
-std::string field_value(const ScreenField& f) {
+namespace {
+
+void append_number(std::string& out, int64_t v) {
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, v).ptr;
+    out.append(digits, end);
+}
+
+// The characters up to the first NUL, without trailing blanks.
+void append_trimmed(std::string& out, const uint8_t* p, size_t length) {
+    size_t n = 0;
+    while (n < length && p[n] != 0) ++n;
+    while (n > 0 && p[n - 1] == ' ') --n;
+    out.append(reinterpret_cast<const char*>(p), n);
+}
+
+}  // namespace
+
+void append_field_value(std::string& out, const ScreenField& f) {
     const char kind = field_kind_letter(f.kind);
     switch (value_class(kind)) {
         case ValueClass::Hundredths: {
             const int32_t v = read_int32(f.value);
             const int64_t magnitude = v < 0 ? -int64_t{v} : int64_t{v};
-            std::string cents = std::to_string(magnitude % 100);
-            std::string text(v < 0 ? "-" : "");
-            text += std::to_string(magnitude / 100);
-            text += cents.size() < 2 ? ".0" : ".";
-            text += cents;
-            return text;
+            if (v < 0) out += '-';
+            append_number(out, magnitude / 100);
+            out += magnitude % 100 < 10 ? ".0" : ".";
+            append_number(out, magnitude % 100);
+            return;
         }
-        case ValueClass::Whole: return std::to_string(read_int32(f.value));
-        case ValueClass::Count: return std::to_string(read_int16(f.value));
-        case ValueClass::Char: {
-            std::string c(1, static_cast<char>(f.value[0]));
-            trim_right(c);
-            return c;
-        }
-        default: {
-            std::string t = read_text(f.value, f.length);
-            trim_right(t);
-            return t;
-        }
+        case ValueClass::Whole: append_number(out, read_int32(f.value)); return;
+        case ValueClass::Count: append_number(out, read_int16(f.value)); return;
+        case ValueClass::Char:
+            if (f.value[0] != ' ') out += static_cast<char>(f.value[0]);
+            return;
+        default: append_trimmed(out, f.value, f.length); return;
     }
+}
+
+std::string field_value(const ScreenField& f) {
+    std::string text;
+    append_field_value(text, f);
+    return text;
 }
 
 void for_each_field(Session& s, const FieldVisitor& visit) {
@@ -259,11 +276,11 @@ std::string all_fields_text(Session& s) {
     for_each_field(s, [&](const FormInstance& inst, int field, std::string_view name, const ScreenField& f) {
         if (field == 0) prefix = std::to_string(int{inst.type}) + '.' + std::to_string(int{inst.copy}) + ':';
         out += prefix;
-        out += std::to_string(field);
+        append_number(out, field);
         out += '\t';
         out += name.empty() ? "-" : name;
         out += '\t';
-        out += field_value(f);
+        append_field_value(out, f);
         out += '\n';
     });
     return out;

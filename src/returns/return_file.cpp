@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <span>
 
 #include "calc/recalc.h"
@@ -97,21 +98,21 @@ bool text_kind(char k) { return k == 'A' || k == 'B' || k == 'Y' || k == 'I'; }
 // Reads the return record by record.
 class ReturnReader {
   public:
-    ReturnReader(Session& s, const ByteSource& source) : s_(s), f_(s.forms), source_(source) {}
+    ReturnReader(Session& s, std::span<const uint8_t> bytes) : s_(s), f_(s.forms), rest_(bytes) {}
 
     ReadOutcome run() {
         reset();
-        std::array<uint8_t, MAX_RECORD_BODY> body{};
-        for (;;) {
-            std::array<uint8_t, 2> head{};
-            if (source_(head.data(), head.size()) != head.size()) break;
-            const int body_length = (head[0] | head[1] << 8) - 2;
+        while (rest_.size() >= 2) {
+            const int body_length = (rest_[0] | rest_[1] << 8) - 2;
+            rest_ = rest_.subspan(2);
             if (body_length < 1 || body_length > MAX_RECORD_BODY ||
-                source_(body.data(), static_cast<size_t>(body_length)) != static_cast<size_t>(body_length)) {
+                static_cast<size_t>(body_length) > rest_.size()) {
                 out_.message = MSG_BAD_RETURN;
                 break;
             }
-            out_.message = record(std::span<const uint8_t>(body.data(), static_cast<size_t>(body_length)));
+            const std::span<const uint8_t> body = rest_.first(static_cast<size_t>(body_length));
+            rest_ = rest_.subspan(body.size());
+            out_.message = record(body);
             if (out_.message != 0) break;
         }
         f_.instances.highest = count_ > 0 ? count_ - 1 : 0;
@@ -165,7 +166,13 @@ class ReturnReader {
         }
     }
 
-    bool payload(uint8_t* buf, size_t n) { return source_(buf, n) == n; }
+    // The bytes that follow a trailing record's tag.
+    bool payload(uint8_t* buf, size_t n) {
+        if (rest_.size() < n) return false;
+        std::copy_n(rest_.begin(), n, buf);
+        rest_ = rest_.subspan(n);
+        return true;
+    }
 
     // Every supporting form's parent copy exists and the parent's lines
     // name the form; a line whose link byte was lost is linked again (its
@@ -280,10 +287,24 @@ class ReturnReader {
 
     Session& s_;
     Forms& f_;
-    const ByteSource& source_;
+    std::span<const uint8_t> rest_;  // the bytes not yet read
     ReadOutcome out_;
     int count_ = 0;
 };
+
+// The whole file in one read from its start; nothing when a read fails.
+std::optional<std::vector<uint8_t>> read_whole_file(DosFile& file) {
+    const long size = file.size();
+    std::vector<uint8_t> bytes(size > 0 ? static_cast<size_t>(size) : 0);
+    size_t have = bytes.empty() ? 0 : file.read(bytes.data(), bytes.size());
+    bytes.resize(have);
+    // A file that grew since it was opened is read to its end.
+    std::array<uint8_t, 4096> more{};
+    for (size_t n; (n = file.read(more.data(), more.size())) > 0;)
+        bytes.insert(bytes.end(), more.begin(), more.begin() + static_cast<long>(n));
+    if (file.error()) return std::nullopt;
+    return bytes;
+}
 
 }  // namespace
 
@@ -322,7 +343,15 @@ int encode_return(Session& s, std::vector<uint8_t>& out) {
     return 0;
 }
 
-ReadOutcome decode_return(Session& s, const ByteSource& source) { return ReturnReader(s, source).run(); }
+ReadOutcome decode_return(Session& s, std::span<const uint8_t> bytes) { return ReturnReader(s, bytes).run(); }
+
+ReadOutcome decode_return(Session& s, const ByteSource& source) {
+    std::vector<uint8_t> bytes;
+    std::array<uint8_t, 16384> block{};
+    for (size_t n; (n = source(block.data(), block.size())) > 0;)
+        bytes.insert(bytes.end(), block.begin(), block.begin() + static_cast<long>(n));
+    return decode_return(s, bytes);
+}
 
 int write_return(Session& s, std::string_view dos_path) {
     Dos& dos = s.machine.dos;
@@ -353,9 +382,13 @@ int read_return(Session& s, std::string_view dos_path) {
         show_message(s.screen, MSG_DRIVE_ERROR);
         return 0;
     }
-    DosFile& in = *file;
-    const ReadOutcome outcome = decode_return(s, [&in](uint8_t* buf, size_t n) { return in.read(buf, n); });
+    const std::optional<std::vector<uint8_t>> bytes = read_whole_file(*file);
     file->close();
+    if (!bytes) {
+        show_message(s.screen, MSG_DRIVE_ERROR);
+        return 0;
+    }
+    const ReadOutcome outcome = decode_return(s, *bytes);
     if (outcome.message != 0) {
         show_message(s.screen, outcome.message);
         return 0;
@@ -383,8 +416,8 @@ int check_return_file(Session& s, std::string_view dos_path) {
     int message = MSG_TEMP_FILE;
     if (load_catalogue(*check).empty() && reserve_form_data_region(*check) == 1 &&
         prepare_work_file(*check, false) == 1) {
-        DosFile& in = *file;
-        message = decode_return(*check, [&in](uint8_t* buf, size_t n) { return in.read(buf, n); }).message;
+        const std::optional<std::vector<uint8_t>> bytes = read_whole_file(*file);
+        message = bytes ? decode_return(*check, *bytes).message : MSG_DRIVE_ERROR;
     }
     remove_work_file(*check);
     return message;

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -35,6 +36,8 @@ struct ReadOutcome {
 // that stops short, holds a record the return cannot take, or whose first
 // form record is not a main form gives message 28 (19 for a work file
 // error); the return is then left partly loaded and the caller drops it.
+ReadOutcome decode_return(Session& s, std::span<const uint8_t> bytes);
+// The same, for the bytes the source gives until it gives none.
 ReadOutcome decode_return(Session& s, const ByteSource& source);
 
 // Writes the whole return to the file; 1, or 0 after message 5, 6, 10, 11

@@ -11,8 +11,10 @@
 #include "forms/formhdlr.h"
 #include "forms/residency.h"
 #include "instance_invariants.h"
+#include "platform/file_faults.h"
 #include "return_fixture.h"
 #include "returns/return_file.h"
+#include "test_support.h"
 
 namespace kestra {
 namespace {
@@ -361,6 +363,29 @@ TEST_F(ReturnFileTest, InstanceTableHoldsAtMost150Forms) {
     EXPECT_EQ(s.forms.instances.highest, MAX_INSTANCE_INDEX);
     append(b, form_record(13));
     EXPECT_EQ(decode(s, b).message, 28);
+}
+
+// A return file read through the file services: read whole, it loads as the
+// bytes decode; a read that fails is the drive's error, never a damaged or
+// partly read return taken as whole.
+TEST_F(ReturnFileTest, AFileIsReadWholeAndAFailedReadIsADriveError) {
+    write_int32(field(s, 1, 50).value, 123456);
+    ASSERT_EQ(add_form(s, 5), 1);
+    const Bytes written = encode(s);
+    ReturnSession other{2};
+    Session& t = other.s;
+    test::write_file(other.c / "KESTRA94" / "SMITH.NJ4", std::string(written.begin(), written.end()));
+    ASSERT_EQ(read_return(t, "C:\\KESTRA94\\SMITH.NJ4"), 1);
+    EXPECT_EQ(t.forms.instances.highest, 1);
+    EXPECT_EQ(read_int32(field(t, 1, 50).value), 123456);
+
+    FileFaults faults;
+    t.machine.dos.faults = &faults;
+    faults.arm(FileFault::IoError, 1);
+    EXPECT_EQ(read_return(t, "C:\\KESTRA94\\SMITH.NJ4"), 0);
+    t.machine.dos.faults = nullptr;
+    EXPECT_TRUE(faults.struck());
+    EXPECT_EQ(test::message_line(t.machine.video), "Disk drive error");
 }
 
 }  // namespace
