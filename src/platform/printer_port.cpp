@@ -247,8 +247,13 @@ bool PrinterPort::write_all(const uint8_t* p, size_t n) {
 }
 
 void PrinterPort::put(uint8_t b) {
+    const char c = static_cast<char>(b);
+    put(std::string_view(&c, 1));
+}
+
+void PrinterPort::put(std::string_view bytes) {
     if (!is_open() || failed_) return;
-    pending_.push_back(b);
+    pending_.insert(pending_.end(), bytes.begin(), bytes.end());
     if (pending_.size() >= PORT_BLOCK) flush();
 }
 

@@ -91,6 +91,7 @@ class PrinterPort {
     // False once the destination has refused bytes.
     bool ready() const { return is_open() && !failed_; }
     void put(uint8_t b);
+    void put(std::string_view bytes);
     // Hands on what is gathered; false when the destination refused it.
     bool flush();
     // Flushes, closes and waits (at most the not-ready time) for a program

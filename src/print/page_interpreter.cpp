@@ -114,10 +114,11 @@ void Interpreter::put_char(uint8_t c) {
 }
 
 void Interpreter::put_text(std::string_view text) {
-    for (const char c : text) {
-        if (buffered()) put_char(static_cast<uint8_t>(c));
-        else send_print_byte(s_, static_cast<uint8_t>(c));
+    if (!buffered()) {
+        send_print_bytes(s_, text);
+        return;
     }
+    for (const char c : text) put_char(static_cast<uint8_t>(c));
 }
 
 void Interpreter::put_value(std::string_view text) {
@@ -398,11 +399,17 @@ void Interpreter::command(uint8_t b) {
 
 int Interpreter::run() {
     try {
+        // Esc is looked for at the start and before each line or page is
+        // ended, so a job stops within the line it is on.
+        bool look_for_escape = true;
         for (;;) {
             auto next = r_.next();
             if (!next) return 1;
             uint8_t b = *next;
-            if (escape_pressed()) return 27;
+            if ((look_for_escape || b == pc::CR || b == pc::END_LINE || b == pc::END_PAGE) &&
+                escape_pressed())
+                return 27;
+            look_for_escape = false;
             if (report_lost_output(s_)) return 27;
             if (b == '/') {
                 const uint8_t b2 = need();

@@ -33,17 +33,21 @@ bool open_port(Session& s, int port) {
 // job's end when only the closing found it.
 void note_loss_reported(Session& s) { s.print.loss_reported = true; }
 
-void put_on_port(Session& s, uint8_t b) {
+void gather_print_bytes(Session& s, std::string_view bytes) {
+    for (const char c : bytes) gather_print_byte(s, static_cast<uint8_t>(c));
+}
+
+void put_on_port(Session& s, std::string_view bytes) {
     PrintState& p = s.print;
     if (!p.pdf.active && !p.port.is_open() && !p.output_lost &&
         !open_port(s, printer_port_number(s.options))) {
         p.output_lost = true;
     }
     if (p.pdf.active) {
-        gather_print_byte(s, b);
+        gather_print_bytes(s, bytes);
         return;
     }
-    p.port.put(b);
+    p.port.put(bytes);
     if (p.port.is_open() && !p.port.ready()) p.output_lost = true;
 }
 
@@ -73,25 +77,30 @@ std::string print_output_name(const Session& s) {
     return join_path(s.options.print_dir, name, ".LDT");
 }
 
-void send_print_byte(Session& s, uint8_t b) {
+void send_print_bytes(Session& s, std::string_view bytes) {
+    if (bytes.empty()) return;
     PrintState& p = s.print;
     if (p.pdf.preview) {
-        gather_print_byte(s, b);
+        gather_print_bytes(s, bytes);
     } else if (print_flag_yes(s.options, PrintFlag::ToPrinter)) {
-        put_on_port(s, b);
+        put_on_port(s, bytes);
     } else if (p.output_file) {
-        if (p.output_file->write(&b, 1) != 1) p.output_lost = true;
+        if (p.output_file->write(bytes.data(), bytes.size()) != bytes.size()) p.output_lost = true;
     } else if (p.pdf.active) {
-        gather_print_byte(s, b);
+        gather_print_bytes(s, bytes);
     } else if (p.port.is_open()) {
-        p.port.put(b);
+        p.port.put(bytes);
         if (!p.port.ready()) p.output_lost = true;
     }
 }
 
+void send_print_byte(Session& s, uint8_t b) {
+    const char c = static_cast<char>(b);
+    send_print_bytes(s, std::string_view(&c, 1));
+}
+
 void send_newline(Session& s) {
-    send_print_byte(s, 13);
-    send_print_byte(s, 10);
+    send_print_bytes(s, "\r\n");
     s.print.page_lines += 1;
     s.print.vertical_position += 60;
 }
@@ -99,13 +108,11 @@ void send_newline(Session& s) {
 void send_line(Session& s, std::string_view text) {
     const size_t end = text.find_last_not_of(' ');
     text = end == std::string_view::npos ? std::string_view{} : text.substr(0, end + 1);
-    for (const char c : text) send_print_byte(s, static_cast<uint8_t>(c));
+    send_print_bytes(s, text);
     send_newline(s);
 }
 
-void send_code_direct(Session& s, char letter) {
-    for (const char c : s.print.codes.code(letter)) send_print_byte(s, static_cast<uint8_t>(c));
-}
+void send_code_direct(Session& s, char letter) { send_print_bytes(s, s.print.codes.code(letter)); }
 
 bool check_printer_ready(Session& s) {
     if (!print_flag_yes(s.options, PrintFlag::ToPrinter) || s.print.pdf.preview) return true;

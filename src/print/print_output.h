@@ -11,6 +11,8 @@ class Session;
 
 // One byte to the current destination.
 void send_print_byte(Session& s, uint8_t b);
+// The bytes in one piece, as send_print_byte sends each.
+void send_print_bytes(Session& s, std::string_view bytes);
 // CR LF, counted in the page line count and the vertical position.
 void send_newline(Session& s);
 // The text without its trailing spaces, then send_newline.

@@ -138,6 +138,52 @@ TEST_F(InterpreterTest, EscStopsTheFormAtOnce) {
     EXPECT_EQ(p.output(), "");
 }
 
+// Type-ahead looked for at each call: Esc at the look numbered esc_at
+// (from 1), nothing at the others.
+class CountedLooks : public KeySource {
+  public:
+    explicit CountedLooks(int esc_at) : esc_at_(esc_at) {}
+    std::optional<KeyCode> next_key(int) override {
+        ++looks;
+        return looks == esc_at_ ? std::optional<KeyCode>(key::ESC) : std::nullopt;
+    }
+    int looks = 0;
+
+  private:
+    int esc_at_;
+};
+
+// Long lines in a buffered and a direct mode: the keyboard is looked at
+// once at the start and once at each line end, and an Esc that comes
+// during the second line stops the job before that line is ended (a direct
+// mode has sent the line's text by then, never the third line's).
+TEST_F(InterpreterTest, EscIsLookedForOncePerLineAndStopsTheLineItCameIn) {
+    const std::string text(70, 'x');
+    const std::string lines = text + EOL + text + cmd(pc::FIELD, 0) + EOL + text + EOL;
+    struct Case {
+        char mode;
+        const char* file;
+        size_t lines_sent_before_esc;
+    };
+    for (const Case c : {Case{'1', "NJ1040.P94", 1}, Case{'4', "GXNJ1040.P94", 2}}) {
+        p.flag(PrintFlag::MainMode, c.mode);
+        p.print_file(c.file, section(c.mode) + PAGE1 + lines + END_PAGE);
+        auto counted = std::make_unique<CountedLooks>(0);
+        CountedLooks& looks = *counted;
+        s.machine.set_keys(std::move(counted));
+        EXPECT_EQ(p.print_one(0), 1) << c.mode;
+        EXPECT_EQ(looks.looks, 5) << c.mode;  // the start, three line ends, the page end
+        s.machine.set_keys(std::make_unique<CountedLooks>(3));
+        EXPECT_EQ(p.print_one(0), 27) << c.mode;
+        const std::string out = p.output();
+        size_t sent = 0;
+        for (size_t at = out.find(text); at != std::string::npos; at = out.find(text, at + text.size()))
+            ++sent;
+        EXPECT_EQ(sent, c.lines_sent_before_esc) << c.mode << ": " << out;
+        EXPECT_EQ(out.substr(0, text.size() + 2), text + "\r\n") << c.mode;
+    }
+}
+
 struct BlankPageTest : InterpreterTest {
     int schedule = 0;
     void SetUp() override { schedule = p.add(9); }
