@@ -29,6 +29,7 @@ constexpr int MSG_DATE_AFTER_TAX_YEAR = 36;
 constexpr int MSG_END_BEFORE_BEGIN = 52;
 constexpr int MSG_BAD_MONTH_YEAR = 57;
 
+constexpr int16_t DAYS_IN_TAX_YEAR = 365;
 constexpr size_t SSN_WIDTH = 11;
 constexpr size_t APPLIED_PREFIX = 7;
 // Words a preparer may enter in place of a social security number.
@@ -222,6 +223,10 @@ int check_ysj(Check& c) {
 
 int check_month(Check& c) { return count_value(c.f) < 13 ? 1 : reject(c.s, MSG_INVALID_VALUE); }
 int check_day(Check& c) { return count_value(c.f) < 32 ? 1 : reject(c.s, MSG_INVALID_VALUE); }
+// Days of the tax year, such as the days a home was owned or rented.
+int check_days_of_year(Check& c) {
+    return count_value(c.f) <= DAYS_IN_TAX_YEAR ? 1 : reject(c.s, MSG_INVALID_VALUE);
+}
 int check_month_day_year(Check& c) { return validate_date(c.s, c.f, DateForm::MonthDayYear); }
 int check_month_year(Check& c) { return validate_date(c.s, c.f, DateForm::MonthYear); }
 
@@ -266,6 +271,7 @@ constexpr TagRule TAG_RULES[] = {
     {"YSJ", check_ysj},
     {"mm", check_month},
     {"dd", check_day},
+    {"DAY", check_days_of_year},
     {"MDY", check_month_day_year},
     {"MY", check_month_year},
     {"X", check_box},

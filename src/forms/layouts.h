@@ -918,6 +918,19 @@ inline constexpr AmountRef tax_paid_elsewhere{NO_INDEX, 32};
 inline constexpr AmountRef credit{NO_INDEX, 36};
 }  // namespace f7
 
+// Dependents and client notes: ten dependent rows of six fields, r from 0.
+namespace f14 {
+constexpr int DEPENDENT_ROWS = 10;
+constexpr int ROW_FIELDS = 6;
+constexpr int ROW_BYTES = 74;
+constexpr TextRef first_name(int r) {
+    return {static_cast<uint8_t>(ROW_FIELDS * r), static_cast<uint16_t>(ROW_BYTES * r), 15};
+}
+constexpr TextRef last_name(int r) {
+    return {static_cast<uint8_t>(ROW_FIELDS * r + 1), static_cast<uint16_t>(ROW_BYTES * r + 16), 20};
+}
+}  // namespace f14
+
 namespace f11 {
 constexpr int INCOME_ITEMS = 4;
 // Income item i (0 to 3).

@@ -20,7 +20,12 @@ namespace kestra {
 namespace {
 
 constexpr const char* REPORT_FILE = "NJAUDIT.RPT";
+constexpr int CONTRIBUTIONS_WORKSHEET = 5;
+constexpr int SCHEDULE_A = 7;
+constexpr int HOMESTEAD_WORKSHEET = 10;
 constexpr int RETIREMENT_WORKSHEET = 11;
+constexpr int DEPENDENTS_FORM = 14;
+constexpr int DAYS_IN_YEAR = 365;
 
 bool blank(std::string_view text) { return text.find_first_not_of(std::string_view(" \0", 2)) == text.npos; }
 bool blank(char c) { return c == ' ' || c == '\0'; }
@@ -74,6 +79,81 @@ void retirement_worksheet_check(Session& s, std::vector<std::string>& codes) {
         codes.push_back("NJ1-10");
 }
 
+// Income from which New Jersey tax may be withheld: wages, pensions and
+// annuities, gambling winnings and other income (on a nonresident return
+// the amounts from everywhere).
+int64_t income_with_withholding(const uint8_t* m, bool resident) {
+    if (resident)
+        return int64_t{read_value(m, f1::wages)} + read_value(m, f1::pensions) +
+               read_value(m, f1::amount(62)) + read_value(m, f1::amount(64));
+    return int64_t{read_value(m, f2::amount(85))} + read_value(m, f2::pensions) +
+           read_value(m, f2::amount(97)) + read_value(m, f2::amount(109));
+}
+
+// The county/municipality code: four digits, the first two a county from
+// 01 (Atlantic) to 21 (Warren).
+bool municipality_code_has_its_form(std::string_view code) {
+    if (code.size() < 4 || code.substr(0, 4).find_first_not_of("0123456789") != code.npos ||
+        !blank(code.substr(4)))
+        return false;
+    const int county = (code[0] - '0') * 10 + (code[1] - '0');
+    return county >= 1 && county <= 21;
+}
+
+// A text without the blanks after it.
+std::string_view trimmed(const std::string& text) {
+    const size_t end = text.find_last_not_of(std::string_view(" \0", 2));
+    return std::string_view(text).substr(0, end == text.npos ? 0 : end + 1);
+}
+
+// A supporting form's data, made current (one copy only is looked at).
+const uint8_t* form_data(Session& s, int type) {
+    if (s.forms.entry(type).instance_count == 0 || !load_form_screen(s, type)) return nullptr;
+    return s.forms.work_area.data();
+}
+
+bool names_a_dependent(Session& s) {
+    const uint8_t* d = form_data(s, DEPENDENTS_FORM);
+    if (d == nullptr) return true;
+    for (int r = 0; r < f14::DEPENDENT_ROWS; ++r)
+        if (!blank(read_value(d, f14::first_name(r))) || !blank(read_value(d, f14::last_name(r))))
+            return true;
+    return false;
+}
+
+bool income_elsewhere_above_its_whole(Session& s) {
+    const uint8_t* a = form_data(s, SCHEDULE_A);
+    return a != nullptr && read_value(a, f7::income_elsewhere) > read_value(a, f7::resident_income);
+}
+
+// The rebate application reads "Y" unless answered "N", so an application
+// counts as made when its homestead is described: the address, a homeowner,
+// tenant or mobile home box, or a worksheet.
+bool rebate_applied_for_without_amounts(Session& s) {
+    const uint8_t* m = s.forms.main_area.data();
+    if (read_value(m, f1::rebate_eligible) != 'Y') return false;
+    const bool described =
+        !blank(read_value(m, f1::text(112))) || !blank(read_value(m, f1::character(114))) ||
+        !blank(read_value(m, f1::character(115))) || !blank(read_value(m, f1::character(116))) ||
+        s.forms.entry(HOMESTEAD_WORKSHEET).instance_count != 0;
+    return described && read_value(m, f1::homeowner_taxes) == 0 &&
+           read_value(m, f1::homeowner_tax_share) == 0 && read_value(m, f1::tenant_rent) == 0 &&
+           read_value(m, f1::tenant_rent_share) == 0;
+}
+
+// Days owned and days rented in 1994 (the worksheet's own totals when one is
+// attached), which together cannot pass a year.
+bool days_above_a_year(Session& s) {
+    const uint8_t* m = s.forms.main_area.data();
+    int owned = read_value(m, f1::homeowner_days);
+    int rented = read_value(m, f1::tenant_days);
+    if (const uint8_t* w = form_data(s, HOMESTEAD_WORKSHEET)) {
+        owned = read_value(w, f10::homeowner_total_days);
+        rented = read_value(w, f10::tenant_total_days);
+    }
+    return owned > DAYS_IN_YEAR || rented > DAYS_IN_YEAR || owned + rented > DAYS_IN_YEAR;
+}
+
 // Entries a careful preparer looks at before filing.
 void further_checks(Session& s, std::vector<std::string>& codes) {
     const uint8_t* m = s.forms.main_area.data();
@@ -85,12 +165,13 @@ void further_checks(Session& s, std::vector<std::string>& codes) {
     const std::string separate_ssn = read_value(m, f1::separate_spouse_ssn);
     const int children = read_value(m, f1::dependent_children);
     const int others = read_value(m, f1::other_dependents);
+    const int college = read_value(m, f1::extra_exemptions);
 
     if (resident || nonresident) {
-        const int32_t wages = read_value(m, resident ? f1::wages : f2::amount(85));
-        if (read_value(m, f1::withholding) > wages) codes.push_back("101");
+        const int32_t withheld = read_value(m, resident ? f1::withholding : f2::withholding);
+        if (withheld > income_with_withholding(m, resident)) codes.push_back("101");
     }
-    if (read_value(m, f1::extra_exemptions) > children + others) codes.push_back("102");
+    if (college > children + others) codes.push_back("102");
     if (status == '2' && !blank(tp_ssn) && tp_ssn == sp_ssn) codes.push_back("103");
     if (status == '3' && blank(separate_ssn)) codes.push_back("104");
     if (status == '3' && !blank(tp_ssn) && tp_ssn == separate_ssn) codes.push_back("105");
@@ -104,6 +185,30 @@ void further_checks(Session& s, std::vector<std::string>& codes) {
     const bool dates_typed =
         !blank(read_value(m, f1::residency_from)) || !blank(read_value(m, f1::residency_to));
     if (resident && dates_typed && read_value(m, f1::residency_months) == 0) codes.push_back("109");
+    const std::string county = read_value(m, f1::county_code);
+    if (resident && !blank(county) && !municipality_code_has_its_form(county)) codes.push_back("110");
+    if (children + others + college > 0 && !names_a_dependent(s)) codes.push_back("111");
+    const std::string death_year = read_value(m, f1::text(26));
+    if (status == '5' && death_year.substr(0, 2) != "92" && death_year.substr(0, 2) != "93")
+        codes.push_back("112");
+    if (resident && income_elsewhere_above_its_whole(s)) codes.push_back("113");
+    const bool excess_credit =
+        resident ? read_value(m, f1::excess_ui_credit) != 0 || read_value(m, f1::excess_di_credit) != 0
+                 : read_value(m, f2::excess_ui_credit) != 0 || read_value(m, f2::excess_di_credit) != 0;
+    if ((resident || nonresident) && excess_credit &&
+        s.forms.entry(CONTRIBUTIONS_WORKSHEET).instance_count == 0)
+        codes.push_back("114");
+    if (resident && rebate_applied_for_without_amounts(s)) codes.push_back("115");
+    const std::string residence = read_value(m, f2::text(20));
+    const std::string address_state = read_value(m, f2::text(18));
+    if (nonresident &&
+        (trimmed(residence) == "NJ" || trimmed(residence) == "NEW JERSEY" || trimmed(address_state) == "NJ"))
+        codes.push_back("116");
+    if (blank(read_value(m, f1::text(1)))) codes.push_back("117");
+    if (resident && days_above_a_year(s)) codes.push_back("118");
+    if (nonresident && (trimmed(residence) == "PA" || trimmed(residence) == "PENNSYLVANIA") &&
+        read_value(m, f2::amount(86)) != 0)
+        codes.push_back("119");
 }
 
 }  // namespace

@@ -12,14 +12,16 @@ class Session;
 
 // Every code the audit writes, in the order the checks run; each has its
 // message in "RI94.MSG".
-inline constexpr std::array<std::string_view, 23> AUDIT_CODES = {
+inline constexpr std::array<std::string_view, 34> AUDIT_CODES = {
     "001", "002", "003",    "004", "005", "006", "007", "008", "013", "014", "015", "016",
-    "020", "030", "NJ1-10", "101", "102", "103", "104", "105", "106", "107", "108",
+    "020", "030", "NJ1-10", "101", "102", "103", "104", "105", "106", "107", "108", "109",
+    "110", "111", "112",    "113", "114", "115", "116", "117", "118", "119",
 };
 
 // The codes of the checks that fail, in the order they are tested: the
 // checks of names, numbers, address, filing status and ages, then the
-// further checks of withholding, dependents and numbers (codes 101 on).
+// further checks of withholding, dependents, numbers, residence, the
+// supporting forms and the homestead rebate (codes 101 on).
 std::vector<std::string> failing_audit_checks(Session& s);
 
 // Writes "NJAUDIT.RPT" in the current directory: a message for every

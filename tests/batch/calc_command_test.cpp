@@ -112,6 +112,11 @@ TEST(CalcCommand, TypedTextsAreStoredAsTheNumberTheyShowOrRefused) {
         {"2=000-00-0000", "", "field 2 refused: Invalid value"},
         {"5=02/30/58", "", "field 5 refused: Bad date format. Enter as MM-DD-YY (04/15/94)"},
         {"45=07/01/93", "", "field 45 refused: Residence dates must be from 01/01/94 to 12/31/94"},
+        // Days of 1994: no more than the year has.
+        {"127=365", "", ""},
+        {"130=366", "", "field 130 refused: Invalid value"},
+        {"10.1:1=366", "", "field 1 refused: Invalid value"},
+        {"10.1:46=400", "", "field 46 refused: Invalid value"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arg);

@@ -33,8 +33,8 @@ TEST_F(HelpCommandsTest, AuditListsTheFailingChecksOfASavedReturnWithBlankLinesB
     EXPECT_EQ(r.out.find("110"), std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(home / "KESTRA94" / "NJAUDIT.RPT"));
 
-    ASSERT_EQ(batch({"calc", "--save", file, "2=123-45-6789", "5=04/12/50", "16=12 MAIN ST", "17=TRENTON",
-                     "18=NJ", "19=08601", "20=1101"})
+    ASSERT_EQ(batch({"calc", "--save", file, "0=JOHN", "1=SMITH", "2=123-45-6789", "5=04/12/50",
+                     "16=12 MAIN ST", "17=TRENTON", "18=NJ", "19=08601", "20=1101"})
                   .exit_code,
               0);
     const ProgramResult clean = batch({"audit", file});
@@ -42,6 +42,34 @@ TEST_F(HelpCommandsTest, AuditListsTheFailingChecksOfASavedReturnWithBlankLinesB
     EXPECT_EQ(clean.out, "NOTHING TO REPORT\n");
     EXPECT_EQ(batch({"audit", (home / "NONE.NJ4").string()}).exit_code, 1);
     EXPECT_EQ(batch({"audit"}).exit_code, 2);
+}
+
+// Complete returns as a preparer enters them: a pensioner whose tax was
+// withheld from the pension, a joint homeowner applying for the rebate with
+// children named, and a Pennsylvania resident working in New Jersey.
+TEST_F(HelpCommandsTest, CompleteReturnsHaveNothingToReport) {
+    const std::vector<std::string> who = {"0=JOHN",        "1=SMITH",    "2=123-45-6789",
+                                          "16=12 MAIN ST", "17=TRENTON", "19=08601"};
+    const std::vector<std::vector<std::string>> returns = {
+        {"18=NJ", "20=1101", "22=1", "5=01/15/24", "27=X", "56=12000", "51=4000", "85=100"},
+        {"18=NJ",   "20=2104",        "22=2",         "5=04/12/50",  "8=MARY",
+         "9=SMITH", "10=987-65-4321", "13=06/01/52",  "40=2",        "50=52000",
+         "85=1400", "112=12 MAIN ST", "113=TRENTON",  "114=X",       "126=4200",
+         "127=365", "14.1:0=ANN",     "14.1:1=SMITH", "14.1:6=PAUL", "14.1:7=SMITH"},
+        {"-n", "18=PA", "20=PA", "22=1", "5=04/12/50", "85=52000", "89=300"},
+    };
+    for (const std::vector<std::string>& entries : returns) {
+        std::vector<std::string> args = {"calc"};
+        if (entries[0] == "-n") args.push_back("-n");
+        args.insert(args.end(), who.begin(), who.end());
+        for (const std::string& e : entries)
+            if (e != "-n") args.push_back(e);
+        const std::string file = (home / "CLIENT.NJ4").string();
+        args.insert(args.end(), {"--save", file});
+        const ProgramResult saved = batch(args);
+        ASSERT_EQ(saved.exit_code, 0) << saved.err;
+        EXPECT_EQ(batch({"audit", file}).out, "NOTHING TO REPORT\n") << entries[0] << " " << entries[1];
+    }
 }
 
 TEST_F(HelpCommandsTest, HelpPrintsATopicOfAShippedFileOrOfAFileOfThisMachine) {

@@ -98,18 +98,19 @@ TEST_F(FieldValidationTest, CharacterTagsCheckAndNormaliseTheirCharacter) {
     }
 }
 
-TEST_F(FieldValidationTest, MonthAndDayCountsStayInRange) {
+TEST_F(FieldValidationTest, MonthDayAndDaysOfTheYearCountsStayInRange) {
     struct CountCase {
         const char* tag;
         int16_t value;
         int result;
     };
     const CountCase cases[] = {
-        {"mm", 0, 1}, {"mm", 12, 1}, {"mm", 13, 0}, {"dd", 31, 1}, {"dd", 32, 0}, {"dd", 1, 1},
+        {"mm", 0, 1}, {"mm", 12, 1}, {"mm", 13, 0},   {"dd", 31, 1},   {"dd", 32, 0},
+        {"dd", 1, 1}, {"DAY", 0, 1}, {"DAY", 365, 1}, {"DAY", 366, 0}, {"DAY", 999, 0},
     };
     for (const CountCase& c : cases) {
         SCOPED_TRACE(std::string(c.tag) + " " + std::to_string(c.value));
-        field(c.tag, FK_I, 2);
+        field(c.tag, FK_I, 3);
         count(c.value);
         EXPECT_EQ(run(), c.result);
         EXPECT_EQ(message(), c.result == 1 ? "" : message_of(2));

@@ -93,6 +93,10 @@ TEST_F(ShippedForms, PackedTypesBindNamedValuesWhereTheCodeReadsThem) {
     };
     for (int q = 1; q <= f4::INSTALLMENTS; ++q)
         places.push_back({4, f4::installment_due(q).index, f4::installment_due(q).offset});
+    for (int r : {0, 1, f14::DEPENDENT_ROWS - 1}) {
+        places.push_back({14, f14::first_name(r).index, f14::first_name(r).offset});
+        places.push_back({14, f14::last_name(r).index, f14::last_name(r).offset});
+    }
     for (const Place& p : places) {
         SCOPED_TRACE("type " + std::to_string(p.type) + " offset " + std::to_string(p.offset));
         ASSERT_EQ(load_form_screen(s, p.type), 1);

@@ -18,7 +18,8 @@ namespace {
 using Codes = std::vector<std::string>;
 
 // A return that passes every check: a single resident return with the
-// taxpayer's number, birth date, whole address and county code.
+// taxpayer's name, number, birth date, whole address and county code (a
+// nonresident's address out of the state).
 struct AuditTest : ::testing::Test {
     test::ReturnSession r{1};
     Session& s = r.s;
@@ -35,9 +36,9 @@ struct AuditTest : ::testing::Test {
         write_value(main, f1::tp_ssn, "123-45-6789");
         write_value(main, f1::tp_birth_date, "04/12/50");
         write_value(main, f1::street_address, "12 MAIN STREET");
-        write_value(main, f1::text(17), "TRENTON");
-        write_value(main, f1::text(18), "NJ");
-        write_value(main, f1::text(19), "08601");
+        write_value(main, f1::text(17), resident ? "TRENTON" : "NEW HOPE");
+        write_value(main, f1::text(18), resident ? "NJ" : "PA");
+        write_value(main, f1::text(19), resident ? "08601" : "18938");
         if (resident) write_value(main, f1::county_code, "1101");
     }
     void spouse(const char* ssn = "987-65-4321", const char* birth = "06/01/52") {
@@ -46,6 +47,10 @@ struct AuditTest : ::testing::Test {
         write_value(m, f1::text(9), "SMITH");
         write_value(m, f1::sp_ssn, ssn);
         write_value(m, f1::sp_birth_date, birth);
+    }
+    void widow(const char* death_year) {
+        write_value(m, f1::filing_status, '5');
+        write_value(m, f1::text(26), death_year);
     }
     std::string report() { return test::read_file(r.c / "KESTRA94" / "NJAUDIT.RPT"); }
 };
@@ -79,7 +84,7 @@ TEST_F(AuditTest, EachCheckFailsAlone) {
          {"002", "004", "008"}},
         {"spouse number, status 5",
          [](AuditTest& t) {
-             write_value(t.m, f1::filing_status, '5');
+             t.widow("93");
              write_value(t.m, f1::dependent_children, int16_t{1});
              write_value(t.m, f1::sp_ssn, "987-65-4321");
          },
@@ -148,22 +153,105 @@ TEST_F(AuditTest, EachCheckFailsAlone) {
          },
          {"105"}},
         {"born after 1994", [](AuditTest& t) { write_value(t.m, f1::tp_birth_date, "01/01/95"); }, {"106"}},
-        {"widow(er) without a child",
-         [](AuditTest& t) { write_value(t.m, f1::filing_status, '5'); },
-         {"107"}},
+        {"widow(er) without a child", [](AuditTest& t) { t.widow("92"); }, {"107"}},
         {"head of household without a dependent",
          [](AuditTest& t) { write_value(t.m, f1::filing_status, '4'); },
          {"108"}},
+        {"withholding from a pension",
+         [](AuditTest& t) {
+             write_value(t.m, f1::pensions, 1200000);
+             write_value(t.m, f1::amount(51), 400000);
+             write_value(t.m, f1::withholding, 10000);
+         },
+         {}},
+        {"withholding from gambling winnings and other income",
+         [](AuditTest& t) {
+             write_value(t.m, f1::amount(62), 300000);
+             write_value(t.m, f1::amount(64), 100000);
+             write_value(t.m, f1::withholding, 400000);
+         },
+         {}},
+        {"withholding above wages and pensions together",
+         [](AuditTest& t) {
+             write_value(t.m, f1::wages, 100000);
+             write_value(t.m, f1::pensions, 100000);
+             write_value(t.m, f1::withholding, 200001);
+         },
+         {"101"}},
+        {"county 22", [](AuditTest& t) { write_value(t.m, f1::county_code, "2201"); }, {"110"}},
+        {"county 00", [](AuditTest& t) { write_value(t.m, f1::county_code, "0012"); }, {"110"}},
+        {"three digits", [](AuditTest& t) { write_value(t.m, f1::county_code, "110"); }, {"110"}},
+        {"a letter in the code", [](AuditTest& t) { write_value(t.m, f1::county_code, "11A1"); }, {"110"}},
+        {"the last county", [](AuditTest& t) { write_value(t.m, f1::county_code, "2123"); }, {}},
+        {"widow(er) whose spouse died in 1991",
+         [](AuditTest& t) {
+             t.widow("91");
+             write_value(t.m, f1::dependent_children, int16_t{1});
+         },
+         {"112"}},
+        {"widow(er) with no year of death",
+         [](AuditTest& t) {
+             t.widow("");
+             write_value(t.m, f1::dependent_children, int16_t{1});
+         },
+         {"112"}},
+        {"widow(er) whose spouse died in 1993",
+         [](AuditTest& t) {
+             t.widow("93");
+             write_value(t.m, f1::dependent_children, int16_t{1});
+         },
+         {}},
+        {"excess UI typed without the worksheet",
+         [](AuditTest& t) { write_value(t.m, f1::excess_ui_credit, 2500); },
+         {"114"}},
+        {"excess DI typed without the worksheet",
+         [](AuditTest& t) { write_value(t.m, f1::excess_di_credit, 1200); },
+         {"114"}},
+        {"rebate asked for a home described without amounts",
+         [](AuditTest& t) {
+             write_value(t.m, f1::rebate_eligible, 'Y');
+             write_value(t.m, f1::character(114), 'X');
+         },
+         {"115"}},
+        {"rebate asked for a home with its taxes",
+         [](AuditTest& t) {
+             write_value(t.m, f1::rebate_eligible, 'Y');
+             write_value(t.m, f1::character(114), 'X');
+             write_value(t.m, f1::homeowner_taxes, 300000);
+         },
+         {}},
+        {"rebate answered N",
+         [](AuditTest& t) {
+             write_value(t.m, f1::rebate_eligible, 'N');
+             write_value(t.m, f1::character(115), 'X');
+         },
+         {}},
+        {"no last name", [](AuditTest& t) { write_value(t.m, f1::text(1), ""); }, {"117"}},
+        {"owned and rented for more than a year",
+         [](AuditTest& t) {
+             write_value(t.m, f1::homeowner_days, int16_t{200});
+             write_value(t.m, f1::tenant_days, int16_t{166});
+         },
+         {"118"}},
+        {"owned then rented within the year",
+         [](AuditTest& t) {
+             write_value(t.m, f1::homeowner_days, int16_t{200});
+             write_value(t.m, f1::tenant_days, int16_t{165});
+         },
+         {}},
     };
     for (const Case& c : cases) {
         complete(m);
-        for (int f : {8, 9, 10, 13, 23, 24}) write_value(m, f1::text(f), "");
-        write_value(m, f1::tp_age_box, ' ');
-        write_value(m, f1::sp_age_box, ' ');
-        for (auto ref : {f1::dependent_children, f1::other_dependents, f1::extra_exemptions})
+        for (int f : {8, 9, 10, 13, 23, 24, 26, 112}) write_value(m, f1::text(f), "");
+        for (auto ref : {f1::tp_age_box, f1::sp_age_box, f1::rebate_eligible, f1::character(114),
+                         f1::character(115), f1::character(116)})
+            write_value(m, ref, ' ');
+        for (auto ref : {f1::dependent_children, f1::other_dependents, f1::extra_exemptions,
+                         f1::homeowner_days, f1::tenant_days})
             write_value(m, ref, int16_t{0});
-        write_value(m, f1::wages, 0);
-        write_value(m, f1::withholding, 0);
+        for (auto ref : {f1::wages, f1::amount(51), f1::pensions, f1::amount(62), f1::amount(64),
+                         f1::withholding, f1::excess_ui_credit, f1::excess_di_credit, f1::homeowner_taxes})
+            write_value(m, ref, 0);
         c.change(*this);
         EXPECT_EQ(failing_audit_checks(s), c.codes) << c.name;
     }
@@ -196,6 +284,59 @@ TEST_F(AuditTest, APartYearOfNoMonthsIsNamed) {
     EXPECT_EQ(report().substr(0, 39), "109 PART-YEAR RESIDENT FOR 0 MONTHS\xFFThe");
 }
 
+// Checks that read a supporting form: the dependents list, Schedule A and
+// the homestead rebate worksheet, each with the entry that makes it right.
+TEST_F(AuditTest, TheSupportingFormsAreCheckedAgainstTheReturn) {
+    write_value(m, f1::wages, 5000000);
+    write_value(m, f1::withholding, 100000);
+    write_value(m, f1::dependent_children, int16_t{2});
+    recalc_all(s, 0);
+    EXPECT_EQ(failing_audit_checks(s), Codes{}) << "no dependents list: nothing to compare";
+
+    ASSERT_GT(add_form(s, 14), 0);
+    EXPECT_EQ(failing_audit_checks(s), Codes{"111"});
+    swap_work_area(s, 14);
+    write_value(s.forms.work_area.data(), f14::last_name(f14::DEPENDENT_ROWS - 1), "SMITH");
+    EXPECT_EQ(failing_audit_checks(s), Codes{});
+
+    ASSERT_GT(add_form(s, 7), 0);
+    swap_work_area(s, 7);
+    write_value(s.forms.work_area.data(), f7::income_elsewhere, 5000001);
+    recalc_all(s, 0);
+    EXPECT_EQ(failing_audit_checks(s), Codes{"113"});
+    swap_work_area(s, 7);
+    write_value(s.forms.work_area.data(), f7::income_elsewhere, 5000000);
+    recalc_all(s, 0);
+    EXPECT_EQ(failing_audit_checks(s), Codes{});
+
+    ASSERT_GT(add_form(s, 10), 0);
+    struct Days {
+        int16_t owned_1, owned_2, rented;
+        Codes codes;
+    };
+    const Days cases[] = {
+        {180, 0, 185, {}},
+        {180, 0, 186, {"118"}},
+        {300, 300, 0, {"118"}},  // two homes owned at once
+        {0, 0, 365, {}},
+    };
+    for (const Days& c : cases) {
+        swap_work_area(s, 10);
+        uint8_t* w = s.forms.work_area.data();
+        write_value(w, f10::homeowner_days(1), c.owned_1);
+        write_value(w, f10::homeowner_days(2), c.owned_2);
+        write_value(w, f10::tenant_days(1), c.rented);
+        write_value(w, f10::property_taxes(1), 300000);
+        write_value(w, f10::ownership_percent(1), 100);
+        recalc_all(s, 0);
+        EXPECT_EQ(failing_audit_checks(s), c.codes) << c.owned_1 << "+" << c.owned_2 << "+" << c.rented;
+    }
+    swap_work_area(s, 10);
+    write_value(s.forms.work_area.data(), f10::property_taxes(1), 0);
+    recalc_all(s, 0);
+    EXPECT_EQ(failing_audit_checks(s), Codes{"115"}) << "a worksheet without taxes or rent";
+}
+
 TEST_F(AuditTest, TheJointRetirementExclusionNeedsTheJointLimit) {
     spouse();
     write_value(m, f1::tp_age_box, 'X');
@@ -223,6 +364,44 @@ TEST(AuditNonresident, TheStateOfResidenceAndThePercentageAreChecked) {
     write_value(m, f2::amount(85), 100);
     write_value(m, f2::withholding, 101);
     EXPECT_EQ(failing_audit_checks(r.s), Codes{"101"});
+}
+
+// A nonresident's residence and wages: a New Jersey resident files the
+// resident return, and a Pennsylvania resident's New Jersey wages are not
+// taxed by New Jersey.
+TEST(AuditNonresident, TheResidenceAndThePennsylvaniaWagesAreChecked) {
+    test::ReturnSession r{2};
+    uint8_t* m = r.s.forms.main_area.data();
+    struct Case {
+        const char* residence;
+        const char* address_state;
+        int32_t nj_wages;
+        Codes codes;
+    };
+    const Case cases[] = {
+        {"NEW YORK", "NY", 1800000, {}},
+        {"NJ", "NY", 0, {"116"}},
+        {"NEW JERSEY", "NY", 0, {"116"}},
+        {"NEW YORK", "NJ", 0, {"116"}},
+        {"PA", "PA", 1800000, {"119"}},
+        {"PENNSYLVANIA", "PA", 1800000, {"119"}},
+        {"PA", "PA", 0, {}},
+    };
+    for (const Case& c : cases) {
+        AuditTest::complete(m, false);
+        write_value(m, f2::text(18), c.address_state);
+        write_value(m, f2::text(20), c.residence);
+        write_value(m, f2::amount(85), 5200000);
+        write_value(m, f2::amount(86), c.nj_wages);
+        EXPECT_EQ(failing_audit_checks(r.s), c.codes) << c.residence << " " << c.address_state;
+    }
+    // Tax withheld from a pension is no tax withheld above the income.
+    write_value(m, f2::amount(85), 0);
+    write_value(m, f2::pensions, 1200000);
+    write_value(m, f2::withholding, 10000);
+    EXPECT_EQ(failing_audit_checks(r.s), Codes{});
+    write_value(m, f2::excess_di_credit, 1000);
+    EXPECT_EQ(failing_audit_checks(r.s), Codes{"114"});
 }
 
 TEST_F(AuditTest, TheReportHoldsEachMessageWithABlankLineAfterIt) {
