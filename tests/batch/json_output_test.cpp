@@ -90,8 +90,8 @@ TEST_F(BatchJson, FieldsOfAFormTypeAsTheTextGivesThem) {
 
 TEST_F(BatchJson, AuditFindingsCarryTheirCodesAndTextsAndTheStatusSaysWhetherThereAreAny) {
     const std::string file = path("SMITH.NJ4");
-    ASSERT_EQ(batch({"calc", "--save", file, "2=123-45-6789", "5=04/12/50", "16=12 MAIN ST", "17=TRENTON",
-                     "18=NJ", "19=08601", "20=1101", "22=5"})
+    ASSERT_EQ(batch({"calc", "--save", file, "0=JOHN", "1=SMITH", "2=123-45-6789", "5=04/12/50",
+                     "16=12 MAIN ST", "17=TRENTON", "18=NJ", "19=08601", "20=1101", "22=5", "26=93"})
                   .exit_code,
               0);
     const ProgramResult text = batch({"audit", file});
@@ -104,8 +104,8 @@ TEST_F(BatchJson, AuditFindingsCarryTheirCodesAndTextsAndTheStatusSaysWhetherThe
     // The report's lines are the finding's text, a blank line after it.
     EXPECT_EQ(finding.at("text").get<std::string>() + "\n\n", text.out);
 
-    ASSERT_EQ(batch({"calc", "--save", file, "2=123-45-6789", "5=04/12/50", "16=12 MAIN ST", "17=TRENTON",
-                     "18=NJ", "19=08601", "20=1101"})
+    ASSERT_EQ(batch({"calc", "--save", file, "0=JOHN", "1=SMITH", "2=123-45-6789", "5=04/12/50",
+                     "16=12 MAIN ST", "17=TRENTON", "18=NJ", "19=08601", "20=1101"})
                   .exit_code,
               0);
     EXPECT_EQ(batch_json({"audit", "--json", file}).at("findings"), json::array());
