@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cstring>
 
+#include "platform/process.h"
 #include "platform/terminal.h"
 
 namespace kestra {
@@ -37,21 +38,8 @@ int ms_since(Clock::time_point t) {
     return static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t).count());
 }
 
-// Writes all of n bytes; only async-signal-safe calls, for the child.
-void write_report(int fd, int err) {
-    const char* p = reinterpret_cast<const char*>(&err);
-    size_t n = sizeof err;
-    while (n > 0) {
-        const ssize_t w = ::write(fd, p, n);
-        if (w < 0 && errno == EINTR) continue;
-        if (w <= 0) return;
-        p += w;
-        n -= static_cast<size_t>(w);
-    }
-}
-
-}  // namespace
-
+// The first line of text with something on it, without its line end and
+// the blanks around it; empty when there is none.
 std::string first_text_line(const std::string& text) {
     size_t at = 0;
     while (at < text.size()) {
@@ -68,6 +56,8 @@ std::string first_text_line(const std::string& text) {
     }
     return {};
 }
+
+}  // namespace
 
 PrintProgram::~PrintProgram() {
     if (pid_ > 0 && !ended_) end_program();
@@ -127,7 +117,8 @@ bool PrintProgram::start(const std::string& program, const std::vector<std::stri
         sigemptyset(&none);
         ::sigprocmask(SIG_SETMASK, &none, nullptr);
         ::execvp(argv[0], argv.data());
-        write_report(report[1], errno);
+        const int err = errno;
+        write_from_child(report[1], &err, sizeof err);
         ::_exit(127);
     }
     close_fd(out[1]);

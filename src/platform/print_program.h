@@ -65,8 +65,4 @@ class PrintProgram {
     std::string failure_;
 };
 
-// The first line of text with something on it, without its line end and
-// trailing blanks; empty when there is none.
-std::string first_text_line(const std::string& text);
-
 }  // namespace kestra

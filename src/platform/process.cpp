@@ -12,10 +12,7 @@
 
 namespace kestra {
 
-namespace {
-
-// Writes all of n bytes; only async-signal-safe calls, for the child.
-void write_all(int fd, const void* buf, size_t n) {
+void write_from_child(int fd, const void* buf, size_t n) {
     const char* p = static_cast<const char*>(buf);
     while (n > 0) {
         const ssize_t w = ::write(fd, p, n);
@@ -25,8 +22,6 @@ void write_all(int fd, const void* buf, size_t n) {
         n -= static_cast<size_t>(w);
     }
 }
-
-}  // namespace
 
 int run_host_program(const std::filesystem::path& program, const std::vector<std::string>& args,
                      const std::filesystem::path& working_dir) {
@@ -73,7 +68,7 @@ int run_host_program(const std::filesystem::path& program, const std::vector<std
             ::execv(program_text.c_str(), argv.data());
             err = errno;
         }
-        write_all(report[1], &err, sizeof err);
+        write_from_child(report[1], &err, sizeof err);
         ::_exit(127);
     }
 

@@ -302,6 +302,24 @@ TEST(PortLost, AProgramThatFailsTheJobSaysWhyOnTheMessageLine) {
     }
 }
 
+// A print program that cannot be started is said by name before the job,
+// with the system's reason; Esc then cancels the job.
+TEST(PortLost, AProgramThatCannotBeStartedIsNamedBeforeTheJob) {
+    PrintSession p;
+    Session& s = p.s;
+    p.flag(PrintFlag::ToPrinter, 'Y');
+    const std::string missing = (p.r.c / "no-such-spooler").string();
+    ::setenv("KESTRA_LPT1", ("|" + missing + " -d office").c_str(), 1);
+    auto keys = std::make_unique<test::WatchedKeys>(s.machine, std::vector<KeyCode>{key::ESC});
+    auto* w = keys.get();
+    s.machine.set_keys(std::move(keys));
+    EXPECT_EQ(print_return_job(s), 27);
+    ::unsetenv("KESTRA_LPT1");
+    ASSERT_EQ(w->messages.size(), 1u);
+    EXPECT_EQ(w->messages[0], (missing + ": No such file or directory").substr(0, w->messages[0].size()));
+    EXPECT_NE(w->messages[0].find(missing.substr(0, 20)), std::string::npos);
+}
+
 // A print program that reads every byte and succeeds prints a job of any
 // size: three copies of a long return reach it as they reach a file.
 TEST(ProgramPrint, AJobOfAnySizeReachesAProgramWhole) {
