@@ -57,6 +57,14 @@ struct HostReturn {
 };
 HostReturn load_host_return(Session& s, const std::string& path);
 
+// Runs `one` on each return file in turn, each in a session of its own as a
+// run of its own would handle it, with no file left out for another's
+// failure. With `headed` and more than one file, each file's output
+// follows a line "==> FILE <==". The exit status is 1 when any failed,
+// else the highest a file gave (4 an audit with findings).
+int run_each_return(const std::vector<std::string>& files, bool headed,
+                    const std::function<int(const std::string& file)>& one);
+
 // Removes the work file when a command ends, however it ends, as the
 // program does when it is left.
 class WorkFileCleanup {

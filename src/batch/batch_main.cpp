@@ -22,7 +22,8 @@ constexpr BatchOption JSON_ONLY[] = {{"json", 0, false}};
 constexpr BatchOption SHOW_OPTIONS[] = {{"recalc", 0, false}, {"json", 0, false}};
 constexpr BatchOption LETTER_OPTIONS[] = {{"statement", 0, false}};
 constexpr BatchOption MODEL_ONLY[] = {{"model", 0, true}};
-constexpr BatchOption PRINT_OPTIONS[] = {{"selection", 0, true}, {"model", 0, true}};
+constexpr BatchOption PRINT_OPTIONS[] = {
+    {"selection", 0, true}, {"model", 0, true}, {"to", 0, true}, {"pdf", 0, false}};
 constexpr BatchOption HELP_OPTIONS[] = {{"form", 0, true}};
 
 struct BatchCommand {
@@ -46,9 +47,11 @@ const BatchCommand COMMANDS[] = {
      "  --save FILE    the return written to FILE as a return file (- standard output,\n"
      "                 which then carries the file instead of the fields)\n"
      "  --json         the return as one JSON object\n"},
-    {"show", kestra::run_show_command, SHOW_OPTIONS, "show [--recalc] [--json] FILE",
+    {"show", kestra::run_show_command, SHOW_OPTIONS, "show [--recalc] [--json] FILE...",
      "A return file (- standard input) read, recalculated with --recalc or when it asks,\n"
-     "and every field printed as calc prints them (--json: as one JSON object).\n"},
+     "and every field printed as calc prints them (--json: as one JSON object).\n"
+     "Several files are each handled as a run of its own, each one's output after a line\n"
+     "==> FILE <==; a file that fails is named, the others are done, exit status 1.\n"},
     {"r94",
      kestra::run_r94_command,
      {},
@@ -65,21 +68,28 @@ const BatchCommand COMMANDS[] = {
      "A new return as import makes it, primed from the Tax Exchange Format file FILE.TXF\n"
      "(- standard input) instead; what the return has no line for is listed on standard\n"
      "error. The options as for calc.\n"},
-    {"letter", kestra::run_letter_command, LETTER_OPTIONS, "letter [--statement] FILE",
+    {"letter", kestra::run_letter_command, LETTER_OPTIONS, "letter [--statement] FILE...",
      "The client instruction letter (the client statement with --statement) of a return\n"
-     "file (- standard input) as text.\n"},
+     "file (- standard input) as text.\n"
+     "Several files are each handled as a run of its own, each one's output after a line\n"
+     "==> FILE <==; a file that fails is named, the others are done, exit status 1.\n"},
     {"pdf", kestra::run_pdf_command, MODEL_ONLY, "pdf [--model M] IN OUT.pdf",
      "The printer bytes of IN (a print output file; - standard input) laid out as printer\n"
      "model M (1 to 6; the configured model without --model) and written as the PDF\n"
      "OUT.pdf (- standard output); the page count is printed.\n"},
-    {"print", kestra::run_print_command, PRINT_OPTIONS, "print [--selection 1|3] [--model M] FILE OUT",
+    {"print", kestra::run_print_command, PRINT_OPTIONS,
+     "print [--selection 1|3] [--model M] FILE OUT | --to DIR [--pdf] FILE...",
      "A return file (- standard input) printed through the print job into OUT as the raw\n"
      "bytes a printer would receive (- standard output), or as a PDF when OUT ends in\n"
      ".pdf: the whole return (--selection 1) or the letters only (--selection 3), printer\n"
-     "model M (1 to 6) in place of the configured one.\n"},
-    {"audit", kestra::run_audit_command, JSON_ONLY, "audit [--json] FILE",
+     "model M (1 to 6) in place of the configured one.\n"
+     "  --to DIR  each FILE printed into DIR as its base name with .LDT (.pdf with --pdf),\n"
+     "            each as a run of its own prints it; exit status 1 when any failed\n"},
+    {"audit", kestra::run_audit_command, JSON_ONLY, "audit [--json] FILE...",
      "The audit report of a return file (- standard input), recalculated first; exit\n"
-     "status 4 when it has findings (--json: the findings with codes and texts).\n"},
+     "status 4 when it has findings (--json: the findings with codes and texts).\n"
+     "Several files are each handled as a run of its own, each one's output after a line\n"
+     "==> FILE <==; a file that fails is named, the others are done, exit status 1.\n"},
     {"help", kestra::run_help_command, HELP_OPTIONS, "help [--form T] NAME TOPIC",
      "One topic (0 to 24) of a help file as text: NAME a file of this machine (-\n"
      "standard input) or a help file name looked up as the help viewer does; --form T\n"

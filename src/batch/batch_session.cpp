@@ -157,6 +157,18 @@ HostReturn load_host_return(Session& s, const std::string& path) {
     return {true, outcome.recalc};
 }
 
+int run_each_return(const std::vector<std::string>& files, bool headed,
+                    const std::function<int(const std::string& file)>& one) {
+    int status = 0;
+    for (const std::string& file : files) {
+        if (headed && files.size() > 1 && !write_output("==> " + file + " <==\n")) return 1;
+        const int done = one(file);
+        status = status == 1 || done == 1 ? 1 : std::max(status, done);
+        if (!finish_output()) return 1;
+    }
+    return status;
+}
+
 WorkFileCleanup::~WorkFileCleanup() {
     WorkFile& wf = s_.forms.work_file;
     if (!wf.used) return;

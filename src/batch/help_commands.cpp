@@ -55,18 +55,16 @@ std::optional<int> whole_number(std::string_view text) {
     return v;
 }
 
-}  // namespace
-
-int run_audit_command(const BatchArguments& args) {
-    if (args.operands.size() != 1) return usage_error("audit", "audit takes one return file");
+// The audit report of one return file, in a session of its own.
+int audit_return(bool json, const std::string& path) {
     Session s;
     if (!open_batch_session(s)) return 1;
     const WorkFileCleanup cleanup(s);
-    if (!load_host_return(s, args.operands[0]).loaded) return 1;
+    if (!load_host_return(s, path).loaded) return 1;
     recalc_all(s, 0);
     const std::vector<std::string> codes = failing_audit_checks(s);
     const int status = codes.empty() ? 0 : AUDIT_FINDINGS;
-    if (args.has("json")) {
+    if (json) {
         std::vector<AuditFinding> findings;
         for (const std::string& code : codes) {
             const auto lines = audit_message_lines(s, code);
@@ -89,6 +87,15 @@ int run_audit_command(const BatchArguments& args) {
     s.machine.dos.remove("NJAUDIT.RPT");
     print_help_lines(help, 0, help.text_end);
     return status;
+}
+
+}  // namespace
+
+int run_audit_command(const BatchArguments& args) {
+    if (args.operands.empty()) return usage_error("audit", "audit takes one return file or more");
+    const bool json = args.has("json");
+    return run_each_return(args.operands, true,
+                           [json](const std::string& path) { return audit_return(json, path); });
 }
 
 int run_help_command(const BatchArguments& args) {

@@ -22,10 +22,10 @@
 
 namespace kestra {
 
-int run_letter_command(const BatchArguments& args) {
-    const bool statement = args.has("statement");
-    if (args.operands.size() != 1) return usage_error("letter", "letter takes one return file");
-    const std::string& path = args.operands[0];
+namespace {
+
+// The letter of one return file, in a session of its own.
+int print_letter(bool statement, const std::string& path) {
     Session s;
     if (!open_batch_session(s)) return 1;
     const WorkFileCleanup cleanup(s);
@@ -37,6 +37,15 @@ int run_letter_command(const BatchArguments& args) {
     const LetterBytes& text = statement ? client_statement_to_print(s) : instruction_letter_to_print(s);
     for (const std::string& line : letter_print_lines(text)) std::cout << line << "\n";
     return 0;
+}
+
+}  // namespace
+
+int run_letter_command(const BatchArguments& args) {
+    const bool statement = args.has("statement");
+    if (args.operands.empty()) return usage_error("letter", "letter takes one return file or more");
+    return run_each_return(args.operands, true,
+                           [statement](const std::string& path) { return print_letter(statement, path); });
 }
 
 }  // namespace kestra

@@ -1,5 +1,6 @@
-// kestra-batch print: a saved return printed through the print job into a
-// host file or standard output, as the raw bytes a printer would receive.
+// kestra-batch print: saved returns printed through the print job into host
+// files or standard output, as the raw bytes a printer would receive or as
+// PDF documents.
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -36,22 +37,13 @@ class AnswerKeys : public KeySource {
     }
 };
 
-}  // namespace
+struct PrintRequest {
+    char selection = '1';
+    char model = 0;  // 0 the configured printer model
+};
 
-int run_print_command(const BatchArguments& args) {
-    const std::string selection_text = args.value("selection").value_or("1");
-    const std::string model_text = args.value("model").value_or("");
-    if (selection_text != "1" && selection_text != "3")
-        return usage_error("print", "--selection takes 1 (the whole return) or 3 (the letters)");
-    if (!model_text.empty() && (model_text.size() != 1 || model_text[0] < '1' || model_text[0] > '6'))
-        return usage_error("print", "--model takes a printer model from 1 to 6");
-    if (args.operands.size() != 2)
-        return usage_error("print", "print takes a return file and where to print it");
-    const char selection = selection_text[0];
-    const char model = model_text.empty() ? 0 : model_text[0];
-    const std::string& in_path = args.operands[0];
-    const std::string& out_path = args.operands[1];
-
+// One return file printed into OUT, in a session of its own.
+int print_return(const PrintRequest& request, const std::string& in_path, const std::string& out_path) {
     Session s;
     if (!open_batch_session(s)) return 1;
     const WorkFileCleanup cleanup(s);
@@ -59,7 +51,7 @@ int run_print_command(const BatchArguments& args) {
     // program directory, as kestra puts them in place at start-up.
     install_template_sections(s);
     s.machine.set_keys(std::make_unique<AnswerKeys>());
-    if (model != 0) s.options.printer.resize(2, '1'), s.options.printer[0] = model;
+    if (request.model != 0) s.options.printer.resize(2, '1'), s.options.printer[0] = request.model;
     load_printer_driver(s);
     if (!load_host_return(s, in_path).loaded) return 1;
     // A file another program or an older version wrote prints the figures
@@ -81,7 +73,7 @@ int run_print_command(const BatchArguments& args) {
     raw.path = is_standard_stream(out_path) ? "/dev/stdout" : out_path;
     s.print.port_override = pdf.kind == PortKind::PdfFile ? pdf : raw;
     set_print_flag(s.options, PrintFlag::ToPrinter, 'Y');
-    set_print_flag(s.options, PrintFlag::Selection, selection);
+    set_print_flag(s.options, PrintFlag::Selection, request.selection);
     const int result = print_return_job(s);
     if (!s.print.missing_print_file.empty()) {
         std::cerr << "kestra-batch: " << message_text(40) << ": " << s.print.missing_print_file << "\n";
@@ -92,6 +84,48 @@ int run_print_command(const BatchArguments& args) {
         return 1;
     }
     return 0;
+}
+
+// Where --to DIR puts a return file's output: its base name (TAX for
+// standard input, as a return without a name prints) with .LDT, the print
+// file's extension, or .pdf.
+std::string output_in_directory(const std::string& dir, const std::string& in_path, bool pdf) {
+    std::string stem =
+        is_standard_stream(in_path) ? std::string() : std::filesystem::path(in_path).stem().string();
+    if (stem.empty()) stem = "TAX";
+    return (std::filesystem::path(dir) / (stem + (pdf ? ".pdf" : ".LDT"))).string();
+}
+
+}  // namespace
+
+int run_print_command(const BatchArguments& args) {
+    const std::string selection_text = args.value("selection").value_or("1");
+    const std::string model_text = args.value("model").value_or("");
+    if (selection_text != "1" && selection_text != "3")
+        return usage_error("print", "--selection takes 1 (the whole return) or 3 (the letters)");
+    if (!model_text.empty() && (model_text.size() != 1 || model_text[0] < '1' || model_text[0] > '6'))
+        return usage_error("print", "--model takes a printer model from 1 to 6");
+    PrintRequest request;
+    request.selection = selection_text[0];
+    request.model = model_text.empty() ? 0 : model_text[0];
+    const std::optional<std::string> to = args.value("to");
+    if (!to) {
+        if (args.has("pdf")) return usage_error("print", "--pdf goes with --to DIR");
+        if (args.operands.size() != 2)
+            return usage_error(
+                "print", "print takes a return file and where to print it, or --to DIR and return files");
+        return print_return(request, args.operands[0], args.operands[1]);
+    }
+    if (args.operands.empty()) return usage_error("print", "--to DIR takes one or more return files");
+    std::error_code error;
+    if (!std::filesystem::is_directory(*to, error)) {
+        std::cerr << "kestra-batch: " << *to << ": not a directory\n";
+        return 1;
+    }
+    const bool pdf = args.has("pdf");
+    return run_each_return(args.operands, false, [&](const std::string& in_path) {
+        return print_return(request, in_path, output_in_directory(*to, in_path, pdf));
+    });
 }
 
 }  // namespace kestra

@@ -32,9 +32,10 @@ bool save_return_to_host(Session& s, const std::string& path) {
                              std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
-int run_show_command(const BatchArguments& args) {
-    if (args.operands.size() != 1) return usage_error("show", "show takes one return file");
-    const std::string& path = args.operands[0];
+namespace {
+
+// One return file listed, in a session of its own.
+int show_return(const BatchArguments& args, const std::string& path) {
     Session s;
     if (!open_batch_session(s)) return 1;
     const WorkFileCleanup cleanup(s);
@@ -43,6 +44,14 @@ int run_show_command(const BatchArguments& args) {
     if (args.has("recalc") || loaded.recalc) recalc_all(s, 0);
     const bool printed = args.has("json") ? write_output(return_json_text(s)) : print_all_fields(s);
     return printed ? 0 : 1;
+}
+
+}  // namespace
+
+int run_show_command(const BatchArguments& args) {
+    if (args.operands.empty()) return usage_error("show", "show takes one return file or more");
+    return run_each_return(args.operands, true,
+                           [&args](const std::string& path) { return show_return(args, path); });
 }
 
 }  // namespace kestra
