@@ -9,6 +9,8 @@
 #include <cairo-pdf.h>
 #include <cairo.h>
 #include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
 
 #include <algorithm>
 #include <array>
@@ -61,8 +63,43 @@ cairo_font_options_t* unhinted_options() {
     return options;
 }
 
-// The monospace face of one look (emphasis, italic), matched by fontconfig.
-FacePtr find_monospace_face(bool bold, bool italic, std::string& error) {
+// The files of the monospace faces fonts-dejavu-core installs, by look
+// (emphasis, italic): opened straight away, without fontconfig reading its
+// configuration and font cache.
+constexpr const char* KNOWN_FONT_DIRECTORY = "/usr/share/fonts/truetype/dejavu/";
+constexpr std::array<const char*, 4> KNOWN_FONT_FILES = {"DejaVuSansMono.ttf", "DejaVuSansMono-Bold.ttf",
+                                                         "DejaVuSansMono-Oblique.ttf",
+                                                         "DejaVuSansMono-BoldOblique.ttf"};
+
+const cairo_user_data_key_t FT_FACE_KEY{};
+
+void release_ft_face(void* face) { FT_Done_Face(static_cast<FT_Face>(face)); }
+
+// The face of one look from its file; null when the file is missing or not a
+// font. The cairo face owns the FreeType face and closes it when cairo is
+// done with it.
+FacePtr open_known_face(FT_Library library, int look) {
+    const std::string path = std::string(KNOWN_FONT_DIRECTORY) + KNOWN_FONT_FILES[static_cast<size_t>(look)];
+    FT_Face ft_face = nullptr;
+    if (FT_New_Face(library, path.c_str(), 0, &ft_face) != 0) return nullptr;
+    if (!FT_IS_FIXED_WIDTH(ft_face)) {
+        FT_Done_Face(ft_face);
+        return nullptr;
+    }
+    FacePtr face(cairo_ft_font_face_create_for_ft_face(ft_face, 0));
+    if (cairo_font_face_status(face.get()) != CAIRO_STATUS_SUCCESS ||
+        cairo_font_face_set_user_data(face.get(), &FT_FACE_KEY, ft_face, release_ft_face) !=
+            CAIRO_STATUS_SUCCESS) {
+        face.reset();
+        FT_Done_Face(ft_face);
+        return nullptr;
+    }
+    return face;
+}
+
+// The monospace face of one look (emphasis, italic), matched by fontconfig:
+// the way to a font when the usual one is not installed.
+FacePtr match_monospace_face(bool bold, bool italic, std::string& error) {
     FcPattern* want = FcNameParse(reinterpret_cast<const FcChar8*>("monospace"));
     if (want == nullptr) {
         error = "the font configuration cannot be read";
@@ -95,10 +132,16 @@ FacePtr find_monospace_face(bool bold, bool italic, std::string& error) {
 // The four faces of the text and the advance of each at one point.
 class Faces {
   public:
+    // The known font files where they are installed, else fontconfig's
+    // match for every look.
     bool load(std::string& error) {
+        if (!open_known_faces()) {
+            for (int look = 0; look < 4; ++look) {
+                faces_[look] = match_monospace_face(look & 1, look & 2, error);
+                if (!faces_[look]) return false;
+            }
+        }
         for (int look = 0; look < 4; ++look) {
-            faces_[look] = find_monospace_face(look & 1, look & 2, error);
-            if (!faces_[look]) return false;
             advances_[look] = unit_advance(faces_[look].get());
             const cairo_font_extents_t extents = unit_extents(faces_[look].get());
             ascent_ = std::max(ascent_, extents.ascent);
@@ -114,6 +157,17 @@ class Faces {
     double descent() const { return descent_; }
 
   private:
+    bool open_known_faces() {
+        if (library_ == nullptr && FT_Init_FreeType(&library_) != 0) {
+            library_ = nullptr;
+            return false;
+        }
+        for (int look = 0; look < 4; ++look) {
+            faces_[look] = open_known_face(library_, look);
+            if (!faces_[look]) return false;
+        }
+        return true;
+    }
     static int look(uint8_t style) {
         return ((style & STYLE_EMPHASIS) ? 1 : 0) | ((style & STYLE_ITALIC) ? 2 : 0);
     }
@@ -142,6 +196,9 @@ class Faces {
         return extents;
     }
 
+    // Never closed: cairo may keep a face of it in its font cache for the
+    // life of the process.
+    FT_Library library_ = nullptr;
     std::array<FacePtr, 4> faces_;
     std::array<double, 4> advances_{};
     double ascent_ = 0;
@@ -253,11 +310,21 @@ void draw_page(cairo_t* cr, const Faces& faces, const Placement& at, const Print
     cairo_show_page(cr);
 }
 
+// The faces are found and opened once for the process: every PDF it draws
+// uses the same four, as read-only as the font files themselves.
+const Faces* loaded_faces(std::string& error) {
+    static Faces faces;
+    static bool loaded = false;
+    if (!loaded) loaded = faces.load(error);
+    return loaded ? &faces : nullptr;
+}
+
 }  // namespace
 
 bool render_pdf(const PrintedPages& pages, std::string& pdf, std::string& error) {
-    Faces faces;
-    if (!faces.load(error)) return false;
+    const Faces* loaded = loaded_faces(error);
+    if (loaded == nullptr) return false;
+    const Faces& faces = *loaded;
     pdf.clear();
     cairo_surface_t* surface =
         cairo_pdf_surface_create_for_stream(append_to_string, &pdf, SHEET_WIDTH, SHEET_HEIGHT);

@@ -1,6 +1,7 @@
 // Printed pages drawn as a PDF document: one US Letter page per printed
 // page, each character of code page 437 in a monospace font of the system
-// (found through fontconfig) at its place, width and look.
+// (DejaVu Sans Mono from its file, else fontconfig's match) at its place,
+// width and look.
 #pragma once
 #include <string>
 
