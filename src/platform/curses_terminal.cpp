@@ -158,6 +158,11 @@ CursesTerminal::CursesTerminal(SCREEN* screen, KeyDecoder::Family family, const 
     keypad(stdscr, FALSE);  // keys are decoded from the raw bytes
     intrflush(stdscr, FALSE);
     typeahead(-1);
+    // Until a screen has once been left, the library writes its output at
+    // every cursor move (for programs that move the cursor themselves);
+    // left before the first draw, every draw reaches the terminal in one
+    // write.
+    endwin();
     choose_palette(colours);
     // These handlers replace the library's, so that window size changes and
     // termination reach the key wait. A signal ignored on entry (nohup) stays
