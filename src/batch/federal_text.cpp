@@ -2,6 +2,7 @@
 
 #include <array>
 #include <charconv>
+#include <cstdint>
 #include <map>
 #include <optional>
 
@@ -87,6 +88,12 @@ class Writer {
         return field(first, rest);
     }
 
+    // A federal file ends with an end record: "S" unless the text's last
+    // record is one.
+    void finish() {
+        if (out_.size() != ended_at_) end("S");
+    }
+
   private:
     std::string header(std::string_view name) {
         if (name.size() > NAME_WIDTH) return "a client name has at most 25 characters";
@@ -114,6 +121,7 @@ class Writer {
         put16(out_, 3);
         out_.push_back(static_cast<uint8_t>(tag.front()));
         in_block_ = false;
+        ended_at_ = out_.size();
         return "";
     }
 
@@ -176,6 +184,7 @@ class Writer {
     std::vector<uint8_t>& out_;
     bool in_block_ = false;
     uint8_t block_code_ = 0;
+    size_t ended_at_ = SIZE_MAX;  // the file's size just after its last end record
     std::map<int, int> copies_;
 };
 
@@ -196,6 +205,7 @@ bool write_federal_text(std::string_view text, std::vector<uint8_t>& out, std::s
             return false;
         }
     }
+    writer.finish();
     return true;
 }
 

@@ -20,6 +20,8 @@ namespace kestra {
 //                               a new federal form
 //   fee AMOUNT                  the return file's fee record
 //   end [S|I|B]                 an end record ("S" when none is named)
+// The file always ends with an end record: "S" is added when the text's
+// last record is not one.
 // Every field line of a block names the same form code; the form record
 // before a block carries the code and its copy number (1 for its first
 // block, 2 for the next ...). False with the line and the reason in error.

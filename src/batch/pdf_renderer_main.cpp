@@ -1,11 +1,13 @@
 // kestra-pdf: draws printed pages as a PDF for kestra-batch, which hands
 // them over as a file so that it need not load the graphics libraries.
 //   kestra-pdf PAGES OUT.PDF
+// OUT.PDF is made new (mode 600) and must not exist yet.
 #include <fstream>
 #include <iostream>
 #include <iterator>
 #include <string>
 
+#include "platform/host_files.h"
 #include "print/pdf_renderer.h"
 #include "print/printed_pages_file.h"
 
@@ -26,11 +28,10 @@ int main(int argc, char** argv) {
         std::cerr << "kestra-pdf: " << error << "\n";
         return 1;
     }
-    std::ofstream out(argv[2], std::ios::binary | std::ios::trunc);
-    out.write(pdf.data(), static_cast<std::streamsize>(pdf.size()));
-    out.close();
-    if (!out) {
-        std::cerr << "kestra-pdf: " << argv[2] << ": cannot be written\n";
+    // A new private file: it holds a client's return.
+    std::string why;
+    if (!kestra::write_new_private_file(argv[2], pdf, why)) {
+        std::cerr << "kestra-pdf: " << argv[2] << ": cannot be written (" << why << ")\n";
         return 1;
     }
     return 0;

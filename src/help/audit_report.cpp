@@ -23,6 +23,7 @@ constexpr const char* REPORT_FILE = "NJAUDIT.RPT";
 constexpr int CONTRIBUTIONS_WORKSHEET = 5;
 constexpr int SCHEDULE_A = 7;
 constexpr int HOMESTEAD_WORKSHEET = 10;
+constexpr const char* REPORT_WORK_FILE = "NJAUDIT.$$A";
 constexpr int RETIREMENT_WORKSHEET = 11;
 constexpr int DEPENDENTS_FORM = 14;
 constexpr int DAYS_IN_YEAR = 365;
@@ -222,14 +223,20 @@ std::vector<std::string> failing_audit_checks(Session& s) {
 }
 
 int write_audit_file(Session& s) {
-    auto report = s.machine.dos.open(REPORT_FILE, OpenMode::Write);
-    if (!report) return 0;
-    for (const std::string& code : failing_audit_checks(s)) write_message(s, *report, code, "");
-    if (report->tell() == 0) {
-        report->write_text("NOTHING TO REPORT");
-        report->write_text(std::string(1, static_cast<char>(HELP_LINE_END)));
-    }
-    return report->close() ? 1 : 0;
+    // Written whole beside the report before it takes its place: a full
+    // disk leaves the last report, never an empty one.
+    return write_through_temporary(
+               s.machine.dos, REPORT_WORK_FILE, REPORT_FILE,
+               [&s](DosFile& report) {
+                   for (const std::string& code : failing_audit_checks(s)) write_message(s, report, code, "");
+                   if (report.tell() == 0) {
+                       report.write_text("NOTHING TO REPORT");
+                       report.write_text(std::string(1, static_cast<char>(HELP_LINE_END)));
+                   }
+                   return !report.error();
+               })
+               ? 1
+               : 0;
 }
 
 void audit_report(Session& s) {

@@ -73,9 +73,9 @@ std::optional<FederalFile> read_federal_file(const ByteSource& source) {
     std::array<uint8_t, FEDERAL_MAX_RECORD_LENGTH> body{};
     for (;;) {
         std::array<uint8_t, 2> head{};
-        const size_t got = source(head.data(), head.size());
-        if (got == 0) break;
-        if (got != head.size()) return std::nullopt;
+        // The federal program ends every file with an end record: a file
+        // that ends before one (an empty one too) was cut short.
+        if (source(head.data(), head.size()) != head.size()) return std::nullopt;
         const uint16_t length = static_cast<uint16_t>(head[0] | head[1] << 8);
         if (length < FEDERAL_MIN_RECORD_LENGTH || length > FEDERAL_MAX_RECORD_LENGTH) return std::nullopt;
         const size_t n = length - 2u;

@@ -61,10 +61,11 @@ class FederalFile {
     std::vector<uint8_t> bodies_;  // each record body after one byte of its length
 };
 
-// Reads records until the end of the source or an end record ("S", "I" or
-// "B"). The return file's fee record ("A" of length 3 and its 4 bytes) is
-// passed over. nullopt when a length lies outside 2..257 or the source ends
-// inside a record: the file is damaged and none of it may be used.
+// Reads records up to the end record ("S", "I" or "B"). The return file's
+// fee record ("A" of length 3 and its 4 bytes) is passed over. nullopt when
+// a length lies outside 2..257 or the source ends inside a record or before
+// the end record (an empty source too): the file is damaged or cut short
+// and none of it may be used.
 std::optional<FederalFile> read_federal_file(const ByteSource& source);
 
 }  // namespace kestra

@@ -10,7 +10,8 @@ namespace kestra {
 class Session;
 
 // Imports the federal file that source gives. A damaged file (a length
-// outside 2..257, or an end inside a record) shows message 28 and leaves
+// outside 2..257, an end inside a record or before the end record) shows
+// message 28 and leaves
 // the return exactly as it was. user_instance is the form the preparer is
 // on (0 outside form entry); its type and copy are current again afterwards.
 // 1 after a completed import, 0 after message 28.

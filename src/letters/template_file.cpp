@@ -38,20 +38,6 @@ bool copy_whole_file(DosFile& from, DosFile& to) {
     }
 }
 
-// Writes the bytes that fill(file) produces to the temporary file, which
-// then takes the place of target. The temporary file goes on any failure.
-template <class Fill>
-bool write_through_temporary(Dos& dos, const std::string& target, Fill fill) {
-    std::unique_ptr<DosFile> out = dos.open(TEMPORARY_NAME, OpenMode::Write);
-    if (!out) return false;
-    bool ok = fill(*out) && out->sync();
-    ok = out->close() && ok;
-    out.reset();
-    if (ok) ok = dos.replace(TEMPORARY_NAME, target);
-    if (!ok) dos.remove(TEMPORARY_NAME);
-    return ok;
-}
-
 }  // namespace
 
 std::string template_file_name(char section) { return std::string("RI94LTR.") + section; }
@@ -80,12 +66,14 @@ int load_template_section(Session& s, int start, char section, LetterBytes& text
 
 bool save_template_section(Session& s, char section, const LetterBytes& text) {
     if (!is_section(section)) return false;
-    return write_through_temporary(s.machine.dos, template_file_name(section), [&](DosFile& out) {
-        if (!out.write_text(section_name(section)) || !out.write_text("\r\n")) return false;
-        for (int i = 0; i < LETTER_LINES; ++i)
-            if (!out.write_text(trimmed_right(letter_line(text, i))) || !out.write_text("\r\n")) return false;
-        return true;
-    });
+    return write_through_temporary(
+        s.machine.dos, TEMPORARY_NAME, template_file_name(section), [&](DosFile& out) {
+            if (!out.write_text(section_name(section)) || !out.write_text("\r\n")) return false;
+            for (int i = 0; i < LETTER_LINES; ++i)
+                if (!out.write_text(trimmed_right(letter_line(text, i))) || !out.write_text("\r\n"))
+                    return false;
+            return true;
+        });
 }
 
 void install_template_sections(Session& s) {
@@ -95,7 +83,8 @@ void install_template_sections(Session& s) {
         if (dos.exists(name)) continue;
         std::unique_ptr<DosFile> shipped = dos.open(join_path(SHIPPED_DIRECTORY, name, ""), OpenMode::Read);
         if (!shipped) continue;
-        write_through_temporary(dos, name, [&](DosFile& out) { return copy_whole_file(*shipped, out); });
+        write_through_temporary(dos, TEMPORARY_NAME, name,
+                                [&](DosFile& out) { return copy_whole_file(*shipped, out); });
     }
 }
 

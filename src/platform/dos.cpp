@@ -256,7 +256,24 @@ std::optional<fs::path> Dos::host_path(std::string_view dos_path) {
     return std::move(entry->path);
 }
 
-std::optional<Dos::HostEntry> Dos::resolve(std::string_view dos_path) {
+bool Dos::status_within(const fs::path& root, const fs::path& entry, struct stat& status) {
+    if (::lstat(entry.c_str(), &status) != 0) return false;
+    if (!S_ISLNK(status.st_mode)) return true;
+    // Where the link leads, against where the drive's directory really is
+    // (the directory itself may be reached through links of the host).
+    char* target = ::realpath(entry.c_str(), nullptr);
+    char* base = ::realpath(root.c_str(), nullptr);
+    bool inside = target != nullptr && base != nullptr;
+    if (inside) {
+        const std::string_view t(target), b(base);
+        inside = b == "/" || (t.starts_with(b) && (t.size() == b.size() || t[b.size()] == '/'));
+    }
+    std::free(target);
+    std::free(base);
+    return inside && ::stat(entry.c_str(), &status) == 0;
+}
+
+std::optional<Dos::HostEntry> Dos::resolve(std::string_view dos_path, bool follow_last) {
     const auto sp = split(dos_path);
     if (!sp) return std::nullopt;
     const auto& root = roots_[static_cast<size_t>(sp->drive)];
@@ -286,6 +303,12 @@ std::optional<Dos::HostEntry> Dos::resolve(std::string_view dos_path) {
             const Look look = find_entry(entry.path, i == 0 ? nullptr : &status, c, spelling, status);
             if (look == Look::Found) {
                 entry.path /= spelling;
+                // A link is followed only within the drive; the last one
+                // is left as it is where the caller acts on the name itself.
+                const bool last = i + 1 == sp->parts.size();
+                if (S_ISLNK(status.st_mode) && (follow_last || !last) &&
+                    !status_within(*root, entry.path, status))
+                    return std::nullopt;
                 entry.mode = status.st_mode;
                 continue;
             }
@@ -302,7 +325,7 @@ std::optional<Dos::HostEntry> Dos::resolve(std::string_view dos_path) {
 }
 
 std::unique_ptr<DosFile> Dos::open(std::string_view dos_path, OpenMode mode) {
-    const auto entry = resolve(dos_path);
+    const auto entry = resolve(dos_path, mode != OpenMode::Temporary);
     if (!entry || entry->path.filename().empty()) return nullptr;
     const fs::path& host = entry->path;
     if (mode != OpenMode::Read && refuses_writes(dos_path)) return nullptr;
@@ -310,6 +333,7 @@ std::unique_ptr<DosFile> Dos::open(std::string_view dos_path, OpenMode mode) {
         last_critical_error = CRIT_NOT_READY;
         return nullptr;
     }
+    if (mode == OpenMode::Temporary) return open_temporary(*entry);
     const bool existed = entry->mode != 0;
     if (existed && !S_ISREG(entry->mode)) return nullptr;
     // Nothing to read where the look-up found no file.
@@ -321,7 +345,11 @@ std::unique_ptr<DosFile> Dos::open(std::string_view dos_path, OpenMode mode) {
         case OpenMode::Write: flags = O_WRONLY | O_CREAT | O_TRUNC, how = "wb"; break;
         case OpenMode::Update: flags = O_RDWR, how = "r+b"; break;
         case OpenMode::Append: flags = O_WRONLY | O_CREAT | O_APPEND, how = "ab"; break;
+        case OpenMode::Temporary: return nullptr;
     }
+    // A file the look-up did not find is made new, never through a link
+    // planted since.
+    if (!existed) flags |= O_NOFOLLOW;
     // Opened without waiting, then checked again: a FIFO put in the file's
     // place after the look above is refused rather than waited on.
     const int fd = ::open(host.c_str(), flags | O_NONBLOCK | O_CLOEXEC, 0666);
@@ -348,13 +376,39 @@ std::unique_ptr<DosFile> Dos::open(std::string_view dos_path, OpenMode mode) {
     return std::make_unique<DosFile>(f, faults);
 }
 
+std::unique_ptr<DosFile> Dos::open_temporary(const HostEntry& entry) {
+    const fs::path& host = entry.path;
+    if (S_ISDIR(entry.mode)) return nullptr;
+    // The name is unlinked, never written through: a link goes, not what it
+    // leads to. A file another process still writes is left to it.
+    if (entry.mode != 0) {
+        if (S_ISREG(entry.mode) && host_file_locked(host)) return nullptr;
+        if (::unlink(host.c_str()) != 0 && errno != ENOENT) {
+            if (errno == EROFS || errno == EACCES) last_critical_error = CRIT_WRITE_PROTECT;
+            return nullptr;
+        }
+    }
+    const int fd = ::open(host.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        if (errno == EROFS || errno == EACCES) last_critical_error = CRIT_WRITE_PROTECT;
+        return nullptr;
+    }
+    ::flock(fd, LOCK_EX | LOCK_NB);
+    std::FILE* f = ::fdopen(fd, "wb");
+    if (f == nullptr) {
+        ::close(fd);
+        return nullptr;
+    }
+    return std::make_unique<DosFile>(f, faults);
+}
+
 bool Dos::exists(std::string_view dos_path) {
     const auto entry = resolve(dos_path);
     return entry && entry->mode != 0;
 }
 
 bool Dos::remove(std::string_view dos_path) {
-    const auto entry = resolve(dos_path);
+    const auto entry = resolve(dos_path, false);
     if (!entry || entry->mode == 0 || S_ISDIR(entry->mode)) return false;
     const fs::path& host = entry->path;
     if (refuses_writes(dos_path)) return false;
@@ -374,14 +428,16 @@ std::optional<std::pair<std::filesystem::path, std::filesystem::path>> Dos::rena
     const auto sf = split(from);
     const auto st = split(to);
     if (!sf || !st || sf->drive != st->drive) return std::nullopt;
+    // The target's name is what is taken: a link there is replaced, never
+    // followed.
     auto hf = resolve(from);
-    auto ht = host_path(to);
+    auto ht = resolve(to, false);
     if (!hf || !ht || hf->mode == 0 || refuses_writes(to)) return std::nullopt;
     if (faults != nullptr && faults->on_rename()) {
         if (faults->drive_gone()) last_critical_error = CRIT_NOT_READY;
         return std::nullopt;
     }
-    return std::pair{std::move(hf->path), std::move(*ht)};
+    return std::pair{std::move(hf->path), std::move(ht->path)};
 }
 
 bool Dos::rename(std::string_view from, std::string_view to) {
@@ -402,7 +458,10 @@ bool Dos::replace(std::string_view from, std::string_view to) {
     if (!paths) return false;
     const auto& [hf, ht] = *paths;
     struct stat st;
-    if (::stat(ht.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return false;
+    if (::lstat(ht.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) return false;
+    // The file taking the place (often a private temporary one) gets the
+    // mode of the file it replaces, or the one a new file gets.
+    ::chmod(hf.c_str(), replacing_mode(ht));
     if (::rename(hf.c_str(), ht.c_str()) != 0) {
         if (errno == EROFS || errno == EACCES) last_critical_error = CRIT_WRITE_PROTECT;
         return false;
@@ -547,6 +606,19 @@ bool Dos::is_directory(std::string_view dos_path) {
     return entry && S_ISDIR(entry->mode);
 }
 
+void Dos::remove_leftovers(std::string_view dos_dir, std::span<const std::string_view> patterns) {
+    const auto dir = resolve(dos_dir);
+    if (!dir || !S_ISDIR(dir->mode)) return;
+    std::string base(dos_dir);
+    if (!base.empty() && base.back() != '\\' && base.back() != ':') base += '\\';
+    for (const std::string_view pattern : patterns)
+        for (const FindData& found : find_all(base + std::string(pattern))) {
+            const auto host = host_path(base + found.name);
+            if (host && !host_file_locked(*host)) ::unlink(host->c_str());
+        }
+    remove_abandoned_replacements(dir->path);
+}
+
 // The exact spelling, then upper case, then the first in name order of the
 // rest. The directory is read once while it stays unchanged; one changed
 // within the last seconds is read again each time, since a change in the
@@ -554,7 +626,7 @@ bool Dos::is_directory(std::string_view dos_path) {
 Dos::Look Dos::find_entry(const fs::path& dir, const struct stat* dir_status, const std::string& name,
                           std::string& spelling, struct stat& status) {
     const auto found = [&](std::string_view as) {
-        if (::stat((dir / as).c_str(), &status) != 0) return false;
+        if (::lstat((dir / as).c_str(), &status) != 0) return false;
         spelling = as;
         return true;
     };
@@ -605,8 +677,10 @@ std::vector<FindData> Dos::find_all(std::string_view pattern, bool with_director
     if (name_pattern.empty() || name_pattern.find('/') != std::string_view::npos) return out;
 
     // An empty directory part is the current directory of the current drive.
-    const auto dir = host_path(dir_part.empty() ? std::string_view(".") : dir_part);
+    const std::string_view dir_path = dir_part.empty() ? std::string_view(".") : dir_part;
+    const auto dir = host_path(dir_path);
     if (!dir) return out;
+    const fs::path& root = *roots_[static_cast<size_t>(split(dir_path)->drive)];
     DIR* d = ::opendir(dir->c_str());
     if (d == nullptr) return out;
     // Each matching name with its DOS spelling.
@@ -626,7 +700,7 @@ std::vector<FindData> Dos::find_all(std::string_view pattern, bool with_director
         if (out.size() >= limit) break;
         if (!out.empty() && out.back().name == dos_name) continue;  // two host spellings: the first stands
         struct stat st;
-        if (::stat((*dir / host_name).c_str(), &st) != 0) continue;
+        if (!status_within(root, *dir / host_name, st)) continue;
         if (S_ISDIR(st.st_mode) ? !with_directories : !S_ISREG(st.st_mode)) continue;
         out.push_back(find_data_for(dos_name, st));
     }
@@ -706,37 +780,10 @@ fs::path shipped_data_directory(const fs::path& program_dir, const fs::path& ins
 }
 
 bool replace_host_file(const fs::path& path, std::string_view bytes, std::string& why) {
-    std::string temporary = path.string() + ".XXXXXX";
-    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
-    if (fd < 0) {
-        why = std::strerror(errno);
+    ReplacementFile file(path);
+    if (!file.write(bytes) || !file.commit()) {
+        why = file.why();
         return false;
-    }
-    size_t done = 0;
-    bool ok = true;
-    errno = 0;
-    while (ok && done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n > 0) done += static_cast<size_t>(n);
-        else if (n < 0 && errno == EINTR) continue;
-        else ok = false;
-    }
-    ok = ok && ::fchmod(fd, 0644) == 0 && ::fsync(fd) == 0;
-    if (!ok) why = errno == 0 ? "the disk is full" : std::strerror(errno);
-    ok = ::close(fd) == 0 && ok;
-    if (ok && ::rename(temporary.c_str(), path.c_str()) != 0) {
-        why = std::strerror(errno);
-        ok = false;
-    }
-    if (!ok) {
-        ::unlink(temporary.c_str());
-        return false;
-    }
-    const fs::path dir = path.has_parent_path() ? path.parent_path() : fs::path(".");
-    const int d = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (d >= 0) {
-        ::fsync(d);
-        ::close(d);
     }
     return true;
 }

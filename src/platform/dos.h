@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -19,6 +20,7 @@
 #include <sys/stat.h>
 
 #include "platform/file_faults.h"
+#include "platform/host_files.h"
 
 namespace kestra {
 
@@ -27,7 +29,11 @@ constexpr uint8_t CRIT_NONE = 255;
 constexpr uint8_t CRIT_WRITE_PROTECT = 0;
 constexpr uint8_t CRIT_NOT_READY = 2;
 
-enum class OpenMode { Read, Write, Update, Append };
+// Temporary: a private new file (mode 600) for writing, created exclusively
+// and never opened through an existing name: what stands at the name (a
+// leftover of an ended process, a symbolic link) is removed first, unless
+// a running process holds it. The file holds a lock while it is open.
+enum class OpenMode { Read, Write, Update, Append, Temporary };
 
 // An open file. Closing happens on destruction; close() reports failure.
 class DosFile {
@@ -154,7 +160,8 @@ class Dos {
 
     // Turns a DOS path into a host path; nullopt when the drive is not ready
     // (last_critical_error set) or the path is refused (a component that is
-    // "..", holds a host separator, or an absolute host path). Components that
+    // "..", holds a host separator, or an absolute host path, or a symbolic
+    // link that leads out of the drive's directory or to nothing). Components that
     // exist in another case are found; missing ones are taken in upper case.
     // A path without a drive is on the current drive, and one without a
     // leading "\" is relative to the drive's current directory.
@@ -186,6 +193,10 @@ class Dos {
     bool make_directory(std::string_view dos_path);
     bool remove_directory(std::string_view dos_path);  // an empty one
     bool is_directory(std::string_view dos_path);
+    // Removes from a directory the files matching the patterns (such as
+    // "*.$$$") and the leftovers of replace_host_file that no running process
+    // holds: what ended processes left behind.
+    void remove_leftovers(std::string_view dos_dir, std::span<const std::string_view> patterns);
 
     // All entries matching a pattern such as C:\DATA\*.NJ4 (8.3 rules: "*.*"
     // also finds names without an extension, "*" only those), sorted by name
@@ -217,7 +228,14 @@ class Dos {
         unsigned mode = 0;
     };
     // host_path, keeping the entry's mode so that callers need not look again.
-    std::optional<HostEntry> resolve(std::string_view dos_path);
+    // With follow_last false a last entry that is a symbolic link is taken
+    // as the link itself (its mode S_IFLNK), wherever it leads.
+    std::optional<HostEntry> resolve(std::string_view dos_path, bool follow_last = true);
+    // The status of an entry of a drive's directory, a symbolic link
+    // followed only while it stays within `root`; false when it does not.
+    static bool status_within(const std::filesystem::path& root, const std::filesystem::path& entry,
+                              struct stat& status);
+    std::unique_ptr<DosFile> open_temporary(const HostEntry& entry);
     // True (with CRIT_WRITE_PROTECT set) when the path is on a read-only drive.
     bool refuses_writes(std::string_view dos_path);
     // Host paths of a rename within one drive whose source exists.
@@ -247,6 +265,22 @@ class Dos {
     };
     std::unordered_map<std::string, CaseIndex> case_indexes_;
 };
+
+// Writes what fill(file) puts into the private temporary file `temporary`
+// (OpenMode::Temporary), which then takes the place of `target` in one step
+// once it is on the disk. On any failure the temporary file goes and the
+// target stays as it was.
+template <class Fill>
+bool write_through_temporary(Dos& dos, std::string_view temporary, std::string_view target, Fill fill) {
+    std::unique_ptr<DosFile> out = dos.open(temporary, OpenMode::Temporary);
+    if (!out) return false;
+    bool ok = fill(*out) && out->sync();
+    ok = out->close() && ok;
+    out.reset();
+    if (ok) ok = dos.replace(temporary, target);
+    if (!ok) dos.remove(temporary);
+    return ok;
+}
 
 // Sets up the drive map from the environment: C: from KESTRA_HOME (default
 // $XDG_DATA_HOME/kestra or ~/.local/share/kestra), B: from KESTRA_DRIVE_B or

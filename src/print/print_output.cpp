@@ -21,6 +21,8 @@ namespace {
 constexpr int PRN_PORT = 1;
 // The width of the message area of row 24.
 constexpr size_t MESSAGE_AREA = 51;
+// The print output file while it is written.
+constexpr std::string_view PRINT_WORK_EXTENSION = ".$$P";
 
 bool open_port(Session& s, int port) {
     PortDestination d = s.print.port_override ? *s.print.port_override : printer_port_destination(s, port);
@@ -70,12 +72,31 @@ void show_port_failure(Session& s, std::string_view failure) {
     show_message_text(s.screen, text);
 }
 
-std::string print_output_name(const Session& s) {
+namespace {
+
+std::string print_file_name(const Session& s, std::string_view extension) {
     std::string name = s.print.return_name;
     trim_right(name);
     if (name.empty()) name = "TAX";
-    return join_path(s.options.print_dir, name, ".LDT");
+    return join_path(s.options.print_dir, name, extension);
 }
+
+// Closes the print output file; a whole one takes the place of the last
+// print file of its name, any other goes and leaves that file as it was.
+bool finish_print_file(Session& s, bool whole) {
+    PrintState& p = s.print;
+    Dos& dos = s.machine.dos;
+    whole = p.output_file->sync() && whole;
+    whole = p.output_file->close() && whole;
+    p.output_file.reset();
+    whole = whole && dos.replace(p.output_work_name, p.output_file_name);
+    if (!whole) dos.remove(p.output_work_name);
+    return whole;
+}
+
+}  // namespace
+
+std::string print_output_name(const Session& s) { return print_file_name(s, ".LDT"); }
 
 void send_print_bytes(Session& s, std::string_view bytes) {
     if (bytes.empty()) return;
@@ -135,8 +156,10 @@ bool open_print_output(Session& s) {
     p.loss_reported = false;
     p.output_open = true;
     if (print_flag_yes(s.options, PrintFlag::ToPrinter) || p.pdf.preview) return true;
-    p.output_file.reset();
-    p.output_file = s.machine.dos.open(print_output_name(s), OpenMode::Write);
+    if (p.output_file) finish_print_file(s, false);
+    p.output_file_name = print_output_name(s);
+    p.output_work_name = print_file_name(s, PRINT_WORK_EXTENSION);
+    p.output_file = s.machine.dos.open(p.output_work_name, OpenMode::Temporary);
     if (p.output_file) return true;
     show_message(s.screen, 39);
     open_port(s, PRN_PORT);
@@ -166,10 +189,7 @@ void flush_print_output(Session& s) {
 
 void close_print_output(Session& s) {
     PrintState& p = s.print;
-    if (p.output_file) {
-        if (!p.output_file->close()) p.output_lost = true;
-        p.output_file.reset();
-    }
+    if (p.output_file && !finish_print_file(s, !p.output_lost)) p.output_lost = true;
     if (p.port.is_open() && !p.port.close()) p.output_lost = true;
     if (!finish_pdf_output(s)) p.output_lost = true;
     p.output_open = false;

@@ -87,7 +87,11 @@ struct PrintState {
 
     // The print output: the printer port, or the print output file.
     PrinterPort port;
+    // The print output file is written under output_work_name and takes the
+    // place of output_file_name only when the job is whole.
     std::unique_ptr<DosFile> output_file;
+    std::string output_file_name;
+    std::string output_work_name;
     bool output_open = false;    // a print output is open for the return
     bool output_lost = false;    // the destination stopped taking bytes
     bool loss_reported = false;  // the preparer has been told of the loss

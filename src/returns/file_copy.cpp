@@ -27,7 +27,7 @@ CopyResult copy_file(Dos& dos, std::string_view source, std::string_view target)
     std::unique_ptr<DosFile> in = dos.open(source, OpenMode::Read);
     if (!in) return CopyResult::SourceFailed;
     const std::string work = copy_work_name(target);
-    std::unique_ptr<DosFile> out = dos.open(work, OpenMode::Write);
+    std::unique_ptr<DosFile> out = dos.open(work, OpenMode::Temporary);
     if (!out) return CopyResult::TargetFailed;
     std::array<uint8_t, 8192> buf{};
     bool ok = true;

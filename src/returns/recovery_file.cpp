@@ -35,7 +35,7 @@ std::string write_recovery_file(Session& s) {
                              (host ? " (" + host->string() + ")" : std::string()) + "\n";
     std::vector<uint8_t> bytes;
     if (encode_return(s, bytes) != 0) return lost;
-    auto file = dos.open(work, OpenMode::Write);
+    auto file = dos.open(work, OpenMode::Temporary);
     if (!file) return lost;
     const bool written = file->write(bytes.data(), bytes.size()) == bytes.size() && file->sync();
     if (!file->close() || !written || !dos.replace(work, target)) {

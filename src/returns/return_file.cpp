@@ -116,7 +116,11 @@ class ReturnReader {
             if (out_.message != 0) break;
         }
         f_.instances.highest = count_ > 0 ? count_ - 1 : 0;
-        if (out_.message == 0 && count_ == 0) out_.message = MSG_BAD_RETURN;
+        // A saved return ends with its fee and links records (and the
+        // letters it holds), whole: a file that ends before them, or inside
+        // a record's length, was cut short.
+        if (out_.message == 0 && (count_ == 0 || tail_ < Tail::Links || !rest_.empty()))
+            out_.message = MSG_BAD_RETURN;
         if (out_.message == 0) out_.message = settle_links();
         if (out_.message == 0) load_form_screen(s_, f_.instances[0].type);
         return out_;
@@ -138,6 +142,7 @@ class ReturnReader {
     }
 
     int record(std::span<const uint8_t> body) {
+        tail_ = next_tail(body[0]);
         switch (body[0]) {
             case 'H': return header(body);
             case 'F': return form(body);
@@ -172,6 +177,20 @@ class ReturnReader {
         std::copy_n(rest_.begin(), n, buf);
         rest_ = rest_.subspan(n);
         return true;
+    }
+
+    // How far the records read last follow the end of a saved return: the
+    // fee, the links, the instruction letter, the client statement.
+    enum class Tail { None, Fee, Links, Instruction, Statement };
+    Tail next_tail(uint8_t tag) const {
+        switch (tag) {
+            case 'A': return Tail::Fee;
+            case 'S': return tail_ == Tail::Fee ? Tail::Links : Tail::None;
+            case 'I': return tail_ == Tail::Links ? Tail::Instruction : Tail::None;
+            case 'B':
+                return tail_ == Tail::Links || tail_ == Tail::Instruction ? Tail::Statement : Tail::None;
+            default: return Tail::None;
+        }
     }
 
     // Every supporting form's parent copy exists and the parent's lines
@@ -290,6 +309,7 @@ class ReturnReader {
     std::span<const uint8_t> rest_;  // the bytes not yet read
     ReadOutcome out_;
     int count_ = 0;
+    Tail tail_ = Tail::None;
 };
 
 // The whole file in one read from its start; nothing when a read fails.
@@ -356,7 +376,7 @@ ReadOutcome decode_return(Session& s, const ByteSource& source) {
 int write_return(Session& s, std::string_view dos_path) {
     Dos& dos = s.machine.dos;
     dos.last_critical_error = CRIT_NONE;
-    std::unique_ptr<DosFile> file = dos.open(dos_path, OpenMode::Write);
+    std::unique_ptr<DosFile> file = dos.open(dos_path, OpenMode::Temporary);
     if (!file) {
         show_message(s.screen, dos.last_critical_error != CRIT_NONE ? MSG_DRIVE_ERROR : MSG_BAD_NAME);
         return 0;

@@ -40,8 +40,9 @@ ReadOutcome decode_return(Session& s, std::span<const uint8_t> bytes);
 // The same, for the bytes the source gives until it gives none.
 ReadOutcome decode_return(Session& s, const ByteSource& source);
 
-// Writes the whole return to the file; 1, or 0 after message 5, 6, 10, 11
-// or 28. The file is flushed to the disk before it is closed.
+// Writes the whole return to a new private file of that name (a temporary
+// one, see OpenMode::Temporary); 1, or 0 after message 5, 6, 10, 11 or 28.
+// The file is flushed to the disk before it is closed.
 int write_return(Session& s, std::string_view dos_path);
 
 // Reads the file into memory and recalculates the return when its header

@@ -546,7 +546,7 @@ void save_options_file(Session& s) {
     }
     // Written under another name first: a disk that fills up half way keeps
     // the settings of the last run instead of leaving half a file.
-    auto file = dos.open(OPTIONS_WORK_FILE, OpenMode::Write);
+    auto file = dos.open(OPTIONS_WORK_FILE, OpenMode::Temporary);
     if (!file) {
         return;
     }

@@ -53,6 +53,24 @@ std::string where_definitions_are_sought(Session& s) {
            "; KESTRA_DRIVE_B names another).";
 }
 
+// The names the program writes files under before they take their places:
+// a return, a copy, a recovery file, a print file, the audit report, the
+// settings and the letter sections.
+constexpr std::string_view TEMPORARY_PATTERNS[] = {"*.$$$", "*.$$C", "*.$$R", "*.$$P", "*.$$A"};
+
+// What an ended run (a kill, a power cut) left in the program's directories:
+// the temporary files no running copy holds, and the unfinished PDFs.
+void remove_leftovers(Session& s) {
+    Dos& dos = s.machine.dos;
+    for (const std::string& dir : {s.shell.program_dir, s.options.data_path, s.options.print_dir})
+        if (!dir.empty()) dos.remove_leftovers(dir, TEMPORARY_PATTERNS);
+    for (int port = 1; port <= PRINTER_PORTS; ++port) {
+        const PortDestination d = port_destination(port);
+        if (d.kind == PortKind::PdfDosDirectory) dos.remove_leftovers(d.path, {});
+        else if (d.kind == PortKind::PdfDirectory && !d.path.empty()) remove_abandoned_replacements(d.path);
+    }
+}
+
 }  // namespace
 
 std::filesystem::path default_drive_b() {
@@ -134,6 +152,7 @@ void start_up(Session& s, const CommandLine& cmd) {
 
     enter_program_directory(s);
     read_or_default_options(s, cmd.defaults);
+    remove_leftovers(s);
     install_template_sections(s);
     install_letter_print_hooks(s);
     load_printer_driver(s);

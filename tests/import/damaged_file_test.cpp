@@ -36,19 +36,25 @@ TEST_F(Resident, DamagedFilesChangeNothing) {
     recalc();
     const test::ReturnState before = test::state_of(s);
 
-    const std::vector<uint8_t> good = test::r94(
+    const std::vector<uint8_t> whole = test::r94(
         "name FEDERAL NAME\n1 0 A JOHN\n1 23 B 1\n1 107 $ 500\n\n43 0 B 1\n43 42 A NJ\n43 44 $ 900\n\n3 12 $ "
         "10\n");
-    const struct {
-        const char* what;
+    const std::vector<uint8_t> end_record = {3, 0, 'S'};
+    const std::vector<uint8_t> good(whole.begin(), whole.end() - 3);
+    struct Case {
+        std::string what;
         std::vector<uint8_t> bytes;
-    } cases[] = {
-        {"a length of 1", good + std::vector<uint8_t>{1, 0}},
-        {"a length of 258", good + std::vector<uint8_t>{2, 1, 'D'}},
+    };
+    std::vector<Case> cases = {
+        {"a length of 1", good + std::vector<uint8_t>{1, 0} + end_record},
+        {"a length of 258", good + std::vector<uint8_t>{2, 1, 'D'} + end_record},
         {"a record past the end", good + std::vector<uint8_t>{50, 0, 'D', 0, 0, '$', 0}},
-        {"a file cut inside a record", std::vector<uint8_t>(good.begin(), good.end() - 3)},
         {"random bytes", random_bytes(1994, 600)},
     };
+    // Cut anywhere before its end record, the empty file too.
+    for (size_t n = 0; n < whole.size(); ++n)
+        cases.push_back({"cut to " + std::to_string(n) + " bytes",
+                         std::vector<uint8_t>(whole.begin(), whole.begin() + static_cast<long>(n))});
     for (const auto& c : cases) {
         size_t pos = 0;
         ASSERT_FALSE(read_federal_file(test::source_of(c.bytes, pos))) << c.what;

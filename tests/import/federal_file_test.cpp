@@ -1,6 +1,6 @@
-// The federal file's framing: records up to the end of the file or an end
-// record, the return file's fee record passed over, and every damaged
-// framing refused as a whole.
+// The federal file's framing: records up to the end record, the return
+// file's fee record passed over, and every damaged or cut framing refused
+// as a whole.
 #include <gtest/gtest.h>
 
 #include "import/federal_file.h"
@@ -27,6 +27,15 @@ ReadFile read(const std::vector<uint8_t>& bytes) {
 std::vector<uint8_t> operator+(std::vector<uint8_t> a, const std::vector<uint8_t>& b) {
     a.insert(a.end(), b.begin(), b.end());
     return a;
+}
+
+const std::vector<uint8_t> END_RECORD = {3, 0, 'S'};
+
+// The records of a text without the end record the file closes with.
+std::vector<uint8_t> records_of(std::string_view text) {
+    std::vector<uint8_t> bytes = test::r94(text);
+    bytes.resize(bytes.size() - END_RECORD.size());
+    return bytes;
 }
 
 TEST(FederalFile, RecordsInFileOrder) {
@@ -60,11 +69,22 @@ TEST(FederalFile, NothingIsReadAfterAnEndRecord) {
     EXPECT_EQ(file.records.size(), 2u);
 }
 
-TEST(FederalFile, WithoutEndRecordTheFileIsReadToItsEnd) {
-    const auto file = read(test::r94("1 0 A A\n1 1 A B\n\n2 0 A C\n"));
+TEST(FederalFile, AFileWrittenWithoutAnEndLineEndsWithAnEndRecord) {
+    const std::vector<uint8_t> bytes = test::r94("1 0 A A\n1 1 A B\n\n2 0 A C\n");
+    EXPECT_EQ(std::vector<uint8_t>(bytes.end() - 3, bytes.end()), END_RECORD);
+    const auto file = read(bytes);
     ASSERT_TRUE(file);
     EXPECT_EQ(file.records.size(), 5u);
-    EXPECT_TRUE(read({}));
+}
+
+// A file cut anywhere before its end record, an empty one included, is
+// refused: what is there was never the whole federal return.
+TEST(FederalFile, EveryCutShortFileIsRefused) {
+    const std::vector<uint8_t> whole =
+        test::r94("name DOE, JANE\n1 0 A JANE\n1 107 $ -12.34\nfee 5\n\n43 44 I 7\n");
+    ASSERT_TRUE(read(whole));
+    for (size_t n = 0; n < whole.size(); ++n)
+        EXPECT_FALSE(read(std::vector<uint8_t>(whole.begin(), whole.begin() + static_cast<long>(n)))) << n;
 }
 
 TEST(FederalFile, TheFeeRecordOfAReturnFileIsPassedOver) {
@@ -77,7 +97,7 @@ TEST(FederalFile, TheFeeRecordOfAReturnFileIsPassedOver) {
 
 TEST(FederalFile, ShortRecordsReadAsZeros) {
     // A form record without its copy and field records without a value.
-    const auto file = read({4, 0, 'F', 43, 5, 0, 'D', 7, 0, 3, 0, 'D'});
+    const auto file = read({4, 0, 'F', 43, 5, 0, 'D', 7, 0, 3, 0, 'D', 3, 0, 'S'});
     ASSERT_TRUE(file);
     ASSERT_EQ(file.records.size(), 3u);
     EXPECT_EQ(file.records[0].copy, 0);
@@ -87,7 +107,9 @@ TEST(FederalFile, ShortRecordsReadAsZeros) {
 }
 
 TEST(FederalFile, DamagedFramingIsRefused) {
-    const std::vector<uint8_t> good = test::r94("1 0 A JOHN\n1 107 $ 100\n");
+    // Each damage but a cut is followed by the end record, so that the
+    // damage alone refuses the file.
+    const std::vector<uint8_t> good = records_of("1 0 A JOHN\n1 107 $ 100\n");
     std::vector<uint8_t> long_record = good;
     long_record[0] = 0x02;  // the form record's length becomes 258
     long_record[1] = 0x01;
@@ -95,15 +117,16 @@ TEST(FederalFile, DamagedFramingIsRefused) {
         const char* what;
         std::vector<uint8_t> bytes;
     } cases[] = {
-        {"length 0", good + std::vector<uint8_t>{0, 0}},
-        {"length 1", good + std::vector<uint8_t>{1, 0, 'D'}},
-        {"length 258", long_record},
-        {"length 65535", std::vector<uint8_t>{0xFF, 0xFF} + good},
+        {"length 0", good + std::vector<uint8_t>{0, 0} + END_RECORD},
+        {"length 1", good + std::vector<uint8_t>{1, 0, 'D'} + END_RECORD},
+        {"length 258", long_record + END_RECORD},
+        {"length 65535", std::vector<uint8_t>{0xFF, 0xFF} + good + END_RECORD},
         {"record past the end", good + std::vector<uint8_t>{20, 0, 'D', 1, 0}},
         {"cut inside the length", good + std::vector<uint8_t>{9}},
         {"cut inside a record", std::vector<uint8_t>(good.begin(), good.end() - 2)},
         {"fee without its amount", good + std::vector<uint8_t>{3, 0, 'A', 1, 2}},
     };
+    ASSERT_TRUE(read(good + END_RECORD));
     for (const auto& c : cases) EXPECT_FALSE(read(c.bytes)) << c.what;
 }
 

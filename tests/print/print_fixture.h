@@ -79,6 +79,8 @@ struct PrintSession {
     void flag(PrintFlag f, char c) { set_print_flag(s.options, f, c); }
     void print_file(const std::string& name, const std::string& bytes) { write_file(program / name, bytes); }
     std::string output() { return read_file(program / "TAX.LDT"); }
+    // The bytes of a job still printing: TAX.LDT takes them when it ends.
+    std::string output_so_far() { return read_file(program / "TAX.$$P"); }
 
     // Prints one form (instance, or a type under blank forms) into TAX.LDT.
     int print_one(int instance) {

@@ -116,7 +116,7 @@ TEST_F(JobTest, PauseBeforeEachPage) {
         std::string prompt = screen.at(10).substr(25);
         prompt.erase(prompt.find_last_not_of(' ') + 1);
         prompts.push_back(prompt + "|" + screen.at(12).substr(25, 28) + "|" +
-                          std::to_string(p.output().size()));
+                          std::to_string(p.output_so_far().size()));
     };
     s.machine.set_keys(std::move(keys));
     ASSERT_EQ(job(), 1);

@@ -206,12 +206,24 @@ Bytes field_record(int index, int kind, Bytes value) {
     return b;
 }
 
+// The fee and links records a saved return without letters ends with.
+constexpr size_t TRAILERS_SIZE = 3 + 4 + 3 + 30;
+Bytes trailers_of(const Bytes& valid) {
+    EXPECT_EQ(valid[valid.size() - TRAILERS_SIZE + 2], 'A');
+    return Bytes(valid.end() - TRAILERS_SIZE, valid.end());
+}
+
+// The header, the main form record, the record, and the records a saved
+// return ends with, so that the record alone decides.
 Bytes after_main_form(const Bytes& valid, const Bytes& record) {
-    // The header and the main form record, then the record; made whole at
-    // once, as g++ 12's bounds warning misreads an insert that grows it.
-    Bytes b(82 + record.size());
+    // The header and the main form record, then the record and the records
+    // a saved return ends with; made whole at once, as g++ 12's bounds
+    // warning misreads an insert that grows it.
+    const Bytes trailers = trailers_of(valid);
+    Bytes b(82 + record.size() + trailers.size());
     std::copy(valid.begin(), valid.begin() + 82, b.begin());
     std::copy(record.begin(), record.end(), b.begin() + 82);
+    std::copy(trailers.begin(), trailers.end(), b.begin() + 82 + static_cast<long>(record.size()));
     return b;
 }
 
@@ -326,6 +338,7 @@ TEST_F(ReturnFileTest, StoredValuesNeverPassTheirField) {
     // A text without its NUL is ended at its field's length.
     append(in, field_record(0, 0, Bytes(21, 'W')));
     append(in, field_record(22, 1, {'2'}));
+    append(in, trailers_of(b));
     ASSERT_EQ(decode(s, in).message, 0);
     const uint8_t* text = field(s, 1, 0).value;
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(text)), std::string(20, 'W'));
@@ -359,9 +372,12 @@ TEST_F(ReturnFileTest, InstanceTableHoldsAtMost150Forms) {
     const Bytes valid = encode(s);
     Bytes b(valid.begin(), valid.begin() + 82);
     for (int i = 1; i < MAX_INSTANCES; ++i) append(b, form_record(13));
-    EXPECT_EQ(decode(s, b).message, 0);
+    Bytes whole = b;
+    append(whole, trailers_of(valid));
+    EXPECT_EQ(decode(s, whole).message, 0);
     EXPECT_EQ(s.forms.instances.highest, MAX_INSTANCE_INDEX);
     append(b, form_record(13));
+    append(b, trailers_of(valid));
     EXPECT_EQ(decode(s, b).message, 28);
 }
 
@@ -386,6 +402,35 @@ TEST_F(ReturnFileTest, AFileIsReadWholeAndAFailedReadIsADriveError) {
     t.machine.dos.faults = nullptr;
     EXPECT_TRUE(faults.struck());
     EXPECT_EQ(test::message_line(t.machine.video), "Disk drive error");
+}
+
+// A return file cut anywhere is refused: every prefix of a saved return,
+// with a supporting form, a statement and both letters, gives message 28,
+// however many of its records are whole. The records after the links
+// record are as the file ends: a file may end with either letter.
+TEST_F(ReturnFileTest, EveryCutShortReturnIsRefused) {
+    ASSERT_GT(add_form(s, 6), 0);
+    ASSERT_GT(attach_supporting_form(s, 13, 0, 51), 0);
+    write_text(field(s, 1, 0).value, 20, "SMITH");
+    s.forms.instruction_letter = 'Y';
+    s.forms.client_statement = 'Y';
+    const Bytes whole = encode(s);
+    const size_t letter = 3 + LETTER_TEXT_SIZE;
+    const size_t links_end = whole.size() - 2 * letter;
+    ASSERT_EQ(whole[links_end - 30 - 3 + 2], 'S');
+    // Every cut up to the letters, and cuts all through them (one cut of a
+    // letter's text is as another).
+    std::vector<size_t> cuts;
+    for (size_t n = 0; n < links_end; ++n) cuts.push_back(n);
+    for (size_t n = links_end + 1; n < whole.size(); n += n % letter < 8 ? 1 : 397)
+        if (n != links_end + letter) cuts.push_back(n);
+    for (const size_t n : cuts) {
+        ReturnSession fresh{1};
+        ASSERT_EQ(decode(fresh.s, Bytes(whole.begin(), whole.begin() + static_cast<long>(n))).message, 28)
+            << n;
+    }
+    ReturnSession fresh{1};
+    EXPECT_EQ(decode(fresh.s, whole).message, 0);
 }
 
 }  // namespace

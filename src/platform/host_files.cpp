@@ -1,0 +1,243 @@
+// Replacement files, private directories and checked host files.
+#include "platform/host_files.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <system_error>
+#include <vector>
+
+namespace kestra {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The six characters mkstemp puts in place of XXXXXX.
+constexpr size_t UNIQUE_LENGTH = 6;
+
+bool write_all(int fd, std::string_view bytes, std::string& why) {
+    errno = 0;
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            why = errno == 0 ? "the disk is full" : std::strerror(errno);
+            return false;
+        }
+        bytes.remove_prefix(static_cast<size_t>(n));
+    }
+    return true;
+}
+
+void sync_directory(const fs::path& dir) {
+    const int d = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (d >= 0) {
+        ::fsync(d);
+        ::close(d);
+    }
+}
+
+fs::path directory_of(const fs::path& path) {
+    return path.has_parent_path() ? path.parent_path() : fs::path(".");
+}
+
+// Whether an entry is a leftover nobody holds: a regular file (a directory
+// with O_DIRECTORY) whose lock can be taken. The lock goes with the
+// descriptor, so the caller removes the entry at once.
+bool abandoned(const fs::path& path, int open_flags) {
+    const int fd = ::open(path.c_str(), open_flags | O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st;
+    const bool free = ::fstat(fd, &st) == 0 &&
+                      ((open_flags & O_DIRECTORY) != 0 ? S_ISDIR(st.st_mode) : S_ISREG(st.st_mode)) &&
+                      ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    ::close(fd);
+    return free;
+}
+
+bool is_unique_suffix(std::string_view s) {
+    if (s.size() != UNIQUE_LENGTH) return false;
+    for (const char c : s)
+        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))) return false;
+    return true;
+}
+
+// Removes the entries of `dir` that `leftover` picks and nobody holds.
+template <typename Pick>
+void remove_abandoned(const fs::path& dir, int open_flags, Pick leftover) {
+    DIR* d = ::opendir(dir.c_str());
+    if (d == nullptr) return;
+    std::vector<fs::path> found;
+    while (const dirent* e = ::readdir(d))
+        if (leftover(std::string_view(e->d_name))) found.push_back(dir / e->d_name);
+    ::closedir(d);
+    for (const fs::path& p : found) {
+        if (!abandoned(p, open_flags)) continue;
+        std::error_code ec;
+        fs::remove_all(p, ec);
+    }
+}
+
+}  // namespace
+
+unsigned replacing_mode(const fs::path& target) {
+    struct stat old;
+    if (::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode)) return old.st_mode & 07777;
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+// ---- ReplacementFile ---------------------------------------------------------
+
+ReplacementFile::ReplacementFile(fs::path target) : target_(std::move(target)) {
+    const std::string base = target_.filename().string();
+    remove_abandoned(directory_of(target_), 0, [&base](std::string_view name) {
+        return name.size() == base.size() + 1 + UNIQUE_LENGTH && name.starts_with(base) &&
+               name[base.size()] == '.' && is_unique_suffix(name.substr(base.size() + 1));
+    });
+    std::string name = target_.string() + ".XXXXXX";
+    // mkostemp makes the file mode 600.
+    fd_ = ::mkostemp(name.data(), O_CLOEXEC);
+    if (fd_ < 0) {
+        why_ = std::strerror(errno);
+        return;
+    }
+    temporary_ = name;
+    // Held while the file is written, so that another process's clean-up
+    // leaves it alone.
+    ::flock(fd_, LOCK_EX | LOCK_NB);
+}
+
+ReplacementFile::~ReplacementFile() {
+    if (fd_ < 0) return;
+    ::unlink(temporary_.c_str());
+    ::close(fd_);
+}
+
+bool ReplacementFile::fail(const std::string& why) {
+    if (!failed_) why_ = why;
+    failed_ = true;
+    return false;
+}
+
+bool ReplacementFile::write(std::string_view bytes) {
+    if (fd_ < 0 || failed_) return false;
+    std::string why;
+    return write_all(fd_, bytes, why) || fail(why);
+}
+
+bool ReplacementFile::commit() {
+    if (fd_ < 0 || failed_) return false;
+    struct stat old;
+    const bool replaces = ::stat(target_.c_str(), &old) == 0;
+    if (replaces && !S_ISREG(old.st_mode)) return fail("not a regular file");
+    if (::fchmod(fd_, replacing_mode(target_)) != 0 || ::fsync(fd_) != 0) return fail(std::strerror(errno));
+    if (::rename(temporary_.c_str(), target_.c_str()) != 0) return fail(std::strerror(errno));
+    ::close(fd_);
+    fd_ = -1;
+    sync_directory(directory_of(target_));
+    return true;
+}
+
+// ---- PrivateDirectory --------------------------------------------------------
+
+PrivateDirectory::PrivateDirectory(std::string_view prefix) {
+    std::error_code ec;
+    const fs::path base = fs::temp_directory_path(ec);
+    if (ec) return;
+    const std::string start = std::string(prefix) + "-";
+    const uid_t me = ::getuid();
+    remove_abandoned(base, O_DIRECTORY, [&](std::string_view name) {
+        struct stat st;
+        return name.starts_with(start) && ::lstat((base / name).c_str(), &st) == 0 && S_ISDIR(st.st_mode) &&
+               st.st_uid == me;
+    });
+    std::string name = (base / (start + "XXXXXX")).string();
+    // mkdtemp makes the directory mode 700.
+    if (::mkdtemp(name.data()) == nullptr) return;
+    fd_ = ::open(name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd_ < 0 || ::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = -1;
+        fs::remove_all(name, ec);
+        return;
+    }
+    path_ = name;
+}
+
+PrivateDirectory::~PrivateDirectory() {
+    if (path_.empty()) return;
+    std::error_code ec;
+    fs::remove_all(path_, ec);
+    ::close(fd_);
+}
+
+// ---- Checked host files --------------------------------------------------------
+
+bool write_new_private_file(const fs::path& path, std::string_view bytes, std::string& why) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        why = std::strerror(errno);
+        return false;
+    }
+    bool ok = write_all(fd, bytes, why);
+    if (::close(fd) != 0 && ok) {
+        why = std::strerror(errno);
+        ok = false;
+    }
+    return ok;
+}
+
+bool read_regular_host_file(const fs::path& path, size_t limit, std::string& bytes, std::string& why) {
+    bytes.clear();
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        why = std::strerror(errno);
+        return false;
+    }
+    struct stat st;
+    bool ok = ::fstat(fd, &st) == 0;
+    if (!ok) why = std::strerror(errno);
+    else if (S_ISDIR(st.st_mode)) ok = false, why = "is a directory";
+    else if (!S_ISREG(st.st_mode)) ok = false, why = "not a regular file";
+    else if (static_cast<uint64_t>(st.st_size) > limit) ok = false, why = "too large";
+    // The size is read again as the bytes come: the file may grow meanwhile.
+    char buffer[65536];
+    while (ok) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) ok = false, why = std::strerror(errno);
+        if (n <= 0) break;
+        if (bytes.size() + static_cast<size_t>(n) > limit) ok = false, why = "too large";
+        else bytes.append(buffer, static_cast<size_t>(n));
+    }
+    ::close(fd);
+    if (!ok) bytes.clear();
+    return ok;
+}
+
+bool may_write_host_file(const fs::path& path, std::string& why) {
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0 || S_ISREG(st.st_mode)) return true;
+    why = S_ISDIR(st.st_mode) ? "is a directory" : "not a regular file";
+    return false;
+}
+
+void remove_abandoned_replacements(const fs::path& dir) {
+    // NAME.EXT.XXXXXX, with a name of 1 to 8 characters and an extension of 1 to 3.
+    remove_abandoned(dir, 0, [](std::string_view name) {
+        const size_t last = name.rfind('.');
+        const size_t first = name.find('.');
+        return last != std::string_view::npos && first >= 1 && first <= 8 && last > first + 1 &&
+               last <= first + 4 && is_unique_suffix(name.substr(last + 1));
+    });
+}
+
+}  // namespace kestra

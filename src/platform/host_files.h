@@ -1,0 +1,85 @@
+// Host files outside the drive map: a new file written beside another to
+// take its place whole, a private temporary directory, and reading or
+// naming a file of the command line only when it is a regular file.
+// Every temporary file is made mode 600 (a directory 700) and holds a lock
+// while it is in use, so that the leftovers of an ended process (and only
+// those) can be told apart and removed.
+#pragma once
+#include <cstddef>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace kestra {
+
+// A new file beside `target` (named target.XXXXXX) that takes the target's
+// place in one rename once complete. What an ended process left beside the
+// same target is removed first. Without commit() the new file goes again.
+class ReplacementFile {
+  public:
+    explicit ReplacementFile(std::filesystem::path target);
+    ~ReplacementFile();
+    ReplacementFile(const ReplacementFile&) = delete;
+    ReplacementFile& operator=(const ReplacementFile&) = delete;
+
+    // False when the new file could not be made (why() says so).
+    bool is_open() const { return fd_ >= 0; }
+    const std::filesystem::path& path() const { return temporary_; }
+    bool write(std::string_view bytes);
+    // Flushed to the disk, given the mode of the file it replaces (or of a
+    // new file), renamed over the target and the directory entry flushed.
+    // A target that exists and is not a regular file is left alone.
+    bool commit();
+    const std::string& why() const { return why_; }
+
+  private:
+    bool fail(const std::string& why);
+    std::filesystem::path target_;
+    std::filesystem::path temporary_;
+    int fd_ = -1;
+    bool failed_ = false;
+    std::string why_;
+};
+
+// A directory of this process's own under the system's temporary directory
+// ($TMPDIR), named PREFIX-XXXXXX, mode 700, removed with all it holds when
+// the object goes. The directories of the same prefix that ended processes
+// of this user left behind are removed first.
+class PrivateDirectory {
+  public:
+    explicit PrivateDirectory(std::string_view prefix);
+    ~PrivateDirectory();
+    PrivateDirectory(const PrivateDirectory&) = delete;
+    PrivateDirectory& operator=(const PrivateDirectory&) = delete;
+    // Empty when no directory could be made.
+    const std::filesystem::path& path() const { return path_; }
+
+  private:
+    std::filesystem::path path_;
+    int fd_ = -1;
+};
+
+// The mode of a file that takes the place of `target`: the target's own
+// when it is a regular file, else the mode a new file of this process gets.
+unsigned replacing_mode(const std::filesystem::path& target);
+
+// Writes a new file (mode 600) that must not exist yet; false with the
+// reason in why.
+bool write_new_private_file(const std::filesystem::path& path, std::string_view bytes, std::string& why);
+
+// The whole of a regular host file of at most `limit` bytes. False with the
+// reason in why for a file that cannot be opened, one that is not a regular
+// file (a directory, a FIFO, a device: reading those could fail late or
+// wait for ever), or one longer than the limit.
+bool read_regular_host_file(const std::filesystem::path& path, size_t limit, std::string& bytes,
+                            std::string& why);
+
+// Whether a host path may take an output file: it does not exist, or it is
+// a regular file. False with the reason in why otherwise.
+bool may_write_host_file(const std::filesystem::path& path, std::string& why);
+
+// Removes the leftovers of ReplacementFile in a host directory: names of
+// the form NAME.EXT.XXXXXX that no running process holds.
+void remove_abandoned_replacements(const std::filesystem::path& dir);
+
+}  // namespace kestra
