@@ -35,12 +35,20 @@ bool finish_output();
 
 // The whole of a file the command line names for reading (standard input
 // for "-"); none after printing the file's name and the system's reason
-// ("No such file or directory"). A file that is not a regular file is
-// refused unopened with `not_regular` as the reason, when one is given.
+// ("No such file or directory"). A file that is not a regular file (a FIFO,
+// a device, a directory: reading one could wait or grow for ever) is
+// refused, with `not_regular` as the reason when one is given, and so is
+// an input of more than MAX_INPUT_FILE bytes.
+constexpr size_t MAX_INPUT_FILE = 64u << 20;
 std::optional<std::string> read_input_file(const std::string& name, std::string_view not_regular = {});
 // A reader of bytes held in memory, as the return and federal file readers
 // take them; `bytes` must outlive it.
 std::function<size_t(uint8_t* buf, size_t n)> memory_source(std::string_view bytes);
+// Whether the file the command line names for writing may take the
+// command's output: standard output, a new file or a regular one, never a
+// FIFO, a device or a directory. False after printing the reason; a
+// command asks before it does its work.
+bool may_write_output_file(const std::string& name);
 // The bytes written to the file the command line names for writing
 // (standard output for "-"), a host file replaced only once complete;
 // false after printing the reason.

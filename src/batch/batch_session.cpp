@@ -90,32 +90,15 @@ bool finish_output() {
 }
 
 std::optional<std::string> read_input_file(const std::string& name, std::string_view not_regular) {
-    const bool standard = is_standard_stream(name);
-    if (!standard) {
-        std::error_code ec;
-        const std::filesystem::file_status st = std::filesystem::status(name, ec);
-        if (ec) return input_fault(name, ec.message());
-        // Opening a FIFO would wait for a writer: it is refused unopened.
-        if (!not_regular.empty() && !std::filesystem::is_regular_file(st))
-            return input_fault(name, not_regular);
+    std::string bytes, why;
+    if (is_standard_stream(name)) {
+        if (read_standard_input(MAX_INPUT_FILE, bytes, why)) return bytes;
+        return input_fault(name, why);
     }
-    const int fd = standard ? STDIN_FILENO : ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return input_fault(name, std::strerror(errno));
-    std::string bytes;
-    char buf[65536];
-    int fault = 0;
-    for (;;) {
-        const ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n > 0) bytes.append(buf, static_cast<size_t>(n));
-        else if (n < 0 && errno == EINTR) continue;
-        else {
-            if (n < 0) fault = errno;
-            break;
-        }
-    }
-    if (!standard) ::close(fd);
-    if (fault != 0) return input_fault(name, std::strerror(fault));
-    return bytes;
+    const HostRead read = read_regular_host_file(name, MAX_INPUT_FILE, bytes, why);
+    if (read == HostRead::Read) return bytes;
+    if (read == HostRead::NotRegular && !not_regular.empty()) why = not_regular;
+    return input_fault(name, why);
 }
 
 std::function<size_t(uint8_t* buf, size_t n)> memory_source(std::string_view bytes) {
@@ -125,6 +108,13 @@ std::function<size_t(uint8_t* buf, size_t n)> memory_source(std::string_view byt
         bytes.remove_prefix(taken);
         return taken;
     };
+}
+
+bool may_write_output_file(const std::string& name) {
+    std::string why;
+    if (is_standard_stream(name) || may_write_host_file(name, why)) return true;
+    std::cerr << "kestra-batch: " << name << ": cannot be written (" << why << ")\n";
+    return false;
 }
 
 bool write_output_file(const std::string& name, std::string_view bytes) {

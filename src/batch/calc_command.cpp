@@ -350,6 +350,7 @@ int finish_new_return(Session& s, const NewReturnArgs& options) {
 int run_calc_command(const BatchArguments& args) {
     const std::optional<NewReturnArgs> parsed = take_new_return_args(args);
     if (!parsed) return 2;
+    if (!parsed->save_path.empty() && !may_write_output_file(parsed->save_path)) return 1;
     Session s;
     const WorkFileCleanup cleanup(s);
     if (!start_batch_return(s, parsed->main_type)) {

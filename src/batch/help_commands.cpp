@@ -114,7 +114,10 @@ int run_help_command(const BatchArguments& args) {
     enter_program_directory(s);
     std::unique_ptr<DosFile> f;
     std::error_code ec;
-    if (is_standard_stream(name)) {
+    // Standard input, a file of this machine by that name or a name that is
+    // no DOS name is read whole like any other input.
+    if (is_standard_stream(name) || std::filesystem::exists(std::filesystem::symlink_status(name, ec)) ||
+        !is_dos_file_name(name)) {
         const std::optional<std::string> bytes = read_input_file(name);
         if (!bytes) return 1;
         f = std::make_unique<DosFile>(std::tmpfile());
@@ -122,9 +125,7 @@ int run_help_command(const BatchArguments& args) {
             f->write_text(*bytes);
             f->seek(0);
         }
-    } else if (std::filesystem::is_regular_file(name, ec)) {
-        f = std::make_unique<DosFile>(std::fopen(name.c_str(), "rb"));
-    } else if (is_dos_file_name(name)) {
+    } else {
         f = open_help_file(s, name);
     }
     if (!f || f->stream() == nullptr) {
@@ -137,7 +138,15 @@ int run_help_command(const BatchArguments& args) {
         std::cerr << "kestra-batch: " << name << ": " << message_text(result) << "\n";
         return 1;
     }
-    print_help_lines(help, help.topic[static_cast<size_t>(*topic)], topic_end(help, *topic));
+    // A help file ends with its end mark: one without it was cut short.
+    const size_t from = help.topic[static_cast<size_t>(*topic)];
+    const size_t to = topic_end(help, *topic);
+    if (!help.complete || from >= to) {
+        std::cerr << "kestra-batch: " << name << ": "
+                  << message_text(help.complete ? MESSAGE_NO_HELP_TOPIC : MESSAGE_NO_HELP_FILE) << "\n";
+        return 1;
+    }
+    print_help_lines(help, from, to);
     return 0;
 }
 

@@ -19,7 +19,7 @@ int run_primed_return(const BatchArguments& args, std::string_view command, cons
         return usage_error(command, std::string(command) + " needs the file to import");
     const std::string& file = args.operands[0];
     const std::optional<std::string> bytes = read_input_file(file);
-    if (!bytes) return 1;
+    if (!bytes || (!parsed->save_path.empty() && !may_write_output_file(parsed->save_path))) return 1;
     Session s;
     const WorkFileCleanup cleanup(s);
     if (!start_batch_return(s, parsed->main_type)) return 1;

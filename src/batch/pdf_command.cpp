@@ -31,7 +31,7 @@ int run_pdf_command(const BatchArguments& args) {
     const std::string& in_path = args.operands[0];
     const std::string& out_path = args.operands[1];
     const std::optional<std::string> bytes = read_input_file(in_path);
-    if (!bytes) return 1;
+    if (!bytes || !may_write_output_file(out_path)) return 1;
     char model_code = model.empty() ? '\0' : model[0];
     if (model_code == '\0') {
         // The printer model of the settings in the program directory.
@@ -42,7 +42,11 @@ int run_pdf_command(const BatchArguments& args) {
         model_code = printer_model(s.options);
     }
     const PrintedPages pages = lay_out_printer_bytes(*bytes, printer_language(model_code));
-    if (pages.truncated) std::cerr << "kestra-batch: " << in_path << ": too long, the rest is left out\n";
+    // A PDF of only the first pages would pass for the whole print.
+    if (pages.truncated) {
+        std::cerr << "kestra-batch: " << in_path << ": too long for one PDF; nothing written\n";
+        return 1;
+    }
     if (!write_pdf_to_host(pages, out_path)) return 1;
     // With the PDF on standard output, the count goes beside it.
     (is_standard_stream(out_path) ? std::cerr : std::cout) << pages.pages.size() << " pages\n";

@@ -12,6 +12,7 @@
 #include "calc/recalc.h"
 #include "forms/work_file.h"
 #include "letters/template_file.h"
+#include "platform/host_files.h"
 #include "platform/terminal.h"
 #include "print/print_job.h"
 #include "print/print_settings.h"
@@ -44,6 +45,7 @@ struct PrintRequest {
 
 // One return file printed into OUT, in a session of its own.
 int print_return(const PrintRequest& request, const std::string& in_path, const std::string& out_path) {
+    if (!may_write_output_file(out_path)) return 1;
     Session s;
     if (!open_batch_session(s)) return 1;
     const WorkFileCleanup cleanup(s);
@@ -60,17 +62,21 @@ int print_return(const PrintRequest& request, const std::string& in_path, const 
 
     // An OUT ending in .pdf is the printed return as PDF, written whole.
     const PortDestination pdf = parse_port_destination("pdf:" + out_path, 1);
+    // Raw bytes go to a new file beside OUT that takes its place once the
+    // job is whole: a failed job leaves the last OUT as it was.
+    std::optional<ReplacementFile> replacement;
     if (!is_standard_stream(out_path) && pdf.kind != PortKind::PdfFile) {
-        std::ofstream truncate(out_path, std::ios::binary | std::ios::trunc);
-        if (!truncate) {
-            std::cerr << "kestra-batch: " << out_path << ": cannot be written\n";
+        replacement.emplace(out_path);
+        if (!replacement->is_open()) {
+            std::cerr << "kestra-batch: " << out_path << ": cannot be written (" << replacement->why()
+                      << ")\n";
             return 1;
         }
     }
     // OUT is a file, whatever it begins with: never a program to start.
     PortDestination raw;
     raw.kind = PortKind::File;
-    raw.path = is_standard_stream(out_path) ? "/dev/stdout" : out_path;
+    raw.path = replacement ? replacement->path().string() : "/dev/stdout";
     s.print.port_override = pdf.kind == PortKind::PdfFile ? pdf : raw;
     set_print_flag(s.options, PrintFlag::ToPrinter, 'Y');
     set_print_flag(s.options, PrintFlag::Selection, request.selection);
@@ -81,6 +87,10 @@ int print_return(const PrintRequest& request, const std::string& in_path, const 
     }
     if (s.print.output_lost || result == 27) {
         std::cerr << "kestra-batch: " << out_path << ": " << message_text(14) << "\n";
+        return 1;
+    }
+    if (replacement && !replacement->commit()) {
+        std::cerr << "kestra-batch: " << out_path << ": cannot be written (" << replacement->why() << ")\n";
         return 1;
     }
     return 0;

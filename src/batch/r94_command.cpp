@@ -12,7 +12,7 @@ int run_r94_command(const BatchArguments& args) {
         return usage_error("r94", "r94 takes a text and the federal file to write");
     const std::string& text_path = args.operands[0];
     const std::optional<std::string> text = read_input_file(text_path);
-    if (!text) return 1;
+    if (!text || !may_write_output_file(args.operands[1])) return 1;
     std::vector<uint8_t> bytes;
     std::string error;
     if (!write_federal_text(*text, bytes, error)) {

@@ -18,6 +18,7 @@ struct HelpState {
     std::vector<char> text;                   // the lines, each ended by NUL
     std::array<size_t, HELP_TOPICS> topic{};  // first line of each topic
     size_t text_end = 0;                      // just past the last line
+    bool complete = false;                    // the stream's end mark was read
     HelpMode mode = HelpMode::Help;
 };
 

@@ -10,10 +10,14 @@ namespace kestra {
 void parse_help_stream(std::string_view stream, HelpState& help) {
     help.text.clear();
     help.topic.fill(0);
+    help.complete = false;
     size_t i = 0;
     while (i < stream.size()) {
         const auto b = static_cast<uint8_t>(stream[i]);
-        if (b == HELP_END_MARK) break;
+        if (b == HELP_END_MARK) {
+            help.complete = true;
+            break;
+        }
         if (b == HELP_TOPIC_MARK) {
             if (i + 1 >= stream.size()) break;
             const auto t = static_cast<uint8_t>(stream[i + 1]);

@@ -20,7 +20,8 @@ constexpr int HELP_WINDOW_COLUMNS = 56;   // columns 24 to 79 of the window
 // Reads the stream from its first byte into the loaded text: topic marks set
 // their topic (a number above 24 is ignored), lines are stored with a NUL,
 // up to "~" or the end of the bytes. Topics without a mark start at the first
-// line. A line that would overflow HELP_TEXT_SIZE ends the text.
+// line. A line that would overflow HELP_TEXT_SIZE ends the text. The help
+// is complete when the "~" was reached.
 void parse_help_stream(std::string_view stream, HelpState& help);
 
 // One shown character of an expanded line.

@@ -195,38 +195,60 @@ bool write_new_private_file(const fs::path& path, std::string_view bytes, std::s
     return ok;
 }
 
-bool read_regular_host_file(const fs::path& path, size_t limit, std::string& bytes, std::string& why) {
+namespace {
+
+// Everything up to the end of an open file, at most `limit` bytes.
+bool read_to_end(int fd, size_t limit, std::string& bytes, std::string& why) {
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            why = std::strerror(errno);
+            return false;
+        }
+        if (n == 0) return true;
+        if (bytes.size() + static_cast<size_t>(n) > limit) {
+            why = "too large";
+            return false;
+        }
+        bytes.append(buffer, static_cast<size_t>(n));
+    }
+}
+
+}  // namespace
+
+HostRead read_regular_host_file(const fs::path& path, size_t limit, std::string& bytes, std::string& why) {
     bytes.clear();
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         why = std::strerror(errno);
-        return false;
+        return HostRead::Failed;
     }
     struct stat st;
-    bool ok = ::fstat(fd, &st) == 0;
-    if (!ok) why = std::strerror(errno);
-    else if (S_ISDIR(st.st_mode)) ok = false, why = "is a directory";
-    else if (!S_ISREG(st.st_mode)) ok = false, why = "not a regular file";
-    else if (static_cast<uint64_t>(st.st_size) > limit) ok = false, why = "too large";
-    // The size is read again as the bytes come: the file may grow meanwhile.
-    char buffer[65536];
-    while (ok) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) ok = false, why = std::strerror(errno);
-        if (n <= 0) break;
-        if (bytes.size() + static_cast<size_t>(n) > limit) ok = false, why = "too large";
-        else bytes.append(buffer, static_cast<size_t>(n));
-    }
+    HostRead result = HostRead::Read;
+    if (::fstat(fd, &st) != 0) result = HostRead::Failed, why = std::strerror(errno);
+    else if (S_ISDIR(st.st_mode)) result = HostRead::NotRegular, why = std::strerror(EISDIR);
+    else if (!S_ISREG(st.st_mode)) result = HostRead::NotRegular, why = "not a regular file";
+    else if (static_cast<uint64_t>(st.st_size) > limit) result = HostRead::Failed, why = "too large";
+    // The bound holds as the bytes come too: the file may grow meanwhile.
+    else if (!read_to_end(fd, limit, bytes, why)) result = HostRead::Failed;
     ::close(fd);
-    if (!ok) bytes.clear();
-    return ok;
+    if (result != HostRead::Read) bytes.clear();
+    return result;
+}
+
+bool read_standard_input(size_t limit, std::string& bytes, std::string& why) {
+    bytes.clear();
+    if (read_to_end(STDIN_FILENO, limit, bytes, why)) return true;
+    bytes.clear();
+    return false;
 }
 
 bool may_write_host_file(const fs::path& path, std::string& why) {
     struct stat st;
     if (::stat(path.c_str(), &st) != 0 || S_ISREG(st.st_mode)) return true;
-    why = S_ISDIR(st.st_mode) ? "is a directory" : "not a regular file";
+    why = S_ISDIR(st.st_mode) ? std::strerror(EISDIR) : "not a regular file";
     return false;
 }
 

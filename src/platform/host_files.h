@@ -67,12 +67,17 @@ unsigned replacing_mode(const std::filesystem::path& target);
 // reason in why.
 bool write_new_private_file(const std::filesystem::path& path, std::string_view bytes, std::string& why);
 
-// The whole of a regular host file of at most `limit` bytes. False with the
-// reason in why for a file that cannot be opened, one that is not a regular
-// file (a directory, a FIFO, a device: reading those could fail late or
-// wait for ever), or one longer than the limit.
-bool read_regular_host_file(const std::filesystem::path& path, size_t limit, std::string& bytes,
-                            std::string& why);
+// The whole of a regular host file of at most `limit` bytes. NotRegular for
+// a directory, a FIFO or a device (reading those could fail late or wait
+// for ever), Failed for a file that cannot be opened or read or is longer
+// than the limit; the reason in why.
+enum class HostRead { Read, NotRegular, Failed };
+HostRead read_regular_host_file(const std::filesystem::path& path, size_t limit, std::string& bytes,
+                                std::string& why);
+
+// The whole of standard input, at most `limit` bytes; false with the reason
+// in why.
+bool read_standard_input(size_t limit, std::string& bytes, std::string& why);
 
 // Whether a host path may take an output file: it does not exist, or it is
 // a regular file. False with the reason in why otherwise.

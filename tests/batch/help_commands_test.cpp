@@ -81,9 +81,10 @@ TEST_F(HelpCommandsTest, HelpPrintsATopicOfAShippedFileOrOfAFileOfThisMachine) {
     ASSERT_EQ(form.exit_code, 0) << form.err;
     EXPECT_EQ(form.out.find("Statement of detail"), 0U);
 
-    test::write_file(home / "MINE.H94", std::string("^\x01one\xFF^\x02two\xFF"
-                                                    "three\xFF~",
-                                                    18));
+    const std::string mine("^\x01one\xFF^\x02two\xFF"
+                           "three\xFF~",
+                           19);
+    test::write_file(home / "MINE.H94", mine);
     EXPECT_EQ(batch({"help", (home / "MINE.H94").string(), "1"}).out, "one\n");
     EXPECT_EQ(batch({"help", (home / "MINE.H94").string(), "2"}).out, "two\nthree\n");
 
@@ -94,6 +95,20 @@ TEST_F(HelpCommandsTest, HelpPrintsATopicOfAShippedFileOrOfAFileOfThisMachine) {
         batch({"help", (home / "MINE.H94").string(), "--form", "2", "1"}).err.find("Help not available"),
         std::string::npos);
     EXPECT_EQ(batch({"help", "RI94.H94", "25"}).exit_code, 2);
+
+    // An empty file, one cut before its end mark, a topic without lines and
+    // a directory give no help: nothing printed, and the run fails.
+    test::write_file(home / "EMPTY.H94", "");
+    test::write_file(home / "CUT.H94", mine.substr(0, mine.size() - 1));
+    test::write_file(home / "LAST.H94", "^\x01one\xFF^\x03~");
+    std::filesystem::create_directory(home / "DIR.H94");
+    for (const auto& [file, topic] : {std::pair{"EMPTY.H94", "1"}, {"CUT.H94", "1"}, {"LAST.H94", "3"},
+                                      {"DIR.H94", "1"}}) {
+        const ProgramResult none = batch({"help", (home / file).string(), topic});
+        EXPECT_EQ(none.exit_code, 1) << file;
+        EXPECT_EQ(none.out, "") << file;
+        EXPECT_NE(none.err.find(file), std::string::npos) << file;
+    }
     EXPECT_EQ(batch({"help", "RI94.H94", "--form", "15", "1"}).exit_code, 2);
 }
 
