@@ -81,9 +81,10 @@ TEST_F(HelpCommandsTest, HelpPrintsATopicOfAShippedFileOrOfAFileOfThisMachine) {
     ASSERT_EQ(form.exit_code, 0) << form.err;
     EXPECT_EQ(form.out.find("Statement of detail"), 0U);
 
-    const std::string mine("^\x01one\xFF^\x02two\xFF"
-                           "three\xFF~",
-                           19);
+    const std::string mine(
+        "^\x01one\xFF^\x02two\xFF"
+        "three\xFF~",
+        19);
     test::write_file(home / "MINE.H94", mine);
     EXPECT_EQ(batch({"help", (home / "MINE.H94").string(), "1"}).out, "one\n");
     EXPECT_EQ(batch({"help", (home / "MINE.H94").string(), "2"}).out, "two\nthree\n");
@@ -102,8 +103,8 @@ TEST_F(HelpCommandsTest, HelpPrintsATopicOfAShippedFileOrOfAFileOfThisMachine) {
     test::write_file(home / "CUT.H94", mine.substr(0, mine.size() - 1));
     test::write_file(home / "LAST.H94", "^\x01one\xFF^\x03~");
     std::filesystem::create_directory(home / "DIR.H94");
-    for (const auto& [file, topic] : {std::pair{"EMPTY.H94", "1"}, {"CUT.H94", "1"}, {"LAST.H94", "3"},
-                                      {"DIR.H94", "1"}}) {
+    for (const auto& [file, topic] :
+         {std::pair{"EMPTY.H94", "1"}, {"CUT.H94", "1"}, {"LAST.H94", "3"}, {"DIR.H94", "1"}}) {
         const ProgramResult none = batch({"help", (home / file).string(), topic});
         EXPECT_EQ(none.exit_code, 1) << file;
         EXPECT_EQ(none.out, "") << file;

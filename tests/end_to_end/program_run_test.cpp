@@ -1,5 +1,8 @@
 // Runs of the real kestra binary from key scripts.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <filesystem>
 
@@ -132,6 +135,34 @@ TEST_F(ProgramRunTest, MenusThenQuitShowTheClosingScreen) {
     EXPECT_EQ(closing[18].substr(17, 46), "REMEMBER TO BACKUP YOUR TAX RETURN DATA FILES.");
     EXPECT_NE(r.out.find("THANK YOU for using Kestra"), std::string::npos);
     EXPECT_TRUE(std::filesystem::exists(home / "KESTRA94" / "RI94.OPT"));
+}
+
+// What a killed run left behind goes at the next start: the temporary files
+// of a save, a copy, a letter section, the settings, a half-written return
+// file and a half-written PDF. A file another copy is still writing stays,
+// and so does every file of the preparer.
+TEST_F(ProgramRunTest, TheNextStartRemovesWhatAnEndedRunLeft) {
+    ASSERT_EQ(test::run_program(KESTRA_BINARY, {"q"}, env("")).exit_code, 0);
+    const std::filesystem::path program = home / "KESTRA94";
+    std::filesystem::create_directories(program / "PRINTS");
+    const std::vector<std::filesystem::path> leftovers = {program / "SMITH.$$$",
+                                                          program / "SMITH.$$C",
+                                                          program / "RI94LTR.$$$",
+                                                          program / "RI94OPT.$$$",
+                                                          program / "SMITH.NJ4.Ab12Cd",
+                                                          program / "SMITH.$$P",
+                                                          program / "PRINTS" / "SMITH.PDF.Xy34Zw"};
+    const std::vector<std::filesystem::path> kept = {program / "SMITH.NJ4", program / "NOTES.TXT",
+                                                     program / "PRINTS" / "SMITH.PDF", program / "JONES.$$$"};
+    for (const auto& p : leftovers) test::write_file(p, "left");
+    for (const auto& p : kept) test::write_file(p, "kept");
+    const int held = ::open((program / "JONES.$$$").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+    const auto r = test::run_program(KESTRA_BINARY, {"q"}, env(""));
+    ::close(held);
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    for (const auto& p : leftovers) EXPECT_FALSE(std::filesystem::exists(p)) << p;
+    for (const auto& p : kept) EXPECT_EQ(test::read_file(p), "kept") << p;
 }
 
 TEST_F(ProgramRunTest, FirstArgumentIsTheFirstChoice) {

@@ -386,3 +386,123 @@ TEST(DosDrives, WorkingAreaDefaultsUnderTheXdgDataHome) {
 
 }  // namespace
 }  // namespace kestra
+
+namespace kestra {
+namespace {
+
+namespace fs = std::filesystem;
+using test::read_file;
+using test::TempDir;
+using test::write_file;
+
+unsigned file_mode(const fs::path& p) {
+    struct stat st;
+    return ::lstat(p.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+bool is_link(const fs::path& p) {
+    struct stat st;
+    return ::lstat(p.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+// A drive whose directory holds links: into the drive, out of it, and to
+// nothing.
+class DosLinkTest : public ::testing::Test {
+  protected:
+    DosLinkTest() {
+        dos.map_drive('C', drive.path());
+        fs::create_directories(drive / "DATA");
+        write_file(drive / "DATA" / "SMITH.NJ4", "inside");
+        write_file(outside / "SECRET", "outside");
+        fs::create_symlink(drive / "DATA", drive / "INSIDE");
+        fs::create_symlink(drive / "DATA" / "SMITH.NJ4", drive / "DATA" / "ALIAS.NJ4");
+        fs::create_symlink(outside.path(), drive / "LINKED");
+        fs::create_symlink(outside / "SECRET", drive / "DATA" / "OUT.NJ4");
+        fs::create_symlink(outside / "NEW", drive / "DATA" / "DANGLING.NJ4");
+    }
+    TempDir drive;
+    TempDir outside;
+    Dos dos;
+};
+
+TEST_F(DosLinkTest, ALinkIsFollowedOnlyWithinItsDrive) {
+    EXPECT_TRUE(dos.is_directory("C:\\INSIDE"));
+    EXPECT_NE(dos.open("C:\\INSIDE\\SMITH.NJ4", OpenMode::Read), nullptr);
+    EXPECT_NE(dos.open("C:\\DATA\\ALIAS.NJ4", OpenMode::Read), nullptr);
+    // Out of the drive, or to nothing: no path at all, for reading or writing.
+    EXPECT_FALSE(dos.is_directory("C:\\LINKED"));
+    EXPECT_FALSE(dos.host_path("C:\\LINKED\\SECRET"));
+    for (const char* path :
+         {"C:\\LINKED\\SECRET", "C:\\LINKED\\NEW.NJ4", "C:\\DATA\\OUT.NJ4", "C:\\DATA\\DANGLING.NJ4"}) {
+        for (const OpenMode mode : {OpenMode::Read, OpenMode::Write, OpenMode::Append, OpenMode::Update})
+            EXPECT_EQ(dos.open(path, mode), nullptr) << path;
+        EXPECT_FALSE(dos.exists(path)) << path;
+        EXPECT_FALSE(dos.make_directory(std::string(path) + "\\SUB")) << path;
+    }
+    EXPECT_EQ(read_file(outside / "SECRET"), "outside");
+    EXPECT_FALSE(fs::exists(outside / "NEW"));
+    EXPECT_FALSE(fs::exists(outside / "NEW.NJ4"));
+    // A listing shows what the drive holds, not what lies beyond it.
+    std::vector<std::string> names;
+    for (const FindData& f : dos.find_all("C:\\DATA\\*.NJ4")) names.push_back(f.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"ALIAS.NJ4", "SMITH.NJ4"}));
+}
+
+TEST_F(DosLinkTest, ATemporaryFileIsMadeNewAndPrivateNeverWrittenThroughAName) {
+    for (const char* name : {"OUT.NJ4", "DANGLING.NJ4", "ALIAS.NJ4"}) {
+        const std::string path = std::string("C:\\DATA\\") + name;
+        auto f = dos.open(path, OpenMode::Temporary);
+        ASSERT_NE(f, nullptr) << name;
+        EXPECT_TRUE(f->write_text("temporary"));
+        EXPECT_TRUE(f->close());
+        EXPECT_FALSE(is_link(drive / "DATA" / name)) << name;
+        EXPECT_EQ(file_mode(drive / "DATA" / name), 0600u) << name;
+        EXPECT_EQ(read_file(drive / "DATA" / name), "temporary") << name;
+    }
+    EXPECT_EQ(read_file(outside / "SECRET"), "outside");
+    EXPECT_FALSE(fs::exists(outside / "NEW"));
+    EXPECT_EQ(read_file(drive / "DATA" / "SMITH.NJ4"), "inside");
+    // A leftover is replaced; a temporary file another copy still writes is not.
+    write_file(drive / "DATA" / "SMITH.$$$", "left by a kill");
+    {
+        auto again = dos.open("C:\\DATA\\SMITH.$$$", OpenMode::Temporary);
+        ASSERT_NE(again, nullptr);
+        EXPECT_EQ(dos.open("C:\\DATA\\SMITH.$$$", OpenMode::Temporary), nullptr);
+    }
+    EXPECT_EQ(read_file(drive / "DATA" / "SMITH.$$$"), "");
+}
+
+TEST_F(DosLinkTest, AReplaceTakesTheNameAndTheModeOfTheFileItReplaces) {
+    ::chmod((drive / "DATA" / "SMITH.NJ4").c_str(), 0640);
+    for (const char* target : {"C:\\DATA\\SMITH.NJ4", "C:\\DATA\\OUT.NJ4"}) {
+        auto f = dos.open("C:\\DATA\\SMITH.$$$", OpenMode::Temporary);
+        ASSERT_NE(f, nullptr);
+        EXPECT_TRUE(f->write_text("saved"));
+        EXPECT_TRUE(f->close());
+        EXPECT_TRUE(dos.replace("C:\\DATA\\SMITH.$$$", target)) << target;
+    }
+    EXPECT_EQ(read_file(drive / "DATA" / "SMITH.NJ4"), "saved");
+    EXPECT_EQ(file_mode(drive / "DATA" / "SMITH.NJ4"), 0640u);
+    // The link planted at the target is replaced, not followed.
+    EXPECT_FALSE(is_link(drive / "DATA" / "OUT.NJ4"));
+    EXPECT_EQ(read_file(drive / "DATA" / "OUT.NJ4"), "saved");
+    EXPECT_EQ(read_file(outside / "SECRET"), "outside");
+}
+
+TEST_F(DosLinkTest, LeftoversNobodyHoldsAreRemoved) {
+    for (const char* name : {"SMITH.$$$", "SMITH.$$C", "JONES.$$$", "SMITH.NJ4.Ab12Cd"})
+        write_file(drive / "DATA" / name, "left");
+    auto held = dos.open("C:\\DATA\\JONES.$$$", OpenMode::Temporary);
+    ASSERT_NE(held, nullptr);
+    const std::string_view patterns[] = {"*.$$$", "*.$$C"};
+    dos.remove_leftovers("C:\\DATA", patterns);
+    EXPECT_FALSE(fs::exists(drive / "DATA" / "SMITH.$$$"));
+    EXPECT_FALSE(fs::exists(drive / "DATA" / "SMITH.$$C"));
+    EXPECT_FALSE(fs::exists(drive / "DATA" / "SMITH.NJ4.Ab12Cd"));
+    EXPECT_TRUE(fs::exists(drive / "DATA" / "JONES.$$$"));
+    EXPECT_EQ(read_file(drive / "DATA" / "SMITH.NJ4"), "inside");
+    EXPECT_EQ(read_file(outside / "SECRET"), "outside");
+}
+
+}  // namespace
+}  // namespace kestra

@@ -1,0 +1,185 @@
+// Host files: replacement files and private directories made private and
+// cleaned up after an ended process, and inputs read only when regular and
+// within their bound.
+#include "platform/host_files.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+#include "test_support.h"
+
+namespace kestra {
+namespace {
+
+namespace fs = std::filesystem;
+using test::read_file;
+using test::TempDir;
+using test::write_file;
+
+unsigned mode_of(const fs::path& p) {
+    struct stat st;
+    return ::lstat(p.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+// A file another running process holds, as a replacement file being written is held.
+struct HeldFile {
+    explicit HeldFile(const fs::path& p) : fd(::open(p.c_str(), O_RDONLY | O_CLOEXEC)) {
+        EXPECT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
+    }
+    ~HeldFile() { ::close(fd); }
+    int fd;
+};
+
+TEST(ReplacementFile, IsPrivateWhileWrittenAndTakesTheModeOfTheFileItReplaces) {
+    TempDir tmp;
+    const fs::path target = tmp / "SMITH.NJ4";
+    write_file(target, "old");
+    ::chmod(target.c_str(), 0640);
+    {
+        ReplacementFile f(target);
+        ASSERT_TRUE(f.is_open()) << f.why();
+        EXPECT_EQ(mode_of(f.path()), 0600u);
+        EXPECT_TRUE(f.write("new"));
+        EXPECT_EQ(read_file(target), "old");
+        ASSERT_TRUE(f.commit()) << f.why();
+    }
+    EXPECT_EQ(read_file(target), "new");
+    EXPECT_EQ(mode_of(target), 0640u);
+    // A new file gets the mode of this process's new files.
+    const mode_t mask = ::umask(027);
+    {
+        ReplacementFile f(tmp / "NEW.PDF");
+        ASSERT_TRUE(f.write("pdf") && f.commit());
+    }
+    ::umask(mask);
+    EXPECT_EQ(mode_of(tmp / "NEW.PDF"), 0640u);
+    // Without commit nothing is left.
+    {
+        ReplacementFile f(target);
+        EXPECT_TRUE(f.write("lost"));
+    }
+    EXPECT_EQ(read_file(target), "new");
+    EXPECT_EQ(std::distance(fs::directory_iterator(tmp.path()), fs::directory_iterator()), 2);
+}
+
+TEST(ReplacementFile, RemovesWhatEndedProcessesLeftBesideItsTargetAndNothingElse) {
+    TempDir tmp;
+    const fs::path target = tmp / "SMITH.NJ4";
+    write_file(tmp / "SMITH.NJ4.Ab12Cd", "left by a kill");
+    write_file(tmp / "SMITH.NJ4.Xy34Zw", "being written by another copy");
+    write_file(tmp / "SMITH.NJ4.notours", "a name of another kind");
+    write_file(tmp / "JONES.NJ4.Qq11Rr", "the leftover of another file");
+    const HeldFile other(tmp / "SMITH.NJ4.Xy34Zw");
+    ReplacementFile f(target);
+    ASSERT_TRUE(f.write("new") && f.commit());
+    EXPECT_FALSE(fs::exists(tmp / "SMITH.NJ4.Ab12Cd"));
+    EXPECT_TRUE(fs::exists(tmp / "SMITH.NJ4.Xy34Zw"));
+    EXPECT_TRUE(fs::exists(tmp / "SMITH.NJ4.notours"));
+    EXPECT_TRUE(fs::exists(tmp / "JONES.NJ4.Qq11Rr"));
+    // A clean-up of the whole directory takes every leftover nobody holds.
+    remove_abandoned_replacements(tmp.path());
+    EXPECT_FALSE(fs::exists(tmp / "JONES.NJ4.Qq11Rr"));
+    EXPECT_TRUE(fs::exists(tmp / "SMITH.NJ4.Xy34Zw"));
+    EXPECT_TRUE(fs::exists(tmp / "SMITH.NJ4.notours"));
+    EXPECT_EQ(read_file(target), "new");
+}
+
+TEST(ReplacementFile, ATargetThatIsNotARegularFileIsLeftAlone) {
+    TempDir tmp;
+    ASSERT_EQ(::mkfifo((tmp / "PIPE").c_str(), 0600), 0);
+    fs::create_directory(tmp / "DIR");
+    for (const char* name : {"PIPE", "DIR"}) {
+        ReplacementFile f(tmp / name);
+        EXPECT_TRUE(f.write("bytes"));
+        EXPECT_FALSE(f.commit()) << name;
+        EXPECT_EQ(f.why(), "not a regular file") << name;
+    }
+    struct stat st;
+    ASSERT_EQ(::lstat((tmp / "PIPE").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    EXPECT_TRUE(fs::is_empty(tmp / "DIR"));
+}
+
+class PrivateDirectoryTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (const char* old = std::getenv("TMPDIR")) old_ = old;
+        ::setenv("TMPDIR", tmp.path().c_str(), 1);
+    }
+    void TearDown() override {
+        if (old_) ::setenv("TMPDIR", old_->c_str(), 1);
+        else ::unsetenv("TMPDIR");
+    }
+    TempDir tmp;
+    std::optional<std::string> old_;
+};
+
+TEST_F(PrivateDirectoryTest, IsMode700AndGoesWithAllItHolds) {
+    fs::path made;
+    {
+        PrivateDirectory dir("kestra-pdf");
+        made = dir.path();
+        ASSERT_FALSE(made.empty());
+        EXPECT_EQ(made.parent_path(), tmp.path());
+        EXPECT_EQ(made.filename().string().substr(0, 11), "kestra-pdf-");
+        EXPECT_EQ(mode_of(made), 0700u);
+        std::string why;
+        ASSERT_TRUE(write_new_private_file(made / "PAGES", "pages", why)) << why;
+        EXPECT_EQ(mode_of(made / "PAGES"), 0600u);
+        // A file that is there already is never written through.
+        EXPECT_FALSE(write_new_private_file(made / "PAGES", "again", why));
+        EXPECT_EQ(read_file(made / "PAGES"), "pages");
+    }
+    EXPECT_FALSE(fs::exists(made));
+}
+
+TEST_F(PrivateDirectoryTest, TheDirectoriesEndedProcessesLeftGoAndLiveOnesStay) {
+    fs::create_directory(tmp / "kestra-pdf-123456");
+    write_file(tmp / "kestra-pdf-123456" / "OUT.PDF", "a client's return");
+    fs::create_directory(tmp / "other-123456");
+    const PrivateDirectory live("kestra-pdf");
+    const PrivateDirectory next("kestra-pdf");
+    EXPECT_FALSE(fs::exists(tmp / "kestra-pdf-123456"));
+    EXPECT_TRUE(fs::exists(live.path()));
+    EXPECT_TRUE(fs::exists(next.path()));
+    EXPECT_TRUE(fs::exists(tmp / "other-123456"));
+}
+
+TEST(RegularHostFile, OnlyARegularFileWithinItsBoundIsRead) {
+    TempDir tmp;
+    write_file(tmp / "TEN", "0123456789");
+    ASSERT_EQ(::mkfifo((tmp / "PIPE").c_str(), 0600), 0);
+    fs::create_directory(tmp / "DIR");
+    std::string bytes, why;
+    EXPECT_TRUE(read_regular_host_file(tmp / "TEN", 10, bytes, why));
+    EXPECT_EQ(bytes, "0123456789");
+    const struct {
+        fs::path path;
+        size_t limit;
+        const char* why;
+    } refused[] = {
+        {tmp / "TEN", 9, "too large"},
+        {tmp / "PIPE", 100, "not a regular file"},
+        {"/dev/zero", 100, "not a regular file"},
+        {tmp / "DIR", 100, "is a directory"},
+        {tmp / "NONE", 100, "No such file or directory"},
+    };
+    for (const auto& r : refused) {
+        EXPECT_FALSE(read_regular_host_file(r.path, r.limit, bytes, why)) << r.path;
+        EXPECT_EQ(why, r.why) << r.path;
+        EXPECT_EQ(bytes, "") << r.path;
+    }
+    EXPECT_TRUE(may_write_host_file(tmp / "TEN", why));
+    EXPECT_TRUE(may_write_host_file(tmp / "NONE", why));
+    EXPECT_FALSE(may_write_host_file(tmp / "PIPE", why));
+    EXPECT_FALSE(may_write_host_file("/dev/null", why));
+    EXPECT_FALSE(may_write_host_file(tmp / "DIR", why));
+}
+
+}  // namespace
+}  // namespace kestra
