@@ -156,21 +156,22 @@ TEST(RegularHostFile, OnlyARegularFileWithinItsBoundIsRead) {
     ASSERT_EQ(::mkfifo((tmp / "PIPE").c_str(), 0600), 0);
     fs::create_directory(tmp / "DIR");
     std::string bytes, why;
-    EXPECT_TRUE(read_regular_host_file(tmp / "TEN", 10, bytes, why));
+    EXPECT_EQ(read_regular_host_file(tmp / "TEN", 10, bytes, why), HostRead::Read);
     EXPECT_EQ(bytes, "0123456789");
     const struct {
         fs::path path;
         size_t limit;
+        HostRead result;
         const char* why;
     } refused[] = {
-        {tmp / "TEN", 9, "too large"},
-        {tmp / "PIPE", 100, "not a regular file"},
-        {"/dev/zero", 100, "not a regular file"},
-        {tmp / "DIR", 100, "is a directory"},
-        {tmp / "NONE", 100, "No such file or directory"},
+        {tmp / "TEN", 9, HostRead::Failed, "too large"},
+        {tmp / "PIPE", 100, HostRead::NotRegular, "not a regular file"},
+        {"/dev/zero", 100, HostRead::NotRegular, "not a regular file"},
+        {tmp / "DIR", 100, HostRead::NotRegular, "Is a directory"},
+        {tmp / "NONE", 100, HostRead::Failed, "No such file or directory"},
     };
     for (const auto& r : refused) {
-        EXPECT_FALSE(read_regular_host_file(r.path, r.limit, bytes, why)) << r.path;
+        EXPECT_EQ(read_regular_host_file(r.path, r.limit, bytes, why), r.result) << r.path;
         EXPECT_EQ(why, r.why) << r.path;
         EXPECT_EQ(bytes, "") << r.path;
     }
