@@ -384,21 +384,7 @@ TEST(DosDrives, WorkingAreaDefaultsUnderTheXdgDataHome) {
     EXPECT_EQ(default_working_area(), fs::path("/home/preparer/.local/share/kestra"));
 }
 
-}  // namespace
-}  // namespace kestra
-
-namespace kestra {
-namespace {
-
-namespace fs = std::filesystem;
-using test::read_file;
-using test::TempDir;
-using test::write_file;
-
-unsigned file_mode(const fs::path& p) {
-    struct stat st;
-    return ::lstat(p.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
-}
+using test::file_mode;
 
 bool is_link(const fs::path& p) {
     struct stat st;

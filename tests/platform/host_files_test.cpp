@@ -21,10 +21,7 @@ using test::read_file;
 using test::TempDir;
 using test::write_file;
 
-unsigned mode_of(const fs::path& p) {
-    struct stat st;
-    return ::lstat(p.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
-}
+using test::file_mode;
 
 // A file another running process holds, as a replacement file being written is held.
 struct HeldFile {
@@ -43,13 +40,13 @@ TEST(ReplacementFile, IsPrivateWhileWrittenAndTakesTheModeOfTheFileItReplaces) {
     {
         ReplacementFile f(target);
         ASSERT_TRUE(f.is_open()) << f.why();
-        EXPECT_EQ(mode_of(f.path()), 0600u);
+        EXPECT_EQ(file_mode(f.path()), 0600u);
         EXPECT_TRUE(f.write("new"));
         EXPECT_EQ(read_file(target), "old");
         ASSERT_TRUE(f.commit()) << f.why();
     }
     EXPECT_EQ(read_file(target), "new");
-    EXPECT_EQ(mode_of(target), 0640u);
+    EXPECT_EQ(file_mode(target), 0640u);
     // A new file gets the mode of this process's new files.
     const mode_t mask = ::umask(027);
     {
@@ -57,7 +54,7 @@ TEST(ReplacementFile, IsPrivateWhileWrittenAndTakesTheModeOfTheFileItReplaces) {
         ASSERT_TRUE(f.write("pdf") && f.commit());
     }
     ::umask(mask);
-    EXPECT_EQ(mode_of(tmp / "NEW.PDF"), 0640u);
+    EXPECT_EQ(file_mode(tmp / "NEW.PDF"), 0640u);
     // Without commit nothing is left.
     {
         ReplacementFile f(target);
@@ -127,10 +124,10 @@ TEST_F(PrivateDirectoryTest, IsMode700AndGoesWithAllItHolds) {
         ASSERT_FALSE(made.empty());
         EXPECT_EQ(made.parent_path(), tmp.path());
         EXPECT_EQ(made.filename().string().substr(0, 11), "kestra-pdf-");
-        EXPECT_EQ(mode_of(made), 0700u);
+        EXPECT_EQ(file_mode(made), 0700u);
         std::string why;
         ASSERT_TRUE(write_new_private_file(made / "PAGES", "pages", why)) << why;
-        EXPECT_EQ(mode_of(made / "PAGES"), 0600u);
+        EXPECT_EQ(file_mode(made / "PAGES"), 0600u);
         // A file that is there already is never written through.
         EXPECT_FALSE(write_new_private_file(made / "PAGES", "again", why));
         EXPECT_EQ(read_file(made / "PAGES"), "pages");

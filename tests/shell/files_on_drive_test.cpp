@@ -100,9 +100,7 @@ TEST_F(FilesOnDriveTest, ThePrintFileIsReplacedWholeNeverTruncated) {
     s.machine.dos.faults = &faults;
     for (const bool disk_full : {true, false}) {
         ASSERT_TRUE(open_print_output(s));
-        struct stat st;
-        ASSERT_EQ(::stat((program / "SMITH.$$P").c_str(), &st), 0);
-        EXPECT_EQ(st.st_mode & 0777, 0600u);
+        EXPECT_EQ(test::file_mode(program / "SMITH.$$P"), 0600u);
         if (disk_full) faults.arm(FileFault::NoSpace, 1);
         send_line(s, "a new print");
         flush_print_output(s);

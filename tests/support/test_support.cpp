@@ -1,5 +1,6 @@
 #include "test_support.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 #include <cstdlib>
 #include <fstream>
@@ -32,6 +33,11 @@ std::string message_line(const VideoBuffer& video) {
     for (int c = 3; c <= 56; ++c) out += static_cast<char>(video.at(24, c).ch);
     out.erase(out.find_last_not_of(' ') + 1);
     return out;
+}
+
+unsigned file_mode(const std::filesystem::path& p) {
+    struct stat st;
+    return ::lstat(p.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
 }
 
 std::string read_file(const std::filesystem::path& p) {

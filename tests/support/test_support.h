@@ -26,6 +26,8 @@ void write_file(const std::filesystem::path& p, const std::string& bytes);
 // The message on row 24 (columns 3 to 56), trailing blanks removed.
 std::string message_line(const VideoBuffer& video);
 std::string read_file(const std::filesystem::path& p);
+// The permission bits of a host entry (of a link itself), 0 when there is none.
+unsigned file_mode(const std::filesystem::path& p);
 
 }  // namespace kestra::test
 
