@@ -1,16 +1,21 @@
 // Start-up to the main menu with an empty program directory and with one
 // that holds 20,000 returns: the definition files not found there are looked
-// for without reading the whole directory for each of them.
+// for without reading the whole directory for each of them, also just after
+// another copy has ended and rewritten RI94.OPT there.
 #include <benchmark/benchmark.h>
 #include <sys/time.h>
+
+#include <chrono>
 
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <random>
 #include <string>
+#include <thread>
 
 #include "session.h"
+#include "shell/options_file.h"
 #include "shell/start_up.h"
 
 namespace kestra {
@@ -55,6 +60,30 @@ void BM_StartUp(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_StartUp)->Arg(0)->Arg(20000)->Unit(benchmark::kMillisecond);
+
+// Another copy ends (its exit rewrites the options file) and this one starts
+// a moment later, quicker than anyone starts the program again by hand.
+void BM_StartUpAfterAnotherCopyEnded(benchmark::State& state) {
+    ProgramDirectory p(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        state.PauseTiming();
+        {
+            Session other;
+            other.machine.dos.map_drive('C', p.dir);
+            other.machine.dos.map_drive('B', KESTRA_DATA_DIR);
+            start_up(other, CommandLine{});
+            write_options(other);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        state.ResumeTiming();
+        Session s;
+        s.machine.dos.map_drive('C', p.dir);
+        s.machine.dos.map_drive('B', KESTRA_DATA_DIR);
+        start_up(s, CommandLine{});
+        benchmark::DoNotOptimize(s.screen.store.menu_loaded);
+    }
+}
+BENCHMARK(BM_StartUpAfterAnotherCopyEnded)->Arg(0)->Arg(20000)->Iterations(20)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace kestra

@@ -619,10 +619,33 @@ void Dos::remove_leftovers(std::string_view dos_dir, std::span<const std::string
     remove_abandoned_replacements(dir->path);
 }
 
+namespace {
+
+// Whether a reading of a directory last changed at `changed`, begun at
+// `read_at`, holds every change that does not move the directory's time
+// stamp. A file system that keeps sub-second time stamps stamps a change
+// with its clock, which advances in ticks of at most a few milliseconds:
+// a change made after a reading begun a margin past the last one gets a
+// later stamp. One that keeps whole seconds (a time stamp with no
+// fraction) may give changes two seconds apart the same stamp.
+bool index_is_settled(const struct timespec& changed, const struct timespec& read_at) {
+    if (changed.tv_nsec == 0) {
+        constexpr time_t COARSE_SETTLED_SECONDS = 2;
+        return read_at.tv_sec - changed.tv_sec >= COARSE_SETTLED_SECONDS;
+    }
+    constexpr long long FINE_SETTLED_NANOSECONDS = 50'000'000;
+    const long long since = (static_cast<long long>(read_at.tv_sec) - changed.tv_sec) * 1'000'000'000LL +
+                            (read_at.tv_nsec - changed.tv_nsec);
+    return since >= FINE_SETTLED_NANOSECONDS;
+}
+
+}  // namespace
+
 // The exact spelling, then upper case, then the first in name order of the
-// rest. The directory is read once while it stays unchanged; one changed
-// within the last seconds is read again each time, since a change in the
-// same clock tick would not show in its time stamp.
+// rest. The directory is read once while it stays unchanged. A reading is
+// kept only when it began a while after the directory's last change, since
+// a further change in the same tick of the file system's clock would not
+// show in its time stamp (see index_is_settled).
 Dos::Look Dos::find_entry(const fs::path& dir, const struct stat* dir_status, const std::string& name,
                           std::string& spelling, struct stat& status) {
     const auto found = [&](std::string_view as) {
@@ -644,6 +667,8 @@ Dos::Look Dos::find_entry(const fs::path& dir, const struct stat* dir_status, co
         if (const auto hit = cached->second.spellings.find(up); hit != cached->second.spellings.end())
             spelt = hit->second;
     } else {
+        struct timespec read_at {};
+        ::clock_gettime(CLOCK_REALTIME, &read_at);
         DIR* d = ::opendir(dir.c_str());
         if (d == nullptr) return Look::Missing;
         CaseIndex index;
@@ -659,8 +684,7 @@ Dos::Look Dos::find_entry(const fs::path& dir, const struct stat* dir_status, co
         }
         ::closedir(d);
         if (const auto hit = index.spellings.find(up); hit != index.spellings.end()) spelt = hit->second;
-        constexpr time_t SETTLED_SECONDS = 2;
-        if (std::time(nullptr) - st.st_mtim.tv_sec >= SETTLED_SECONDS)
+        if (index_is_settled(st.st_mtim, read_at))
             case_indexes_.insert_or_assign(dir.native(), std::move(index));
     }
     return spelt && found(*spelt) ? Look::Found : Look::Missing;

@@ -174,6 +174,41 @@ TEST_F(DosTest, NamesInAnotherCaseAreFoundInASettledDirectoryAndAfterItChanges) 
     EXPECT_EQ(dos.host_path("C:\\DATA\\SMITH.NJ4"), tmp.path() / "DATA" / "Smith.nj4");
 }
 
+// A directory with a sub-second time stamp is read once from shortly after
+// its last change on; one with a whole-second stamp only two seconds after
+// it; one whose stamp is not that far behind the clock is read again at each
+// look-up. A file added without moving the stamp shows which reading a
+// look-up used.
+TEST_F(DosTest, ADirectoryIsReadOnceFromShortlyAfterItsLastChangeOn) {
+    struct timespec now {};
+    ASSERT_EQ(::clock_gettime(CLOCK_REALTIME, &now), 0);
+    const struct {
+        const char* why;
+        struct timespec changed;
+        bool read_again;
+    } cases[] = {
+        {"fine stamp, long ago", {1, 500'000'000}, false},
+        {"fine stamp, over half a second ago", {now.tv_sec - 1, 400'000'000}, false},
+        {"fine stamp, later than now", {now.tv_sec + 3600, 500'000'000}, true},
+        {"whole-second stamp, this second", {now.tv_sec, 0}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        fs::remove_all(tmp / "DATA");
+        fs::create_directories(tmp / "DATA");
+        write_file(tmp / "DATA" / "Smith.nj4", "s");
+        const struct timespec stamp[2] = {c.changed, c.changed};
+        ASSERT_EQ(::utimensat(AT_FDCWD, (tmp / "DATA").c_str(), stamp, 0), 0);
+        Dos fresh;
+        fresh.map_drive('C', tmp.path());
+        EXPECT_EQ(fresh.host_path("C:\\DATA\\SMITH.NJ4"), tmp.path() / "DATA" / "Smith.nj4");
+        write_file(tmp / "DATA" / "jones.NJ4", "j");
+        ASSERT_EQ(::utimensat(AT_FDCWD, (tmp / "DATA").c_str(), stamp, 0), 0);
+        const fs::path jones = c.read_again ? "jones.NJ4" : "JONES.NJ4";
+        EXPECT_EQ(fresh.host_path("C:\\DATA\\JONES.NJ4"), tmp.path() / "DATA" / jones);
+    }
+}
+
 TEST_F(DosTest, AListingLimitedToItsFirstEntriesInNameOrder) {
     for (const char* name : {"C.NJ4", "a.nj4", "B.NJ4", "b.nj4"}) write_file(tmp / name, "");
     std::vector<std::string> names;
