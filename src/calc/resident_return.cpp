@@ -147,7 +147,7 @@ void calc_resident_return(CalcRun& run) {
                                                 (status != '3' && gross <= MINIMUM_INCOME));
     m.set(f1::tax, below_minimum ? 0 : tax_from_schedule(m.get(f1::taxable_income), 'T', status, whole));
     if (run.count(7) != 0) {
-        calc_other_jurisdiction_credit(run);
+        calc_other_jurisdiction_credits(run);
     }
     m.set(f1::tax_after_credit, max0(diff32(m.get(f1::tax), m.get(f1::schedule_a_credit))));
     m.set(f1::total_tax, sum32({m.get(f1::tax_after_credit), m.get(f1::added_tax)}));

@@ -171,6 +171,8 @@ void refresh_description(Session& s, int index) {
         text = read_value(forms.main_area.data(), f1::text(first_name ? 0 : 8));
     } else if (f.type == STATEMENT_TYPE) {
         text = read_value(forms.work_area.data(), f13::statement_text);
+    } else if (f.type == OTHER_JURISDICTION_TYPE) {
+        text = read_value(forms.work_area.data(), f7::jurisdiction);
     } else {
         return;
     }

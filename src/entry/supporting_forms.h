@@ -36,7 +36,8 @@ PickRow form_type_row(const Session& s, int type);
 // job's selected forms): its title, and the parent form, line and
 // description of a form attached to another.
 PickRow instance_row(const Session& s, int index);
-// Refreshes the description of a contributions worksheet or statement copy.
+// Refreshes the description of a contributions worksheet, a statement or a
+// Schedule A copy (its jurisdiction).
 void refresh_description(Session& s, int index);
 
 }  // namespace kestra

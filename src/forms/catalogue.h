@@ -14,6 +14,7 @@ class Session;
 constexpr int FORM_TYPES = 15;
 constexpr int STATEMENT_TYPE = 13;
 constexpr int CONTRIBUTIONS_TYPE = 5;
+constexpr int OTHER_JURISDICTION_TYPE = 7;
 
 // Bytes of each form type's data block (type 0 has none).
 inline constexpr std::array<uint16_t, FORM_TYPES> DATA_SIZES{0,   1152, 1152, 1610, 120, 446,  254, 40,

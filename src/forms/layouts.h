@@ -910,6 +910,8 @@ inline constexpr TextRef zip{NO_INDEX, 243, 10};
 }  // namespace f6
 
 namespace f7 {
+inline constexpr TextRef jurisdiction{NO_INDEX, 0, 13};
+inline constexpr CharRef whose_income{NO_INDEX, 14};
 inline constexpr AmountRef income_elsewhere{NO_INDEX, 16};
 inline constexpr AmountRef resident_income{NO_INDEX, 20};
 inline constexpr AmountRef resident_taxable_income{NO_INDEX, 24};

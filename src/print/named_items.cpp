@@ -100,12 +100,18 @@ std::string contribution_item(Session& s, AmountRef r, char which) {
     }
 }
 
-// Makes type t's first copy current for the fields that follow, or its
-// fields blank when the return has none.
+// Makes current for the fields that follow the copy of type t being
+// printed, else the type's first copy, or its fields blank when the return
+// has none.
 std::string switch_shared_type(Session& s, int t) {
     if (load_form_screen(s, t) != 1) return {};
-    const int first = s.forms.entry(t).first_copy;
-    if (s.forms.entry(t).instance_count > 0 && first > 0) select_copy(s, t, first);
+    const Forms& f = s.forms;
+    const int printed = s.print.form_instance;
+    const bool own_copy =
+        s.print.form_type == t && printed > 0 && f.instances.valid(printed) && f.instances[printed].type == t;
+    const int first = f.entry(t).first_copy;
+    if (own_copy) select_copy(s, t, printed);
+    else if (f.entry(t).instance_count > 0 && first > 0) select_copy(s, t, first);
     else clear_form(s, t);
     return {};
 }

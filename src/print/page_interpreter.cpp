@@ -94,6 +94,7 @@ class Interpreter {
     Session& s_;
     PrintState& p_;
     Reader r_;
+    bool page_started_ = false;
 };
 
 bool Interpreter::escape_pressed() {
@@ -249,6 +250,8 @@ bool Interpreter::page_has_data() {
 }
 
 void Interpreter::start_page(int page) {
+    if (p_.first_page_only && page_started_) throw Stop{};
+    page_started_ = true;
     p_.code_bytes = 0;
     p_.column = 0;
     p_.data_lines = 0;
@@ -283,6 +286,7 @@ void Interpreter::end_of_page() {
     send_print_byte(s_, 12);
     p_.code_bytes = 0;
     p_.data_lines = 0;
+    if (p_.first_page_only) throw Stop{};
 }
 
 void Interpreter::set_underline(bool on) {

@@ -232,7 +232,13 @@ int print_form(Session& s, int instance_or_type) {
     }
     const std::vector<uint8_t> bytes = read_print_file(*f);
     f.reset();
-    return run_print_file(s, bytes);
+    // The shared file of types 7, 8 and 9 prints all three schedules with
+    // the first copy of Schedule A; each further copy prints its own page.
+    p.first_page_only = type == OTHER_JURISDICTION_TYPE && p.form_instance > 0 &&
+                        p.form_instance != s.forms.entry(type).first_copy;
+    const int result = run_print_file(s, bytes);
+    p.first_page_only = false;
+    return result;
 }
 
 int print_return(Session& s) {

@@ -71,6 +71,9 @@ struct PrintState {
     char form_class = 'N';
     int form_type = 0;      // the form being printed
     int form_instance = 0;  // its instance, 0 under blank forms
+    // The form prints the first page of its print file and no more: a later
+    // copy of a schedule whose print file also holds other schedules.
+    bool first_page_only = false;
 
     // The page interpreter.
     char current_section = '1';

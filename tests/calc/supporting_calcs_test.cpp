@@ -7,6 +7,7 @@
 #include "calc/recalc.h"
 #include "forms/field_values.h"
 #include "return_fixture.h"
+#include "text/conversions.h"
 
 namespace kestra {
 namespace {
@@ -59,6 +60,100 @@ TEST_F(Supporting, OtherJurisdictionCreditWithNoIncomeIsNothing) {
     recalc();
     EXPECT_EQ(read_value(form(7), f7::limit), 0);
     EXPECT_EQ(get(f1::schedule_a_credit), 0);
+}
+
+// One Schedule A for each jurisdiction: every copy figures its own limit
+// from its own income and tax paid, and line 35 takes their credits
+// together, never more than the tax.
+struct Jurisdiction {
+    const char* name;
+    int32_t income_elsewhere, tax_paid, limit, credit;
+};
+
+uint8_t* schedule_a_copy(Session& s, int n) {
+    swap_work_area(s, 7);
+    EXPECT_EQ(select_copy(s, 7, copy_index(s, 7, n)), 1);
+    return s.forms.work_area.data();
+}
+
+void file_schedules_a(Session& s, const std::vector<Jurisdiction>& places) {
+    for (size_t n = 1; n <= places.size(); ++n) {
+        ASSERT_GT(add_form(s, 7), 0);
+        uint8_t* w = schedule_a_copy(s, static_cast<int>(n));
+        write_value(w, f7::jurisdiction, places[n - 1].name);
+        write_value(w, f7::income_elsewhere, places[n - 1].income_elsewhere);
+        write_value(w, f7::tax_paid_elsewhere, places[n - 1].tax_paid);
+    }
+}
+
+void expect_schedules_a(Session& s, const std::vector<Jurisdiction>& places) {
+    ASSERT_EQ(s.forms.entry(7).instance_count, places.size());
+    for (size_t n = 1; n <= places.size(); ++n) {
+        const uint8_t* w = schedule_a_copy(s, static_cast<int>(n));
+        const Jurisdiction& j = places[n - 1];
+        EXPECT_EQ(trimmed_right(read_value(w, f7::jurisdiction)), j.name);
+        EXPECT_EQ(read_value(w, f7::income_elsewhere), j.income_elsewhere) << j.name;
+        EXPECT_EQ(read_value(w, f7::limit), j.limit) << j.name;
+        EXPECT_EQ(read_value(w, f7::credit), j.credit) << j.name;
+    }
+}
+
+// Single, $60,000 of wages: tax $2,149.00.
+TEST(OtherJurisdictions, EachCopyHasItsOwnLimitAndLine35AddsThemUpToTheTax) {
+    struct Case {
+        const char* what;
+        std::vector<Jurisdiction> places;
+        int32_t line_35;
+    };
+    const std::vector<Case> cases = {
+        {"two, the second at its limit",
+         {{"NEW YORK", 3000000, 50000, 107450, 50000}, {"PENNSYLVANIA", 1200000, 100000, 42980, 42980}},
+         92980},
+        {"three, two at their limits",
+         {{"NEW YORK", 3000000, 50000, 107450, 50000},
+          {"PENNSYLVANIA", 1200000, 100000, 42980, 42980},
+          {"CONNECTICUT", 600000, 30000, 21490, 21490}},
+         114470},
+        // Income taxed by two jurisdictions at once: each limit is within
+        // the tax, their sum is not.
+        {"the sum above the tax",
+         {{"NEW YORK", 4800000, 200000, 171920, 171920}, {"PHILADELPHIA", 3000000, 200000, 107450, 107450}},
+         214900},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::ReturnSession r{1};
+        uint8_t* m = r.s.forms.main_area.data();
+        write_value(m, f1::wages, 6000000);
+        file_schedules_a(r.s, c.places);
+        recalc_all(r.s, 0);
+        EXPECT_EQ(read_value(m, f1::tax), 214900);
+        expect_schedules_a(r.s, c.places);
+        EXPECT_EQ(read_value(m, f1::schedule_a_credit), c.line_35);
+        EXPECT_EQ(read_value(m, f1::tax_after_credit), 214900 - c.line_35);
+    }
+}
+
+// A resident of half the year: each copy takes the prorated return's whole
+// income and tax.
+TEST(OtherJurisdictions, PartYearResidentCopiesShareTheProratedTax) {
+    test::ReturnSession r{1};
+    uint8_t* m = r.s.forms.main_area.data();
+    write_value(m, f1::residency_from, "01/01/94");
+    write_value(m, f1::residency_to, "06/30/94");
+    write_value(m, f1::wages, 6000000);
+    file_schedules_a(r.s, {{"NEW YORK", 3000000, 90000, 0, 0}, {"DELAWARE", 1500000, 10000, 0, 0}});
+    recalc_all(r.s, 0);
+    EXPECT_EQ(read_value(m, f1::residency_months), 6);
+    EXPECT_EQ(read_value(m, f1::taxable_income), 5950000);  // $1,000 of exemption x 6/12
+    EXPECT_EQ(read_value(m, f1::tax), 217900);
+    for (int n = 1; n <= 2; ++n) {
+        EXPECT_EQ(read_value(schedule_a_copy(r.s, n), f7::resident_taxable_income), 5950000);
+    }
+    // Half and a quarter of the whole income: half and a quarter of $2,179.
+    expect_schedules_a(
+        r.s, {{"NEW YORK", 3000000, 90000, 108950, 90000}, {"DELAWARE", 1500000, 10000, 54475, 10000}});
+    EXPECT_EQ(read_value(m, f1::schedule_a_credit), 100000);
 }
 
 TEST_F(Supporting, DispositionScheduleGainsAndItsNetNotBelowZero) {

@@ -339,21 +339,31 @@ TEST_F(FormEntryTest, CopyListOffersNewCopiesUntilTheTypeIsFull) {
     expect_consistent(s);
 }
 
+// A form of one copy opens at once; Schedule A, one copy for each
+// jurisdiction, opens its copy list first, where "New Copy" makes one.
 TEST_F(FormEntryTest, FormsListCreatesAndOpensAForm) {
     run(0, "{F8}");
     EXPECT_TRUE(screen_shows(s, "------ Forms and Schedules -------------------"));
     EXPECT_TRUE(screen_shows(s, "------ Worksheets ----------------------------"));
-    const std::string title = s.forms.entry(7).title;
-    // Type-ahead is off in this list: move to the row of the type by keys.
-    std::string keys = "{F8}";
-    int row = 1;
-    for (int t = 1; t < 7; ++t)
-        if (!s.forms.entry(t).is_worksheet() && s.screen.store.info[t].screen_offset != 0) ++row;
-    for (int i = 1; i < row; ++i) keys += "{Down}";
-    run(0, keys + "{Enter}");
-    EXPECT_TRUE(screen_shows(s, title));
-    EXPECT_EQ(s.forms.entry(7).instance_count, 1);
-    expect_consistent(s);
+    struct Case {
+        int type;
+        const char* then;
+    };
+    for (const Case c : {Case{8, ""}, Case{7, "{Enter}"}}) {
+        SCOPED_TRACE(c.type);
+        const std::string title = s.forms.entry(c.type).title;
+        // Type-ahead is off in this list, and it keeps its cursor: move to
+        // the row of the type by keys from the first.
+        std::string keys = "{F8}{Home}";
+        int row = 1;
+        for (int t = 1; t < c.type; ++t)
+            if (!s.forms.entry(t).is_worksheet() && s.screen.store.info[t].screen_offset != 0) ++row;
+        for (int i = 1; i < row; ++i) keys += "{Down}";
+        run(0, keys + "{Enter}" + c.then);
+        EXPECT_TRUE(screen_shows(s, title));
+        EXPECT_EQ(s.forms.entry(c.type).instance_count, 1);
+        expect_consistent(s);
+    }
 }
 
 TEST_F(FormEntryTest, ReviewListEntersTheChosenForm) {

@@ -329,6 +329,68 @@ TEST_F(PrintFiles, SharedScheduleFilePrintsTheFiguresOfScheduleCInEveryStyle) {
     }
 }
 
+// A Schedule A for each of three jurisdictions: the first copy prints the
+// shared file's pages (schedule C with it), every further copy its own
+// Schedule A page, each page headed with its own jurisdiction and figures.
+TEST_F(PrintFiles, EachScheduleACopyPrintsItsOwnPageWithItsJurisdiction) {
+    struct Place {
+        const char* name;
+        int32_t income;
+        const char* printed;
+    };
+    const Place places[] = {{"NEW YORK", 500000, "5,000.00"},
+                            {"PENNSYLVANIA", 600000, "6,000.00"},
+                            {"DELAWARE", 700000, "7,000.00"}};
+    write_value(s.forms.main_area.data(), f1::wages, 6000000);
+    for (const Place& p : places) {
+        const int index = add_form(s, 7);
+        ASSERT_GT(index, 0);
+        swap_work_area(s, 7);
+        ASSERT_EQ(select_copy(s, 7, index), 1);
+        write_value(s.forms.work_area.data(), f7::jurisdiction, p.name);
+        write_value(s.forms.work_area.data(), f7::income_elsewhere, p.income);
+    }
+    ASSERT_GT(add_form(s, 9), 0);
+    swap_work_area(s, 9);
+    write_value(s.forms.work_area.data(), f9::column(1, 1), 123456);
+    recalc_all(s, 0);
+
+    s.options.print_dir = "C:\\KESTRA94";
+    set_print_flag(s.options, PrintFlag::Selection, '1');
+    set_print_flag(s.options, PrintFlag::ToPrinter, 'N');
+    set_print_flag(s.options, PrintFlag::BlankPages, 'N');
+    set_print_flag(s.options, PrintFlag::Pause, 'N');
+    set_print_flag(s.options, PrintFlag::ScheduleStyle, '1');
+    s.machine.set_keys(std::make_unique<test::WatchedKeys>(s.machine, std::vector<KeyCode>{}));
+    s.print.return_name = "TAX     ";
+    EXPECT_EQ(print_return(s), 1);
+    close_print_output(s);
+    const std::string out = test::read_file(r.c / "KESTRA94" / "TAX.LDT");
+
+    // The pages in print order: A for New York, C, then A for each further
+    // jurisdiction; schedule C, printed with the first copy, not again.
+    std::vector<std::string> pages;
+    for (size_t from = 0, ff; (ff = out.find('\f', from)) != std::string::npos; from = ff + 1)
+        pages.push_back(out.substr(from, ff - from));
+    ASSERT_EQ(pages.size(), 4u) << out;
+    const int schedule_a_page[] = {0, 2, 3};
+    for (int n = 0; n < 3; ++n) {
+        const std::string& page = pages[static_cast<size_t>(schedule_a_page[n])];
+        SCOPED_TRACE(places[n].name);
+        EXPECT_NE(page.find("SCHEDULE A"), std::string::npos) << page;
+        EXPECT_NE(page.find(std::string("Name of the other jurisdiction  ") + places[n].name),
+                  std::string::npos)
+            << page;
+        EXPECT_NE(page.find(places[n].printed), std::string::npos) << page;
+        for (int other = 0; other < 3; ++other)
+            if (other != n) {
+                EXPECT_EQ(page.find(places[other].name), std::string::npos) << page;
+            }
+    }
+    EXPECT_NE(pages[1].find("SCHEDULE C"), std::string::npos) << pages[1];
+    EXPECT_NE(pages[1].find("1,234.56"), std::string::npos) << pages[1];
+}
+
 // The printed schedules say what they compute and whom they cover: Schedule
 // A shows the tax it prorates and goes with the resident return, NJ-2450
 // names whose wages it holds, and the homestead worksheet leaves the

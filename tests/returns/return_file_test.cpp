@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "calc/recalc.h"
 #include "forms/attachment_links.h"
 #include "forms/field_values.h"
 #include "forms/formhdlr.h"
@@ -156,6 +157,52 @@ TEST_F(ReturnFileTest, WholeReturnReadsBackIdentically) {
     ASSERT_EQ(select_copy(t, 5, first), 1);
     EXPECT_EQ(read_text(field(t, 5, 1).value, 35).substr(0, 5), "FIRST");
     // Every field, link byte, letter and calculation link is in the bytes.
+    EXPECT_EQ(without_positions(encode(t)), without_positions(written));
+}
+
+// A Schedule A for each of three jurisdictions comes back as it went: each
+// copy with its jurisdiction and its own figures, line 35 with their sum.
+TEST_F(ReturnFileTest, SeveralSchedulesAReadBackWithTheirOwnFigures) {
+    struct Place {
+        const char* name;
+        int32_t income, paid;
+    };
+    const Place places[] = {
+        {"NEW YORK", 3000000, 50000}, {"PENNSYLVANIA", 1200000, 100000}, {"DELAWARE", 600000, 0}};
+    write_value(s.forms.main_area.data(), f1::wages, 6000000);
+    for (const Place& p : places) {
+        const int index = add_form(s, 7);
+        ASSERT_GT(index, 0);
+        swap_work_area(s, 7);
+        ASSERT_EQ(select_copy(s, 7, index), 1);
+        uint8_t* w = s.forms.work_area.data();
+        write_value(w, f7::jurisdiction, p.name);
+        write_value(w, f7::income_elsewhere, p.income);
+        write_value(w, f7::tax_paid_elsewhere, p.paid);
+    }
+    recalc_all(s, 0);
+    const int32_t line_35 = read_value(s.forms.main_area.data(), f1::schedule_a_credit);
+    EXPECT_EQ(line_35, 50000 + 42980);
+    const Bytes written = encode(s);
+
+    ReturnSession other{1};
+    Session& t = other.s;
+    t.machine.clock.fix({1994, 4, 12, 9, 5, 0});
+    ASSERT_EQ(decode(t, written).message, 0);
+    EXPECT_EQ(t.forms.entry(7).instance_count, 3);
+    const int32_t credits[] = {50000, 42980, 0};
+    for (int n = 1; n <= 3; ++n) {
+        swap_work_area(t, 7);
+        ASSERT_EQ(select_copy(t, 7, copy_index(t, 7, n)), 1);
+        const uint8_t* w = t.forms.work_area.data();
+        const Place& p = places[n - 1];
+        EXPECT_EQ(read_value(w, f7::jurisdiction).substr(0, std::strlen(p.name)), p.name);
+        EXPECT_EQ(read_value(w, f7::income_elsewhere), p.income) << p.name;
+        EXPECT_EQ(read_value(w, f7::credit), credits[n - 1]) << p.name;
+    }
+    EXPECT_EQ(read_value(t.forms.main_area.data(), f1::schedule_a_credit), line_35);
+    recalc_all(t, 0);
+    EXPECT_EQ(read_value(t.forms.main_area.data(), f1::schedule_a_credit), line_35);
     EXPECT_EQ(without_positions(encode(t)), without_positions(written));
 }
 
