@@ -1,9 +1,12 @@
 #include "help/audit_report.h"
 
+#include <set>
+
 #include "calc/calc_primitives.h"
 #include "calc/recalc.h"
 #include "forms/attachment_links.h"
 #include "forms/field_values.h"
+#include "forms/formhdlr.h"
 #include "forms/layouts.h"
 #include "forms/residency.h"
 #include "help/help_file.h"
@@ -122,9 +125,32 @@ bool names_a_dependent(Session& s) {
     return false;
 }
 
-bool income_elsewhere_above_its_whole(Session& s) {
-    const uint8_t* a = form_data(s, SCHEDULE_A);
-    return a != nullptr && read_value(a, f7::income_elsewhere) > read_value(a, f7::resident_income);
+// What the copies of Schedule A, one for each jurisdiction, show when each
+// is looked at; the copy in memory before stays there after.
+struct ScheduleAFindings {
+    bool income_above_whole = false;
+    bool unnamed = false;
+    bool named_twice = false;
+};
+
+ScheduleAFindings schedule_a_findings(Session& s) {
+    ScheduleAFindings found;
+    const int count = s.forms.entry(SCHEDULE_A).instance_count;
+    if (count == 0 || !load_form_screen(s, SCHEDULE_A)) return found;
+    const int resident = s.forms.entry(SCHEDULE_A).resident_copy;
+    std::set<std::string, std::less<>> names;
+    for (int n = 1; n <= count; ++n) {
+        const int index = copy_index(s, SCHEDULE_A, n);
+        if (index <= 0 || select_copy(s, SCHEDULE_A, index) != 1) continue;
+        const uint8_t* a = s.forms.work_area.data();
+        found.income_above_whole |= read_value(a, f7::income_elsewhere) > read_value(a, f7::resident_income);
+        const std::string name(trimmed(read_value(a, f7::jurisdiction)));
+        if (name.empty()) found.unnamed = true;
+        else if (!names.insert(name).second) found.named_twice = true;
+    }
+    if (s.forms.instances.valid(resident) && s.forms.instances[resident].type == SCHEDULE_A)
+        select_copy(s, SCHEDULE_A, resident);
+    return found;
 }
 
 // The rebate application reads "Y" unless answered "N", so an application
@@ -192,7 +218,10 @@ void further_checks(Session& s, std::vector<std::string>& codes) {
     const std::string death_year = read_value(m, f1::text(26));
     if (status == '5' && death_year.substr(0, 2) != "92" && death_year.substr(0, 2) != "93")
         codes.push_back("112");
-    if (resident && income_elsewhere_above_its_whole(s)) codes.push_back("113");
+    const ScheduleAFindings schedule_a = resident ? schedule_a_findings(s) : ScheduleAFindings{};
+    if (schedule_a.income_above_whole) codes.push_back("113");
+    if (schedule_a.unnamed) codes.push_back("NJA-1");
+    if (schedule_a.named_twice) codes.push_back("NJA-2");
     const bool excess_credit =
         resident ? read_value(m, f1::excess_ui_credit) != 0 || read_value(m, f1::excess_di_credit) != 0
                  : read_value(m, f2::excess_ui_credit) != 0 || read_value(m, f2::excess_di_credit) != 0;

@@ -12,10 +12,10 @@ class Session;
 
 // Every code the audit writes, in the order the checks run; each has its
 // message in "RI94.MSG".
-inline constexpr std::array<std::string_view, 34> AUDIT_CODES = {
-    "001", "002", "003",    "004", "005", "006", "007", "008", "013", "014", "015", "016",
-    "020", "030", "NJ1-10", "101", "102", "103", "104", "105", "106", "107", "108", "109",
-    "110", "111", "112",    "113", "114", "115", "116", "117", "118", "119",
+inline constexpr std::array<std::string_view, 36> AUDIT_CODES = {
+    "001", "002", "003",    "004", "005",   "006",   "007", "008", "013", "014", "015", "016",
+    "020", "030", "NJ1-10", "101", "102",   "103",   "104", "105", "106", "107", "108", "109",
+    "110", "111", "112",    "113", "NJA-1", "NJA-2", "114", "115", "116", "117", "118", "119",
 };
 
 // The codes of the checks that fail, in the order they are tested: the

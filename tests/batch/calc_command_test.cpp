@@ -46,6 +46,22 @@ TEST(CalcCommand, ResidentReturnWithASupportingForm) {
     EXPECT_NE(r.out.find("1.1:22\tfiling_status\t2\n"), std::string::npos);
 }
 
+// A Schedule A for each jurisdiction, on line 35 through F6 or not: each copy
+// prints its own limit and credit, line 35 their sum.
+TEST(CalcCommand, ScheduleACopiesForTwoJurisdictions) {
+    const auto r = calc({"50=60000", "7.1:0=NEW YORK", "7.1:2=30000", "7.1:6=500", "7.2@81:0=PENNSYLVANIA",
+                         "7.2:2=12000", "7.2:6=1000"});
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_NE(r.out.find("7.1:0	"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\tNEW YORK"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\tPENNSYLVANIA"), std::string::npos) << r.out;
+    EXPECT_EQ(printed(r.out, "7.1:5"), "1074.50");
+    EXPECT_EQ(printed(r.out, "7.1:7"), "500.00");
+    EXPECT_EQ(printed(r.out, "7.2:5"), "429.80");
+    EXPECT_EQ(printed(r.out, "7.2:7"), "429.80");
+    EXPECT_EQ(printed(r.out, "1.1:81"), "929.80");
+}
+
 // The figures calc prints are the settled ones of the run: a worksheet the
 // recalculation makes is figured, a worksheet typed into keeps the main-form
 // amount it takes over, a voucher made in the run copies the final figures,
@@ -188,6 +204,7 @@ TEST(CalcCommand, RefusesWhatFormEntryCouldNotBuild) {
         {{"50=1000.00", "13.1@51:4=100", "13.2@51:4=7"}, "line 51 carries a form already"},
         {{"6.2:0=X"}, "form type 6 allows 1 copy"},
         {{"5.3:0=1"}, "form type 5 allows 2 copies"},
+        {{"7.11:2=1"}, "form type 7 allows 10 copies"},
         {{"13.1@50:4=1", "13.1@51:4=2"}, "copy 1 of form type 13 is attached to another line"},
         {{"7.1@50:4=1"}, "line 50 takes form type 13"},
         {{"13.1@0:4=1"}, "line 0 takes no supporting form"},

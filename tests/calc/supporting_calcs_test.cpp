@@ -6,6 +6,7 @@
 
 #include "calc/recalc.h"
 #include "forms/field_values.h"
+#include "forms/form_deletion.h"
 #include "return_fixture.h"
 #include "text/conversions.h"
 
@@ -120,18 +121,39 @@ TEST(OtherJurisdictions, EachCopyHasItsOwnLimitAndLine35AddsThemUpToTheTax) {
          {{"NEW YORK", 4800000, 200000, 171920, 171920}, {"PHILADELPHIA", 3000000, 200000, 107450, 107450}},
          214900},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        test::ReturnSession r{1};
-        uint8_t* m = r.s.forms.main_area.data();
-        write_value(m, f1::wages, 6000000);
-        file_schedules_a(r.s, c.places);
-        recalc_all(r.s, 0);
-        EXPECT_EQ(read_value(m, f1::tax), 214900);
-        expect_schedules_a(r.s, c.places);
-        EXPECT_EQ(read_value(m, f1::schedule_a_credit), c.line_35);
-        EXPECT_EQ(read_value(m, f1::tax_after_credit), 214900 - c.line_35);
-    }
+    // The copies wait in the work file in either of its modes.
+    for (const uint8_t mode : {uint8_t{1}, uint8_t{2}})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what + std::string(" in work file mode ") + std::to_string(mode));
+            test::ReturnSession r{1, mode};
+            uint8_t* m = r.s.forms.main_area.data();
+            write_value(m, f1::wages, 6000000);
+            file_schedules_a(r.s, c.places);
+            recalc_all(r.s, 0);
+            EXPECT_EQ(read_value(m, f1::tax), 214900);
+            expect_schedules_a(r.s, c.places);
+            EXPECT_EQ(read_value(m, f1::schedule_a_credit), c.line_35);
+            EXPECT_EQ(read_value(m, f1::tax_after_credit), 214900 - c.line_35);
+        }
+}
+
+// A jurisdiction's copy deleted takes its credit off line 35; the copies
+// after it move down with their own figures.
+TEST(OtherJurisdictions, DeletingACopyTakesItsCreditOffLine35) {
+    test::ReturnSession r{1};
+    uint8_t* m = r.s.forms.main_area.data();
+    write_value(m, f1::wages, 6000000);
+    file_schedules_a(r.s, {{"NEW YORK", 3000000, 50000, 0, 0},
+                           {"PENNSYLVANIA", 1200000, 100000, 0, 0},
+                           {"CONNECTICUT", 600000, 30000, 0, 0}});
+    recalc_all(r.s, 0);
+    ASSERT_EQ(read_value(m, f1::schedule_a_credit), 114470);
+    delete_instance(r.s, copy_index(r.s, 7, 1), true);
+    compact_instances(r.s);
+    recalc_all(r.s, 0);
+    expect_schedules_a(
+        r.s, {{"PENNSYLVANIA", 1200000, 100000, 42980, 42980}, {"CONNECTICUT", 600000, 30000, 21490, 21490}});
+    EXPECT_EQ(read_value(m, f1::schedule_a_credit), 64470);
 }
 
 // A resident of half the year: each copy takes the prorated return's whole

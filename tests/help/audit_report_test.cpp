@@ -284,6 +284,50 @@ TEST_F(AuditTest, APartYearOfNoMonthsIsNamed) {
     EXPECT_EQ(report().substr(0, 39), "109 PART-YEAR RESIDENT FOR 0 MONTHS\xFFThe");
 }
 
+// Every copy of Schedule A is looked at, whichever is in memory: each names
+// its jurisdiction, no jurisdiction twice, and none has more income taxed
+// elsewhere than the whole.
+TEST_F(AuditTest, EachScheduleACopyIsChecked) {
+    struct Place {
+        const char* name;
+        int32_t income;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Place> places;
+        Codes codes;
+    };
+    const Case cases[] = {
+        {"three jurisdictions", {{"NEW YORK", 1000000}, {"PENNSYLVANIA", 2000000}, {"DELAWARE", 500000}}, {}},
+        {"the last above the whole", {{"NEW YORK", 1000000}, {"DELAWARE", 5000001}}, {"113"}},
+        {"the second unnamed", {{"NEW YORK", 1000000}, {"", 1000000}, {"DELAWARE", 1000000}}, {"NJA-1"}},
+        {"one jurisdiction twice",
+         {{"NEW YORK", 1000000}, {"DELAWARE", 100000}, {"NEW YORK", 2000000}},
+         {"NJA-2"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::ReturnSession fresh{1};
+        Session& t = fresh.s;
+        t.machine.dos.change_directory("C:\\KESTRA94");
+        complete(t.forms.main_area.data());
+        write_value(t.forms.main_area.data(), f1::wages, 5000000);
+        for (const Place& p : c.places) {
+            const int index = add_form(t, 7);
+            ASSERT_GT(index, 0);
+            swap_work_area(t, 7);
+            ASSERT_EQ(select_copy(t, 7, index), 1);
+            write_value(t.forms.work_area.data(), f7::jurisdiction, p.name);
+            write_value(t.forms.work_area.data(), f7::income_elsewhere, p.income);
+        }
+        recalc_all(t, 0);
+        const int first = copy_index(t, 7, 1);
+        ASSERT_EQ(select_copy(t, 7, first), 1);
+        EXPECT_EQ(failing_audit_checks(t), c.codes);
+        EXPECT_EQ(t.forms.entry(7).resident_copy, first);
+    }
+}
+
 // Checks that read a supporting form: the dependents list, Schedule A and
 // the homestead rebate worksheet, each with the entry that makes it right.
 TEST_F(AuditTest, TheSupportingFormsAreCheckedAgainstTheReturn) {
@@ -301,6 +345,7 @@ TEST_F(AuditTest, TheSupportingFormsAreCheckedAgainstTheReturn) {
 
     ASSERT_GT(add_form(s, 7), 0);
     swap_work_area(s, 7);
+    write_value(s.forms.work_area.data(), f7::jurisdiction, "NEW YORK");
     write_value(s.forms.work_area.data(), f7::income_elsewhere, 5000001);
     recalc_all(s, 0);
     EXPECT_EQ(failing_audit_checks(s), Codes{"113"});
