@@ -78,13 +78,8 @@ uint8_t* schedule_a_copy(Session& s, int n) {
 }
 
 void file_schedules_a(Session& s, const std::vector<Jurisdiction>& places) {
-    for (size_t n = 1; n <= places.size(); ++n) {
-        ASSERT_GT(add_form(s, 7), 0);
-        uint8_t* w = schedule_a_copy(s, static_cast<int>(n));
-        write_value(w, f7::jurisdiction, places[n - 1].name);
-        write_value(w, f7::income_elsewhere, places[n - 1].income_elsewhere);
-        write_value(w, f7::tax_paid_elsewhere, places[n - 1].tax_paid);
-    }
+    for (const Jurisdiction& j : places)
+        ASSERT_GT(test::add_schedule_a(s, j.name, j.income_elsewhere, j.tax_paid), 0);
 }
 
 void expect_schedules_a(Session& s, const std::vector<Jurisdiction>& places) {

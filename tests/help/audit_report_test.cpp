@@ -312,14 +312,7 @@ TEST_F(AuditTest, EachScheduleACopyIsChecked) {
         t.machine.dos.change_directory("C:\\KESTRA94");
         complete(t.forms.main_area.data());
         write_value(t.forms.main_area.data(), f1::wages, 5000000);
-        for (const Place& p : c.places) {
-            const int index = add_form(t, 7);
-            ASSERT_GT(index, 0);
-            swap_work_area(t, 7);
-            ASSERT_EQ(select_copy(t, 7, index), 1);
-            write_value(t.forms.work_area.data(), f7::jurisdiction, p.name);
-            write_value(t.forms.work_area.data(), f7::income_elsewhere, p.income);
-        }
+        for (const Place& p : c.places) ASSERT_GT(test::add_schedule_a(t, p.name, p.income), 0);
         recalc_all(t, 0);
         const int first = copy_index(t, 7, 1);
         ASSERT_EQ(select_copy(t, 7, first), 1);

@@ -169,6 +169,17 @@ struct PrintFiles : ::testing::Test {
     test::ReturnSession r{1};
     Session& s = r.s;
 
+    // Every form of the return, blank pages left out, into the print
+    // output file of C:\KESTRA94, with no pause and no key waiting.
+    void print_whole_forms_to_the_file() {
+        s.options.print_dir = "C:\\KESTRA94";
+        set_print_flag(s.options, PrintFlag::Selection, '1');
+        set_print_flag(s.options, PrintFlag::ToPrinter, 'N');
+        set_print_flag(s.options, PrintFlag::BlankPages, 'N');
+        set_print_flag(s.options, PrintFlag::Pause, 'N');
+        s.machine.set_keys(std::make_unique<test::WatchedKeys>(s.machine, std::vector<KeyCode>{}));
+    }
+
     // The print file names of a type and the sections each must hold, by
     // the form's class: main forms their substitute and data sections and
     // the graphic file, schedules (and the estimate worksheet) both
@@ -302,12 +313,7 @@ TEST_F(PrintFiles, SharedScheduleFilePrintsTheFiguresOfScheduleCInEveryStyle) {
     write_value(s.forms.work_area.data(), f9::column(1, 1), 123456);
     recalc_all(s, 0);
 
-    s.options.print_dir = "C:\\KESTRA94";
-    set_print_flag(s.options, PrintFlag::Selection, '1');
-    set_print_flag(s.options, PrintFlag::ToPrinter, 'N');
-    set_print_flag(s.options, PrintFlag::BlankPages, 'N');
-    set_print_flag(s.options, PrintFlag::Pause, 'N');
-    s.machine.set_keys(std::make_unique<test::WatchedKeys>(s.machine, std::vector<KeyCode>{}));
+    print_whole_forms_to_the_file();
     struct Case {
         char style;
         int pages;  // the data sections keep schedule B's page: its figures cannot be tested there
@@ -342,26 +348,14 @@ TEST_F(PrintFiles, EachScheduleACopyPrintsItsOwnPageWithItsJurisdiction) {
                             {"PENNSYLVANIA", 600000, "6,000.00"},
                             {"DELAWARE", 700000, "7,000.00"}};
     write_value(s.forms.main_area.data(), f1::wages, 6000000);
-    for (const Place& p : places) {
-        const int index = add_form(s, 7);
-        ASSERT_GT(index, 0);
-        swap_work_area(s, 7);
-        ASSERT_EQ(select_copy(s, 7, index), 1);
-        write_value(s.forms.work_area.data(), f7::jurisdiction, p.name);
-        write_value(s.forms.work_area.data(), f7::income_elsewhere, p.income);
-    }
+    for (const Place& p : places) ASSERT_GT(test::add_schedule_a(s, p.name, p.income), 0);
     ASSERT_GT(add_form(s, 9), 0);
     swap_work_area(s, 9);
     write_value(s.forms.work_area.data(), f9::column(1, 1), 123456);
     recalc_all(s, 0);
 
-    s.options.print_dir = "C:\\KESTRA94";
-    set_print_flag(s.options, PrintFlag::Selection, '1');
-    set_print_flag(s.options, PrintFlag::ToPrinter, 'N');
-    set_print_flag(s.options, PrintFlag::BlankPages, 'N');
-    set_print_flag(s.options, PrintFlag::Pause, 'N');
+    print_whole_forms_to_the_file();
     set_print_flag(s.options, PrintFlag::ScheduleStyle, '1');
-    s.machine.set_keys(std::make_unique<test::WatchedKeys>(s.machine, std::vector<KeyCode>{}));
     s.print.return_name = "TAX     ";
     EXPECT_EQ(print_return(s), 1);
     close_print_output(s);

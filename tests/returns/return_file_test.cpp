@@ -170,16 +170,7 @@ TEST_F(ReturnFileTest, SeveralSchedulesAReadBackWithTheirOwnFigures) {
     const Place places[] = {
         {"NEW YORK", 3000000, 50000}, {"PENNSYLVANIA", 1200000, 100000}, {"DELAWARE", 600000, 0}};
     write_value(s.forms.main_area.data(), f1::wages, 6000000);
-    for (const Place& p : places) {
-        const int index = add_form(s, 7);
-        ASSERT_GT(index, 0);
-        swap_work_area(s, 7);
-        ASSERT_EQ(select_copy(s, 7, index), 1);
-        uint8_t* w = s.forms.work_area.data();
-        write_value(w, f7::jurisdiction, p.name);
-        write_value(w, f7::income_elsewhere, p.income);
-        write_value(w, f7::tax_paid_elsewhere, p.paid);
-    }
+    for (const Place& p : places) ASSERT_GT(test::add_schedule_a(s, p.name, p.income, p.paid), 0);
     recalc_all(s, 0);
     const int32_t line_35 = read_value(s.forms.main_area.data(), f1::schedule_a_credit);
     EXPECT_EQ(line_35, 50000 + 42980);

@@ -47,6 +47,19 @@ struct ReturnSession {
     }
 };
 
+// Adds a Schedule A for the jurisdiction with the income it taxed and the
+// tax paid there, and leaves that copy in memory; its index, or 0.
+inline int add_schedule_a(Session& s, const char* jurisdiction, int32_t income, int32_t tax_paid = 0) {
+    const int index = add_form(s, 7);
+    swap_work_area(s, 7);
+    if (index <= 0 || select_copy(s, 7, index) != 1) return 0;
+    uint8_t* w = s.forms.work_area.data();
+    write_value(w, f7::jurisdiction, jurisdiction);
+    write_value(w, f7::income_elsewhere, income);
+    write_value(w, f7::tax_paid_elsewhere, tax_paid);
+    return index;
+}
+
 inline void expect_readable_return(const std::vector<uint8_t>& bytes) {
     ReturnSession reader{1};
     size_t pos = 0;
