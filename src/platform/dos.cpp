@@ -608,15 +608,7 @@ bool Dos::is_directory(std::string_view dos_path) {
 
 void Dos::remove_leftovers(std::string_view dos_dir, std::span<const std::string_view> patterns) {
     const auto dir = resolve(dos_dir);
-    if (!dir || !S_ISDIR(dir->mode)) return;
-    std::string base(dos_dir);
-    if (!base.empty() && base.back() != '\\' && base.back() != ':') base += '\\';
-    for (const std::string_view pattern : patterns)
-        for (const FindData& found : find_all(base + std::string(pattern))) {
-            const auto host = host_path(base + found.name);
-            if (host && !host_file_locked(*host)) ::unlink(host->c_str());
-        }
-    remove_abandoned_replacements(dir->path);
+    if (dir && S_ISDIR(dir->mode)) remove_abandoned_replacements(dir->path, patterns);
 }
 
 namespace {

@@ -7,10 +7,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <system_error>
 #include <vector>
+
+#include "platform/dos.h"
 
 namespace kestra {
 
@@ -252,13 +255,19 @@ bool may_write_host_file(const fs::path& path, std::string& why) {
     return false;
 }
 
-void remove_abandoned_replacements(const fs::path& dir) {
+void remove_abandoned_replacements(const fs::path& dir, std::span<const std::string_view> patterns) {
     // NAME.EXT.XXXXXX, with a name of 1 to 8 characters and an extension of 1 to 3.
-    remove_abandoned(dir, 0, [](std::string_view name) {
+    const auto replacement = [](std::string_view name) {
         const size_t last = name.rfind('.');
         const size_t first = name.find('.');
         return last != std::string_view::npos && first >= 1 && first <= 8 && last > first + 1 &&
                last <= first + 4 && is_unique_suffix(name.substr(last + 1));
+    };
+    remove_abandoned(dir, 0, [&](std::string_view name) {
+        if (replacement(name)) return true;
+        if (!is_dos_file_name(name)) return false;
+        return std::any_of(patterns.begin(), patterns.end(),
+                           [name](std::string_view pattern) { return dos_name_matches(pattern, name); });
     });
 }
 

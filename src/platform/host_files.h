@@ -7,6 +7,7 @@
 #pragma once
 #include <cstddef>
 #include <filesystem>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -83,8 +84,11 @@ bool read_standard_input(size_t limit, std::string& bytes, std::string& why);
 // a regular file. False with the reason in why otherwise.
 bool may_write_host_file(const std::filesystem::path& path, std::string& why);
 
-// Removes the leftovers of ReplacementFile in a host directory: names of
-// the form NAME.EXT.XXXXXX that no running process holds.
-void remove_abandoned_replacements(const std::filesystem::path& dir);
+// Removes, in one reading of a host directory, the leftovers that no running
+// process holds: names of the form NAME.EXT.XXXXXX that ReplacementFile
+// writes, and the DOS names that match one of `patterns` (the program's own
+// temporary names).
+void remove_abandoned_replacements(const std::filesystem::path& dir,
+                                   std::span<const std::string_view> patterns = {});
 
 }  // namespace kestra

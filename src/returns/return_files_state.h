@@ -22,9 +22,9 @@ constexpr int MAX_DIRECTORY_ENTRIES = 500;
 constexpr uint8_t CHOSEN_MARK = 0xFB;
 
 struct DirectoryEntry {
-    std::string name;       // base name: the characters before the first ".", at most 8
-    uint16_t date = 0;      // DOS packed last-write date
-    uint16_t time = 0;      // DOS packed last-write time
+    std::string name;            // base name: the characters before the first ".", at most 8
+    uint16_t date = 0;           // DOS packed last-write date
+    uint16_t time = 0;           // DOS packed last-write time
     std::string extension = {};  // the file's extension with its dot, in upper case (".NJ4")
 };
 

@@ -1,7 +1,12 @@
 #include "shell/start_up.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <vector>
 
 #include "forms/catalogue.h"
 #include "forms/residency.h"
@@ -60,14 +65,30 @@ constexpr std::string_view TEMPORARY_PATTERNS[] = {"*.$$$", "*.$$C", "*.$$R", "*
 
 // What an ended run (a kill, a power cut) left in the program's directories:
 // the temporary files no running copy holds, and the unfinished PDFs.
+// Each directory is read once, however many of the settings name it (the
+// program, data and print directories are often one).
 void remove_leftovers(Session& s) {
     Dos& dos = s.machine.dos;
+    std::vector<std::filesystem::path> cleaned;
+    const auto first_time = [&cleaned](const std::filesystem::path& dir) {
+        std::filesystem::path host = dir.lexically_normal();
+        if (!host.has_filename() && host.has_parent_path()) host = host.parent_path();
+        if (std::find(cleaned.begin(), cleaned.end(), host) != cleaned.end()) return false;
+        cleaned.push_back(host);
+        return true;
+    };
+    const auto clean_dos = [&](const std::string& dir, std::span<const std::string_view> patterns) {
+        const auto host = dir.empty() ? std::nullopt : dos.host_path(dir);
+        if (host && first_time(*host)) dos.remove_leftovers(dir, patterns);
+    };
     for (const std::string& dir : {s.shell.program_dir, s.options.data_path, s.options.print_dir})
-        if (!dir.empty()) dos.remove_leftovers(dir, TEMPORARY_PATTERNS);
+        clean_dos(dir, TEMPORARY_PATTERNS);
     for (int port = 1; port <= PRINTER_PORTS; ++port) {
         const PortDestination d = port_destination(port);
-        if (d.kind == PortKind::PdfDosDirectory) dos.remove_leftovers(d.path, {});
-        else if (d.kind == PortKind::PdfDirectory && !d.path.empty()) remove_abandoned_replacements(d.path);
+        if (d.kind == PortKind::PdfDosDirectory) clean_dos(d.path, {});
+        else if (d.kind == PortKind::PdfDirectory && !d.path.empty() &&
+                 first_time(std::filesystem::path(d.path)))
+            remove_abandoned_replacements(d.path);
     }
 }
 
