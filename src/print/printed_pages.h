@@ -23,6 +23,9 @@ constexpr double BASELINE_OFFSET = 9.0;
 constexpr size_t MAX_PRINTED_PAGES = 10000;
 constexpr size_t MAX_CHARS_PER_PAGE = 40000;
 constexpr size_t MAX_PRINTED_CHARS = 2000000;
+// Below the lowest baseline of any form length a printer takes (255 lines
+// of the widest spacing), with room to spare.
+constexpr double MAX_BASELINE = 100000.0;
 
 enum PrintedStyle : uint8_t {
     STYLE_UNDERLINE = 1,

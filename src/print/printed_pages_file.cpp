@@ -1,5 +1,6 @@
 #include "print/printed_pages_file.h"
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 
@@ -55,6 +56,18 @@ class Reader {
     size_t at_ = 0;
 };
 
+// A character as a printer lays it out: a cell within the sheet's width, below the sheet's top edge and above the bottom of the
+// longest form a printer can be set to. Anything else (an infinite or NaN
+// place, a cell wider than the sheet) would scale the whole document out of shape
+// and reach the font renderer with a matrix it refuses.
+bool is_printable_place(const PrintedChar& c) {
+    const auto within = [](float v, double low, double high) {
+        return std::isfinite(v) && v >= low && v <= high;
+    };
+    return within(c.advance, 0, SHEET_WIDTH) && within(c.x, 0, SHEET_WIDTH) &&
+           c.x + c.advance <= SHEET_WIDTH + 0.1 && within(c.baseline, 0, MAX_BASELINE);
+}
+
 }  // namespace
 
 std::string encode_printed_pages(const PrintedPages& pages) {
@@ -95,7 +108,7 @@ std::optional<PrintedPages> decode_printed_pages(std::string_view bytes) {
         page.chars.resize(count);
         for (PrintedChar& c : page.chars) {
             if (!in.real(c.x) || !in.real(c.baseline) || !in.real(c.advance) || !in.byte(c.ch) ||
-                !in.byte(c.style))
+                !in.byte(c.style) || !is_printable_place(c))
                 return std::nullopt;
         }
     }

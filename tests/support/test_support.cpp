@@ -53,6 +53,7 @@ std::string read_file(const std::filesystem::path& p) {
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <csignal>
 #include <cstdio>
 
 namespace kestra::test {
@@ -61,7 +62,8 @@ namespace {
 
 ProgramResult run_program_from(const std::string& program, const std::vector<std::string>& args,
                                const std::map<std::string, std::string>& env, unsigned time_limit_seconds,
-                               const std::string* input) {
+                               const std::string* input,
+                               std::optional<std::chrono::microseconds> kill_after) {
     TempDir capture;
     std::string out_path = (capture / "out").string(), err_path = (capture / "err").string();
     std::string in_path = "/dev/null";
@@ -92,6 +94,10 @@ ProgramResult run_program_from(const std::string& program, const std::vector<std
     }
     ProgramResult r;
     int status = 0;
+    if (kill_after) {
+        usleep(static_cast<useconds_t>(kill_after->count()));
+        kill(pid, SIGKILL);
+    }
     waitpid(pid, &status, 0);
     r.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     r.out = read_file(out_path);
@@ -103,13 +109,19 @@ ProgramResult run_program_from(const std::string& program, const std::vector<std
 
 ProgramResult run_program(const std::string& program, const std::vector<std::string>& args,
                           const std::map<std::string, std::string>& env, unsigned time_limit_seconds) {
-    return run_program_from(program, args, env, time_limit_seconds, nullptr);
+    return run_program_from(program, args, env, time_limit_seconds, nullptr, std::nullopt);
+}
+
+ProgramResult run_program_killed(const std::string& program, const std::vector<std::string>& args,
+                                 const std::map<std::string, std::string>& env,
+                                 std::chrono::microseconds after) {
+    return run_program_from(program, args, env, 60, nullptr, after);
 }
 
 ProgramResult run_program_with_input(const std::string& program, const std::vector<std::string>& args,
                                      const std::map<std::string, std::string>& env,
                                      const std::string& input) {
-    return run_program_from(program, args, env, 60, &input);
+    return run_program_from(program, args, env, 60, &input, std::nullopt);
 }
 
 std::vector<std::string> dump_screen_text(const std::string& dump, int number) {

@@ -31,6 +31,7 @@ unsigned file_mode(const std::filesystem::path& p);
 
 }  // namespace kestra::test
 
+#include <chrono>
 #include <functional>
 #include <map>
 #include <optional>
@@ -50,6 +51,11 @@ struct ProgramResult {
 // hang fails its test instead of stopping the suite.
 ProgramResult run_program(const std::string& program, const std::vector<std::string>& args,
                           const std::map<std::string, std::string>& env, unsigned time_limit_seconds = 60);
+// The same, killed (SIGKILL) that long after its start unless it ended
+// before; a kill shows as exit code 137.
+ProgramResult run_program_killed(const std::string& program, const std::vector<std::string>& args,
+                                 const std::map<std::string, std::string>& env,
+                                 std::chrono::microseconds after);
 // The same with `input` on its standard input (instead of /dev/null).
 ProgramResult run_program_with_input(const std::string& program, const std::vector<std::string>& args,
                                      const std::map<std::string, std::string>& env, const std::string& input);
