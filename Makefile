@@ -38,8 +38,9 @@ bench: deps
 # build-fuzz/corpus, seeded with the shipped files (build-fuzz/data), the
 # fixtures in fuzz/seeds and the seeds kestra-fuzz-seeds writes for each
 # target from the shipped files and the test fixtures (build-fuzz/seeds);
-# inputs reach the size of a large return, and an input that takes longer
-# than FUZZ_TIMEOUT seconds is a finding.
+# inputs reach the size of a large return, or of the largest shipped file or
+# seed when that is larger, so that every one goes in whole; an input that
+# takes longer than FUZZ_TIMEOUT seconds is a finding.
 FUZZ_SECONDS ?= 60
 FUZZ_TIMEOUT ?= 30
 fuzz:
@@ -47,9 +48,11 @@ fuzz:
 	cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ -DKESTRA_TESTS=OFF -DKESTRA_FUZZ=ON
 	cmake --build build-fuzz -j $(JOBS)
 	./build-fuzz/fuzz/kestra-fuzz-seeds build-fuzz/seeds .
+	largest=$$(find build-fuzz/data fuzz/seeds build-fuzz/seeds -type f -printf '%s\n' | sort -n | tail -1); \
+	max_len=$$(( largest > 16384 ? largest : 16384 )); \
 	for t in build-fuzz/fuzz/*_fuzz; do \
 	  n=$$(basename $$t); mkdir -p build-fuzz/corpus/$$n build-fuzz/seeds/$$n; \
-	  $$t -max_total_time=$(FUZZ_SECONDS) -max_len=16384 -timeout=$(FUZZ_TIMEOUT) -print_final_stats=1 \
+	  $$t -max_total_time=$(FUZZ_SECONDS) -max_len=$$max_len -timeout=$(FUZZ_TIMEOUT) -print_final_stats=1 \
 	    build-fuzz/corpus/$$n build-fuzz/data fuzz/seeds build-fuzz/seeds/$$n || exit 1; \
 	done
 

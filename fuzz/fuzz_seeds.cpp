@@ -16,6 +16,13 @@
 #include "batch/federal_text.h"
 #include "form_entry_keys.h"
 #include "form_fixture.h"
+#include "forms/formhdlr.h"
+#include "forms/work_file.h"
+#include "fuzz_support.h"
+#include "help/audit_report.h"
+#include "print/printed_pages_file.h"
+#include "print/printer_language.h"
+#include "returns/return_file.h"
 #include "shell/options_file.h"
 #include "text/conversions.h"
 
@@ -103,6 +110,124 @@ std::string typed_number_in(const std::string& literal) {
     return "";
 }
 
+// A calc assignment as the tests write them: F=TEXT, T.C:F=TEXT or
+// T.C@L:F=TEXT.
+bool is_assignment(const std::string& literal) {
+    const size_t eq = literal.find('=');
+    if (eq == std::string::npos || eq == 0 || literal.size() > 60) return false;
+    return literal.find_first_not_of("0123456789.:@") >= eq;
+}
+
+// Printer streams of each look a print job uses: plain lines, emphasis,
+// underline, italic, condensed and wide text, a form feed, a second page.
+const std::vector<std::string>& printer_streams() {
+    static const std::vector<std::string> streams = {
+        "JOHN Q SMITH                 123-45-6789\r\n\r\n   1,234.56\r\n\f",
+        "\x1b"
+        "E EMPHASIZED\x1b"
+        "F\r\n\x1b-1UNDERLINED\x1b-0\r\n\x1b"
+        "4ITALIC\x1b"
+        "5\r\n\x0f"
+        "CONDENSED\x12\r\n\x0eWIDE\r\n\fPAGE 2\r\n",
+        "\x1b"
+        "C\x42\x1b"
+        "0LINES\r\n\x1b"
+        "2\r\n\x1bJ\x30\x1b"
+        "A\x0c\x1b"
+        "2TAB\tSTOP\r\n",
+        "\x1b"
+        "E\x1b&l0O\x1b(s0p10h12v0s0b3T\x1b&a10R\x1b&a5CPCL "
+        "TEXT\r\n\x1b(s3BBOLD\x1b(s0B\x1b&dDUNDER\x1b&d@\r\n\f",
+    };
+    return streams;
+}
+
+// The seeds of the targets the shipped files and the test fixtures do not
+// reach as they are: framed where the first byte chooses a mode.
+void more_seeds(const std::set<std::string>& literals) {
+    seed("help_file_fuzz", "NJSCRN1.H94", std::string(1, '\0') + shipped("NJSCRN1.H94"));
+    seed("help_file_fuzz", "NJSCRN2.H94", std::string(1, '\0') + shipped("NJSCRN2.H94"));
+    for (int type = 1; type < FORM_TYPES; ++type)
+        seed("help_file_fuzz", "RI94.H94-" + std::to_string(type),
+             std::string(1, static_cast<char>(type)) + shipped("RI94.H94"));
+    seed("message_file_fuzz", "RI94.MSG", shipped("RI94.MSG"));
+    for (const char* driver : {"EPSON24.DRV", "EPSON9.DRV", "HP.DRV", "IBM24.DRV", "IBM9.DRV"})
+        seed("printer_driver_fuzz", driver, shipped(driver));
+    for (char section = 'A'; section <= 'K'; ++section)
+        seed("template_section_fuzz", std::string("RI94LTR.") + section,
+             shipped(std::string("RI94LTR.") + section));
+    seed("link_file_fuzz", "LINK.F94",
+         "S XY\r\nN Xylophonia Commonwealth\r\nM 1,97,103,98,96,105,\r\nE 4,20,23,26,29,\r\n");
+    for (const uint8_t modes : {0x00, 0x11, 0x22, 0x33, 0x40, 0x5C})
+        seed("page_interpreter_fuzz", "NJ1040.P94-" + std::to_string(modes),
+             std::string(1, static_cast<char>(modes)) + shipped("NJ1040.P94"));
+
+    // Printer streams for each printer model, and as the file of printed
+    // pages they make.
+    const std::vector<std::string>& streams = printer_streams();
+    for (size_t i = 0; i < streams.size(); ++i)
+        for (char model = '1'; model <= '5'; ++model) {
+            const std::string name = "stream-" + std::to_string(i) + "-" + model;
+            seed("pdf_renderer_fuzz", name, std::string(1, static_cast<char>(model - '1')) + streams[i]);
+            seed("printed_pages_file_fuzz", name,
+                 encode_printed_pages(lay_out_printer_bytes(streams[i], printer_language(model))));
+        }
+
+    seed("environment_settings_fuzz", "clock", std::string(1, '\0') + "1995-04-03 09:05");
+    seed("environment_settings_fuzz", "clock-seconds", std::string(1, '\0') + "2000-02-29 23:59:59");
+    const char* const ports[] = {
+        "|lp -d office -o 'fit-to-page'", "pdf:/tmp/prints", "pdf:/tmp/one.pdf",
+        "pdf|lpr -P \"desk two\" -T tax", "/dev/null",       "|sh -c 'cat >x' \\\n more"};
+    for (size_t i = 0; i < std::size(ports); ++i)
+        seed("environment_settings_fuzz", "port-" + std::to_string(i),
+             std::string(1, static_cast<char>(1 + i % PRINTER_PORTS)) + ports[i]);
+
+    // Calc command lines of the tests' assignments, with and without options.
+    int lines = 0;
+    std::string all;
+    for (const std::string& literal : literals) {
+        if (!is_assignment(literal)) continue;
+        all += (all.empty() ? "" : std::string(1, '\0')) + literal;
+        seed("batch_arguments_fuzz", "test-" + std::to_string(lines++), literal);
+    }
+    seed("batch_arguments_fuzz", "all", all);
+    seed("batch_arguments_fuzz", "options",
+         std::string("-n\0--client=JOHN SMITH\0--save\0OUT.NJ4\0--json\0--\0", 44) + all);
+
+    // The work file target lays its input over the work file: nothing, a
+    // slot's worth of zeros and of bytes at random.
+    std::mt19937 random(1994);
+    seed("work_file_fuzz", "nothing", "");
+    seed("work_file_fuzz", "zeros", std::string(512, '\0'));
+    std::string noise;
+    for (int i = 0; i < 2048; ++i) noise += static_cast<char>(random());
+    seed("work_file_fuzz", "random", noise);
+
+    // Audit reports of a new return and of the stored returns, and those
+    // returns' headers in each list.
+    Session& s = fuzz::prepared_session();
+    const fs::path report = fuzz::scratch_directory() / "KESTRA94" / "NJAUDIT.RPT";
+    prepare_work_file(s, true);
+    const auto report_bytes = [&report] {
+        std::ifstream in(report, std::ios::binary);
+        return std::string{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    };
+    if (new_return(s, 1) == 1 && write_audit_file(s) == 1)
+        seed("audit_report_fuzz", "new-return", report_bytes());
+    test::FormEntryKeyRunner runner;
+    for (size_t i = 0; i < test::stored_returns().size(); ++i) {
+        const std::vector<uint8_t>& file = runner.stored_files()[i];
+        const std::string bytes(file.begin(), file.end());
+        const std::string& name = test::stored_returns()[i].name;
+        seed("companion_return_fuzz", name + ".NJ4", bytes);
+        for (const uint8_t mode : {0, 1, 2, 3, 0x82})
+            seed("return_header_fuzz", name + "-" + std::to_string(mode),
+                 std::string(1, static_cast<char>(mode)) + bytes);
+        if (decode_return(s, std::span<const uint8_t>(file)).message == 0 && write_audit_file(s) == 1)
+            seed("audit_report_fuzz", name, report_bytes());
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -184,6 +309,11 @@ int main(int argc, char** argv) {
              std::string(actions.begin(), actions.end()));
         ++n;
     }
+    more_seeds(literals);
+    for (size_t i = 0; i < federal.size(); ++i)
+        seed("federal_text_fuzz", "fixture-" + std::to_string(i), federal[i]);
+    seed("federal_text_fuzz", "whole-file",
+         "# a comment\nname JOHN SMITH\n" + federal[1] + "\nfee 25.00\nend S\n");
     seed("key_input_fuzz", "terminal", "\x1b[A\x1b[B\x1bOP\x1b[15~\x1b[1;5D\x1bq\x7f\t\x1b[Z");
     std::mt19937 random(1994);
     for (int start = 0; start < 10; ++start) {

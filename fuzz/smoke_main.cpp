@@ -1,8 +1,10 @@
 // A fuzz target without libFuzzer, for the test build (g++ and the
 // sanitizers): every seed input first, then inputs made from the seeds by
 // random changes (bytes flipped, inserted, removed, runs copied from another
-// seed, the end cut off) until the time is up. Prints how many inputs ran.
+// seed, the end cut off) until the time is up. Inputs grow to MAX_LEN, or
+// to the largest seed, which is never cut. Prints how many inputs ran.
 //   TARGET_smoke SECONDS MAX_LEN SEED_FILE_OR_DIRECTORY...
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -20,10 +22,10 @@ namespace {
 
 using Input = std::vector<uint8_t>;
 
-void add_seed(const std::filesystem::path& p, size_t max_len, std::vector<Input>& seeds) {
+void add_seed(const std::filesystem::path& p, size_t& max_len, std::vector<Input>& seeds) {
     std::ifstream in(p, std::ios::binary);
     Input bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (bytes.size() > max_len) bytes.resize(max_len);
+    max_len = std::max(max_len, bytes.size());
     seeds.push_back(std::move(bytes));
 }
 
@@ -67,7 +69,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     const double seconds = std::atof(argv[1]);
-    const size_t max_len = static_cast<size_t>(std::atol(argv[2]));
+    size_t max_len = static_cast<size_t>(std::atol(argv[2]));
     std::vector<Input> seeds;
     for (int i = 3; i < argc; ++i) {
         std::error_code ec;

@@ -1,6 +1,9 @@
 // Printed pages handed from kestra-batch to kestra-pdf as a file.
 #include <gtest/gtest.h>
 
+#include <limits>
+
+#include "print/pdf_renderer.h"
 #include "print/printed_pages_file.h"
 
 namespace kestra {
@@ -47,6 +50,42 @@ TEST(PrintedPagesFile, DamagedFilesAreRefused) {
         many_pages,
     };
     for (const std::string& bytes : cases) EXPECT_FALSE(decode_printed_pages(bytes)) << bytes.size();
+}
+
+// A character off the sheet or with a place that is no number would scale
+// the whole document out of shape, down to glyphs the font renderer refuses.
+TEST(PrintedPagesFile, CharactersOffTheSheetAreRefusedAndTheEdgesTaken) {
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        PrintedChar c;
+        bool taken;
+    };
+    const Case cases[] = {
+        {{0.0f, 0.0f, 7.2f, 'A', 0}, true},       // the sheet's top left corner
+        {{604.8f, 9.0f, 7.2f, 'A', 0}, true},     // the last column
+        {{18.0f, 9.0f, 0.0f, 'A', 0}, true},      // no width, as a printer with no spacing prints
+        {{18.0f, 20000.0f, 7.2f, 'A', 0}, true},  // far down a long form
+        {{-1.0f, 9.0f, 7.2f, 'A', 0}, false},     // left of the sheet
+        {{606.0f, 9.0f, 7.2f, 'A', 0}, false},    // past its right edge
+        {{18.0f, -3.0f, 7.2f, 'A', 0}, false},    // above its top
+        {{18.0f, 1e30f, 7.2f, 'A', 0}, false},    // below any form
+        {{18.0f, 9.0f, -7.2f, 'A', 0}, false},    // a cell of negative width
+        {{18.0f, 9.0f, 1e30f, 'A', 0}, false},    // wider than the sheet
+        {{nan, 9.0f, 7.2f, 'A', 0}, false},      {{18.0f, inf, 7.2f, 'A', 0}, false},
+        {{18.0f, 9.0f, nan, 'A', 0}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.c.x << " " << c.c.baseline << " " << c.c.advance);
+        PrintedPages pages;
+        pages.pages.resize(1);
+        pages.pages[0].chars = {{18.0f, 9.0f, 7.2f, 'X', 0}, c.c};
+        const auto back = decode_printed_pages(encode_printed_pages(pages));
+        EXPECT_EQ(back.has_value(), c.taken);
+        if (back) {
+            std::string pdf, error;
+            EXPECT_TRUE(render_pdf(*back, pdf, error)) << error;
+        }
+    }
 }
 
 }  // namespace
