@@ -96,6 +96,8 @@ const Case CASES[] = {
                                          (home / "R.NJ4").string()};
      },
      [](int) { return std::string(); }, "R.NJ4", Whole::AsACompleteRun},
+    {"PrintFile", "the print file of a printed return", KESTRA_BINARY, no_args,
+     [](int) { return std::string("11{F7}5"); }, "KESTRA94/TAX.LDT", Whole::AsACompleteRun, true},
     {"Pdf", "the PDF of a printed return", KESTRA_BINARY, no_args, [](int) { return std::string("11{F7}5"); },
      "KESTRA94/PRINTS/TAX.PDF", Whole::PdfDocument},
     {"LetterSection", "a letter section saved in the editor", KESTRA_BINARY, no_args,
