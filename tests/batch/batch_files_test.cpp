@@ -6,6 +6,7 @@
 
 #include <filesystem>
 
+#include "batch_home.h"
 #include "test_support.h"
 
 #ifdef KESTRA_BATCH
@@ -15,20 +16,14 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::ProgramResult;
-using test::TempDir;
 
-struct BatchFilesTest : ::testing::Test {
-    TempDir home;
-    std::map<std::string, std::string> env{{"KESTRA_HOME", home.path().string()},
-                                           {"KESTRA_CLOCK", "1995-04-10 10:30"}};
+struct BatchFilesTest : test::BatchHomeTest {
     const std::string ret = (home / "JONES.NJ4").string();
     const std::string text = (home / "FED.TXT").string();
     const std::string fed = (home / "FED.R94").string();
     const std::string ldt = (home / "JONES.LDT").string();
 
-    ProgramResult batch(const std::vector<std::string>& args) {
-        return test::run_program(KESTRA_BATCH, args, env, 20);
-    }
+    ProgramResult batch(const std::vector<std::string>& args) { return BatchHomeTest::batch(args, 20); }
     void SetUp() override {
         ASSERT_EQ(batch({"calc", "0=ANN", "1=JONES", "50=30000", "--save", ret}).exit_code, 0);
         test::write_file(text, "name JONES, ANN\n1 0 A ANN\n");

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "batch/batch_commands.h"
+#include "batch_home.h"
 #include "forms/field_values.h"
 #include "letters/print_letter.h"
 #include "letters/template_file.h"
@@ -23,16 +24,9 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::ProgramResult;
-using test::TempDir;
 
-struct PrintCommandTest : ::testing::Test {
-    TempDir home;
-    std::map<std::string, std::string> env{{"KESTRA_HOME", home.path().string()},
-                                           {"KESTRA_CLOCK", "1995-04-10 10:30"}};
+struct PrintCommandTest : test::BatchHomeTest {
     std::string file = (home / "JONES.NJ4").string();
-    ProgramResult batch(const std::vector<std::string>& args) {
-        return test::run_program(KESTRA_BATCH, args, env);
-    }
     void SetUp() override {
         const ProgramResult saved = batch({"calc", "0=ANN", "1=JONES", "50=30000", "--save", file});
         ASSERT_EQ(saved.exit_code, 0) << saved.err;

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "batch_home.h"
 #include "test_support.h"
 
 #ifdef KESTRA_BATCH
@@ -14,20 +15,13 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::ProgramResult;
-using test::TempDir;
 
-struct SeasonTest : ::testing::Test {
-    TempDir home;
-    std::map<std::string, std::string> env{{"KESTRA_HOME", home.path().string()},
-                                           {"KESTRA_CLOCK", "1995-04-10 10:30"}};
+struct SeasonTest : test::BatchHomeTest {
     // Two returns that differ in every command's output: one with audit
     // findings and a fee, one clean; and a file that is no return.
     std::string jones = (home / "JONES.NJ4").string();
     std::string smith = (home / "SMITH.NJ4").string();
     std::string broken = (home / "BROKEN.NJ4").string();
-    ProgramResult batch(const std::vector<std::string>& args) {
-        return test::run_program(KESTRA_BATCH, args, env);
-    }
     void SetUp() override {
         ASSERT_EQ(batch({"calc", "--save", jones, "0=ANN", "1=JONES", "50=30000", "22=5"}).exit_code, 0);
         ASSERT_EQ(batch({"calc", "--save", smith, "0=JOHN", "1=SMITH", "2=123-45-6789", "5=04/12/50",
