@@ -13,14 +13,6 @@
 #include "forms/work_file.h"
 #include "fuzz_support.h"
 
-namespace {
-
-// The options of the commands that start a new return.
-constexpr kestra::BatchOption NEW_RETURN_OPTIONS[] = {
-    {"nonresident", 'n', false}, {"save", 0, true}, {"client", 0, true}, {"json", 0, false}};
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace kestra;
     // The faults the command line makes are printed; nobody reads them here.

@@ -16,8 +16,7 @@ namespace {
 using kestra::BatchArguments;
 using kestra::BatchOption;
 
-constexpr BatchOption NEW_RETURN_OPTIONS[] = {
-    {"nonresident", 'n', false}, {"save", 0, true}, {"client", 0, true}, {"json", 0, false}};
+using kestra::NEW_RETURN_OPTIONS;
 constexpr BatchOption JSON_ONLY[] = {{"json", 0, false}};
 constexpr BatchOption SHOW_OPTIONS[] = {{"recalc", 0, false}, {"json", 0, false}};
 constexpr BatchOption LETTER_OPTIONS[] = {{"statement", 0, false}};

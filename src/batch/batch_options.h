@@ -18,6 +18,11 @@ struct BatchOption {
     bool takes_value;
 };
 
+// The options of the commands that start a new return (calc, import and
+// import-txf).
+inline constexpr BatchOption NEW_RETURN_OPTIONS[] = {
+    {"nonresident", 'n', false}, {"save", 0, true}, {"client", 0, true}, {"json", 0, false}};
+
 struct BatchArguments {
     std::vector<std::string> operands;
     // The options given, each with its value, in the order given.
