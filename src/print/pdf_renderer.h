@@ -1,7 +1,7 @@
 // Printed pages drawn as a PDF document: one US Letter page per printed
-// page, each character of code page 437 in a monospace font of the system
-// (DejaVu Sans Mono from its file, else fontconfig's match) at its place,
-// width and look.
+// page, each character of code page 437 in the monospace type compiled into
+// the program (print/monospace_font.h) at its place, width and look, with
+// only the glyphs the document shows embedded, one font per look used.
 #pragma once
 #include <string>
 
@@ -10,8 +10,7 @@
 namespace kestra {
 
 // The PDF bytes of the pages (one blank page when there are none). False
-// with the reason in error when no monospace font is found or the document
-// cannot be made.
+// with the reason in error when the document cannot be made.
 bool render_pdf(const PrintedPages& pages, std::string& pdf, std::string& error);
 
 }  // namespace kestra

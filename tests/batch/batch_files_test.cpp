@@ -132,15 +132,15 @@ TEST_F(BatchFilesTest, ACommandThatDidNotDoItsWorkNeverSucceeds) {
     }
 }
 
-// The PDF companion works in a directory of its own (mode 700) that goes
-// when the PDF is made; one an ended run left behind goes at the next PDF.
-TEST_F(BatchFilesTest, ThePdfCompanionsDirectoryGoesAndTakesWhatAnEndedRunLeft) {
+// A PDF is drawn in the process: nothing of the client's return goes to
+// the temporary directory on its way.
+TEST_F(BatchFilesTest, APdfLeavesNothingInTheTemporaryDirectory) {
     const fs::path tmp = home / "tmp";
-    fs::create_directories(tmp / "kestra-pdf-123456");
-    test::write_file(tmp / "kestra-pdf-123456" / "OUT.PDF", "a client's return");
+    fs::create_directories(tmp);
     env["TMPDIR"] = tmp.string();
     const ProgramResult r = batch({"pdf", ldt, (home / "JONES.pdf").string()});
     ASSERT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(test::read_file(home / "JONES.pdf").substr(0, 5), "%PDF-");
     EXPECT_TRUE(fs::is_empty(tmp));
 }
 

@@ -1,6 +1,6 @@
 // The installed program: cmake --install lays out the GNU directories under
 // a staging DESTDIR, and the installed tree works wherever it is moved,
-// finding its definition files and its PDF companion from its own place.
+// finding its definition files from its own place.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -23,15 +23,15 @@ TEST(InstallRun, TheInstalledTreeRunsWhereverItIsMoved) {
     ASSERT_EQ(installed.exit_code, 0) << installed.err;
     const fs::path prefix = stage / "usr" / "local";
     for (const char* file :
-         {"bin/kestra", "bin/kestra-batch", "libexec/kestra/kestra-pdf", "share/kestra/NJFORMS.S94",
-          "share/kestra/RI94.S94", "share/kestra/NJ1040.P94", "share/kestra/RI94.H94",
-          "share/man/man1/kestra.1", "share/man/man1/kestra-batch.1",
-          "share/bash-completion/completions/kestra-batch"})
+         {"bin/kestra", "bin/kestra-batch", "share/kestra/NJFORMS.S94", "share/kestra/RI94.S94",
+          "share/kestra/NJ1040.P94", "share/kestra/RI94.H94", "share/man/man1/kestra.1",
+          "share/man/man1/kestra-batch.1", "share/bash-completion/completions/kestra-batch"})
         EXPECT_TRUE(fs::is_regular_file(prefix / file)) << file;
-    EXPECT_FALSE(fs::exists(prefix / "bin" / "kestra-pdf"));
+    // The programs draw their PDFs themselves: no helper program is installed.
+    EXPECT_FALSE(fs::exists(prefix / "libexec"));
 
     // Moved elsewhere, the tree still takes B: from its own share/kestra
-    // (a help file only there is found) and draws PDFs with its own companion.
+    // (a help file only there is found) and draws PDFs.
     const fs::path moved = tmp / "moved";
     fs::rename(prefix, moved);
     test::write_file(moved / "share" / "kestra" / "MINE.H94", std::string("^\x01one\xFF~", 7));

@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <sstream>
 
+#include "platform/cp437.h"
 #include "print/printer_language.h"
 #include "test_support.h"
 
@@ -196,6 +198,144 @@ TEST(PdfRenderer, NothingPrintedIsOneBlankPage) {
     test::TempDir dir;
     test::write_file(dir / "BLANK.PDF", pdf);
     EXPECT_EQ(test::pdf_pages_text(dir / "BLANK.PDF").size(), 1u);
+}
+
+// Pages written character by character: each line of bytes at 10
+// characters per inch and 6 lines per inch, in one look.
+PrintedPages pages_of(const std::vector<std::vector<std::string>>& pages, uint8_t style) {
+    PrintedPages out;
+    for (const std::vector<std::string>& lines : pages) {
+        PrintedPage page;
+        for (size_t row = 0; row < lines.size(); ++row)
+            for (size_t col = 0; col < lines[row].size(); ++col)
+                page.chars.push_back({static_cast<float>(PRINT_ORIGIN_X + col * COLUMN_WIDTH),
+                                      static_cast<float>(BASELINE_OFFSET + row * LINE_HEIGHT),
+                                      static_cast<float>(COLUMN_WIDTH), static_cast<uint8_t>(lines[row][col]),
+                                      style});
+        out.pages.push_back(std::move(page));
+    }
+    return out;
+}
+
+std::string written_pdf(const PrintedPages& pages, const test::TempDir& dir) {
+    std::string pdf, error;
+    EXPECT_TRUE(render_pdf(pages, pdf, error)) << error;
+    test::write_file(dir / "OUT.PDF", pdf);
+    return (dir / "OUT.PDF").string();
+}
+
+// Every byte that draws something reads back as its character, in every
+// look: the glyph ids, the text of each byte and the bytes a PDF string
+// must escape.
+TEST(PdfRenderer, EveryByteReadsBackAsItsCharacterInEveryLook) {
+    SKIP_WITHOUT_PDFTOTEXT();
+    std::vector<std::string> lines, expected;
+    for (int from = 0; from < 256; from += 16) {
+        std::string line, text;
+        for (int b = from; b < from + 16; ++b) {
+            if (b == 0 || b == ' ' || b == 0xFF) continue;  // they draw nothing
+            line += static_cast<char>(b);
+            text += cp437_to_utf8(static_cast<uint8_t>(b));
+        }
+        lines.push_back(line);
+        expected.push_back(text);
+    }
+    for (const uint8_t style : std::initializer_list<uint8_t>{
+             0, STYLE_EMPHASIS, STYLE_ITALIC, STYLE_EMPHASIS | STYLE_ITALIC | STYLE_UNDERLINE}) {
+        SCOPED_TRACE(static_cast<int>(style));
+        test::TempDir dir;
+        const auto pages = test::pdf_pages_text(written_pdf(pages_of({lines}, style), dir));
+        ASSERT_EQ(pages.size(), 1u);
+        EXPECT_EQ(test::page_lines(pages[0]), expected);
+    }
+}
+
+// One embedded font for each look a document uses, holding only what it
+// shows and the text of each byte, named by its face.
+TEST(PdfRenderer, EachLookUsedIsOneEmbeddedSubsetFont) {
+    const std::string pdffonts = test::find_tool("pdffonts");
+    if (pdffonts.empty()) GTEST_SKIP() << "pdffonts (poppler-utils) is not installed";
+    const struct {
+        std::vector<uint8_t> styles;
+        std::vector<std::string> faces;
+    } cases[] = {
+        {{0, STYLE_UNDERLINE}, {"DejaVuSansMono"}},
+        {{STYLE_EMPHASIS, STYLE_ITALIC}, {"DejaVuSansMono-Bold", "DejaVuSansMono-Oblique"}},
+        {{STYLE_EMPHASIS | STYLE_ITALIC, 0, STYLE_ITALIC, STYLE_EMPHASIS | STYLE_UNDERLINE},
+         {"DejaVuSansMono", "DejaVuSansMono-Bold", "DejaVuSansMono-BoldOblique", "DejaVuSansMono-Oblique"}},
+    };
+    for (const auto& c : cases) {
+        PrintedPages pages;
+        for (const uint8_t style : c.styles) {
+            PrintedPages one = pages_of({{"Total \xc4\xc4 1,093.00", "(due)"}}, style);
+            pages.pages.insert(pages.pages.end(), one.pages.begin(), one.pages.end());
+        }
+        test::TempDir dir;
+        const auto r = test::run_program(pdffonts, {written_pdf(pages, dir)}, {});
+        ASSERT_EQ(r.exit_code, 0) << r.err;
+        EXPECT_EQ(r.err, "");
+        std::istringstream in(r.out);
+        std::string line;
+        std::getline(in, line);
+        std::getline(in, line);  // the heading and its rule
+        std::vector<std::string> faces;
+        while (std::getline(in, line)) {
+            std::istringstream fields(line);
+            std::string name, type, encoding, embedded, subset, unicode;
+            fields >> name >> type >> encoding >> embedded >> subset >> unicode;
+            EXPECT_EQ(type, "TrueType") << line;
+            EXPECT_EQ(embedded + subset + unicode, "yesyesyes") << line;
+            ASSERT_EQ(name.find('+'), 6u) << line;
+            faces.push_back(name.substr(7));
+        }
+        std::sort(faces.begin(), faces.end());
+        EXPECT_EQ(faces, c.faces);
+    }
+}
+
+// The glyphs draw their shapes: a block of full-block characters in each
+// look is solid black where it stands and the rest of the page white, and
+// the renderer reads the fonts without a complaint.
+TEST(PdfRenderer, GlyphsDrawTheirShapesInEveryLook) {
+    const std::string pdftoppm = test::find_tool("pdftoppm");
+    if (pdftoppm.empty()) GTEST_SKIP() << "pdftoppm (poppler-utils) is not installed";
+    for (const uint8_t style :
+         std::initializer_list<uint8_t>{0, STYLE_EMPHASIS, STYLE_ITALIC, STYLE_EMPHASIS | STYLE_ITALIC}) {
+        SCOPED_TRACE(static_cast<int>(style));
+        test::TempDir dir;
+        const std::string block(10, '\xdb');
+        const auto r = test::run_program(
+            pdftoppm,
+            {"-r", "72", "-gray", "-singlefile", written_pdf(pages_of({{block, block, block}}, style), dir),
+             (dir / "PAGE").string()},
+            {});
+        ASSERT_EQ(r.exit_code, 0) << r.err;
+        EXPECT_EQ(r.err, "");
+        // A binary grey map: "P5\n612 792\n255\n", then a byte a pixel.
+        const std::string image = test::read_file(dir / "PAGE.pgm");
+        ASSERT_EQ(image.rfind("P5\n612 792\n255\n", 0), 0u);
+        const auto pixel = [&](int x, int y) {
+            return static_cast<unsigned char>(
+                image[15 + static_cast<size_t>(y) * 612 + static_cast<size_t>(x)]);
+        };
+        size_t dark_inside = 0, dark_outside = 0, inside = 0;
+        for (int y = 0; y < 792; ++y)
+            for (int x = 0; x < 612; ++x) {
+                // The block: 72 points across from the margin, three lines of
+                // 12 points from the top of the sheet, less a point at each side
+                // for the slant of the oblique faces and the antialiased edges.
+                const bool in_block = x >= 18 + 3 && x < 90 - 3 && y >= 18 + 1 && y < 18 + 36 - 1;
+                const bool near_block = x >= 18 - 6 && x < 90 + 6 && y >= 18 - 6 && y < 18 + 36 + 6;
+                if (in_block) {
+                    ++inside;
+                    dark_inside += pixel(x, y) < 64;
+                } else if (!near_block) {
+                    dark_outside += pixel(x, y) < 192;
+                }
+            }
+        EXPECT_EQ(dark_inside, inside);
+        EXPECT_EQ(dark_outside, 0u);
+    }
 }
 
 #ifdef KESTRA_BATCH
