@@ -20,7 +20,6 @@
 #include "forms/work_file.h"
 #include "fuzz_support.h"
 #include "help/audit_report.h"
-#include "print/printed_pages_file.h"
 #include "print/printer_language.h"
 #include "returns/return_file.h"
 #include "shell/options_file.h"
@@ -162,15 +161,12 @@ void more_seeds(const std::set<std::string>& literals) {
         seed("page_interpreter_fuzz", "NJ1040.P94-" + std::to_string(modes),
              std::string(1, static_cast<char>(modes)) + shipped("NJ1040.P94"));
 
-    // Printer streams for each printer model, and as the file of printed
-    // pages they make.
+    // Printer streams for each printer model.
     const std::vector<std::string>& streams = printer_streams();
     for (size_t i = 0; i < streams.size(); ++i)
         for (char model = '1'; model <= '5'; ++model) {
             const std::string name = "stream-" + std::to_string(i) + "-" + model;
             seed("pdf_renderer_fuzz", name, std::string(1, static_cast<char>(model - '1')) + streams[i]);
-            seed("printed_pages_file_fuzz", name,
-                 encode_printed_pages(lay_out_printer_bytes(streams[i], printer_language(model))));
         }
 
     seed("environment_settings_fuzz", "clock", std::string(1, '\0') + "1995-04-03 09:05");

@@ -1,4 +1,4 @@
-// Replacement files, private directories and checked host files.
+// Replacement files and checked host files.
 #include "platform/host_files.h"
 
 #include <dirent.h>
@@ -50,16 +50,14 @@ fs::path directory_of(const fs::path& path) {
     return path.has_parent_path() ? path.parent_path() : fs::path(".");
 }
 
-// Whether an entry is a leftover nobody holds: a regular file (a directory
-// with O_DIRECTORY) whose lock can be taken. The lock goes with the
-// descriptor, so the caller removes the entry at once.
-bool abandoned(const fs::path& path, int open_flags) {
-    const int fd = ::open(path.c_str(), open_flags | O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+// Whether an entry is a leftover nobody holds: a regular file whose lock
+// can be taken. The lock goes with the descriptor, so the caller removes the
+// entry at once.
+bool abandoned(const fs::path& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return false;
     struct stat st;
-    const bool free = ::fstat(fd, &st) == 0 &&
-                      ((open_flags & O_DIRECTORY) != 0 ? S_ISDIR(st.st_mode) : S_ISREG(st.st_mode)) &&
-                      ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    const bool free = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0;
     ::close(fd);
     return free;
 }
@@ -73,7 +71,7 @@ bool is_unique_suffix(std::string_view s) {
 
 // Removes the entries of `dir` that `leftover` picks and nobody holds.
 template <typename Pick>
-void remove_abandoned(const fs::path& dir, int open_flags, Pick leftover) {
+void remove_abandoned(const fs::path& dir, Pick leftover) {
     DIR* d = ::opendir(dir.c_str());
     if (d == nullptr) return;
     std::vector<fs::path> found;
@@ -81,7 +79,7 @@ void remove_abandoned(const fs::path& dir, int open_flags, Pick leftover) {
         if (leftover(std::string_view(e->d_name))) found.push_back(dir / e->d_name);
     ::closedir(d);
     for (const fs::path& p : found) {
-        if (!abandoned(p, open_flags)) continue;
+        if (!abandoned(p)) continue;
         std::error_code ec;
         fs::remove_all(p, ec);
     }
@@ -101,7 +99,7 @@ unsigned replacing_mode(const fs::path& target) {
 
 ReplacementFile::ReplacementFile(fs::path target) : target_(std::move(target)) {
     const std::string base = target_.filename().string();
-    remove_abandoned(directory_of(target_), 0, [&base](std::string_view name) {
+    remove_abandoned(directory_of(target_), [&base](std::string_view name) {
         return name.size() == base.size() + 1 + UNIQUE_LENGTH && name.starts_with(base) &&
                name[base.size()] == '.' && is_unique_suffix(name.substr(base.size() + 1));
     });
@@ -149,54 +147,7 @@ bool ReplacementFile::commit() {
     return true;
 }
 
-// ---- PrivateDirectory --------------------------------------------------------
-
-PrivateDirectory::PrivateDirectory(std::string_view prefix) {
-    std::error_code ec;
-    const fs::path base = fs::temp_directory_path(ec);
-    if (ec) return;
-    const std::string start = std::string(prefix) + "-";
-    const uid_t me = ::getuid();
-    remove_abandoned(base, O_DIRECTORY, [&](std::string_view name) {
-        struct stat st;
-        return name.starts_with(start) && ::lstat((base / name).c_str(), &st) == 0 && S_ISDIR(st.st_mode) &&
-               st.st_uid == me;
-    });
-    std::string name = (base / (start + "XXXXXX")).string();
-    // mkdtemp makes the directory mode 700.
-    if (::mkdtemp(name.data()) == nullptr) return;
-    fd_ = ::open(name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd_ < 0 || ::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
-        if (fd_ >= 0) ::close(fd_);
-        fd_ = -1;
-        fs::remove_all(name, ec);
-        return;
-    }
-    path_ = name;
-}
-
-PrivateDirectory::~PrivateDirectory() {
-    if (path_.empty()) return;
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-    ::close(fd_);
-}
-
 // ---- Checked host files --------------------------------------------------------
-
-bool write_new_private_file(const fs::path& path, std::string_view bytes, std::string& why) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0) {
-        why = std::strerror(errno);
-        return false;
-    }
-    bool ok = write_all(fd, bytes, why);
-    if (::close(fd) != 0 && ok) {
-        why = std::strerror(errno);
-        ok = false;
-    }
-    return ok;
-}
 
 namespace {
 
@@ -263,7 +214,7 @@ void remove_abandoned_replacements(const fs::path& dir, std::span<const std::str
         return last != std::string_view::npos && first >= 1 && first <= 8 && last > first + 1 &&
                last <= first + 4 && is_unique_suffix(name.substr(last + 1));
     };
-    remove_abandoned(dir, 0, [&](std::string_view name) {
+    remove_abandoned(dir, [&](std::string_view name) {
         if (replacement(name)) return true;
         if (!is_dos_file_name(name)) return false;
         return std::any_of(patterns.begin(), patterns.end(),

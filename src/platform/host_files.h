@@ -1,9 +1,8 @@
 // Host files outside the drive map: a new file written beside another to
-// take its place whole, a private temporary directory, and reading or
-// naming a file of the command line only when it is a regular file.
-// Every temporary file is made mode 600 (a directory 700) and holds a lock
-// while it is in use, so that the leftovers of an ended process (and only
-// those) can be told apart and removed.
+// take its place whole, and reading or naming a file of the command line
+// only when it is a regular file. Every temporary file is made mode 600 and
+// holds a lock while it is in use, so that the leftovers of an ended process
+// (and only those) can be told apart and removed.
 #pragma once
 #include <cstddef>
 #include <filesystem>
@@ -42,31 +41,9 @@ class ReplacementFile {
     std::string why_;
 };
 
-// A directory of this process's own under the system's temporary directory
-// ($TMPDIR), named PREFIX-XXXXXX, mode 700, removed with all it holds when
-// the object goes. The directories of the same prefix that ended processes
-// of this user left behind are removed first.
-class PrivateDirectory {
-  public:
-    explicit PrivateDirectory(std::string_view prefix);
-    ~PrivateDirectory();
-    PrivateDirectory(const PrivateDirectory&) = delete;
-    PrivateDirectory& operator=(const PrivateDirectory&) = delete;
-    // Empty when no directory could be made.
-    const std::filesystem::path& path() const { return path_; }
-
-  private:
-    std::filesystem::path path_;
-    int fd_ = -1;
-};
-
 // The mode of a file that takes the place of `target`: the target's own
 // when it is a regular file, else the mode a new file of this process gets.
 unsigned replacing_mode(const std::filesystem::path& target);
-
-// Writes a new file (mode 600) that must not exist yet; false with the
-// reason in why.
-bool write_new_private_file(const std::filesystem::path& path, std::string_view bytes, std::string& why);
 
 // The whole of a regular host file of at most `limit` bytes. NotRegular for
 // a directory, a FIFO or a device (reading those could fail late or wait

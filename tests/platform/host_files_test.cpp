@@ -102,51 +102,6 @@ TEST(ReplacementFile, ATargetThatIsNotARegularFileIsLeftAlone) {
     EXPECT_TRUE(fs::is_empty(tmp / "DIR"));
 }
 
-class PrivateDirectoryTest : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        if (const char* old = std::getenv("TMPDIR")) old_ = old;
-        ::setenv("TMPDIR", tmp.path().c_str(), 1);
-    }
-    void TearDown() override {
-        if (old_) ::setenv("TMPDIR", old_->c_str(), 1);
-        else ::unsetenv("TMPDIR");
-    }
-    TempDir tmp;
-    std::optional<std::string> old_;
-};
-
-TEST_F(PrivateDirectoryTest, IsMode700AndGoesWithAllItHolds) {
-    fs::path made;
-    {
-        PrivateDirectory dir("kestra-pdf");
-        made = dir.path();
-        ASSERT_FALSE(made.empty());
-        EXPECT_EQ(made.parent_path(), tmp.path());
-        EXPECT_EQ(made.filename().string().substr(0, 11), "kestra-pdf-");
-        EXPECT_EQ(file_mode(made), 0700u);
-        std::string why;
-        ASSERT_TRUE(write_new_private_file(made / "PAGES", "pages", why)) << why;
-        EXPECT_EQ(file_mode(made / "PAGES"), 0600u);
-        // A file that is there already is never written through.
-        EXPECT_FALSE(write_new_private_file(made / "PAGES", "again", why));
-        EXPECT_EQ(read_file(made / "PAGES"), "pages");
-    }
-    EXPECT_FALSE(fs::exists(made));
-}
-
-TEST_F(PrivateDirectoryTest, TheDirectoriesEndedProcessesLeftGoAndLiveOnesStay) {
-    fs::create_directory(tmp / "kestra-pdf-123456");
-    write_file(tmp / "kestra-pdf-123456" / "OUT.PDF", "a client's return");
-    fs::create_directory(tmp / "other-123456");
-    const PrivateDirectory live("kestra-pdf");
-    const PrivateDirectory next("kestra-pdf");
-    EXPECT_FALSE(fs::exists(tmp / "kestra-pdf-123456"));
-    EXPECT_TRUE(fs::exists(live.path()));
-    EXPECT_TRUE(fs::exists(next.path()));
-    EXPECT_TRUE(fs::exists(tmp / "other-123456"));
-}
-
 TEST(RegularHostFile, OnlyARegularFileWithinItsBoundIsRead) {
     TempDir tmp;
     write_file(tmp / "TEN", "0123456789");
