@@ -1,10 +1,12 @@
 // kestra-batch show --recalc of the largest return, in process: the return
-// file read back into memory, recalculated and listed field by field, and
-// each of the three steps on its own.
+// file read back into memory (its copies held in memory, as the batch tool
+// holds them), recalculated and listed field by field, and each of the three
+// steps on its own.
 #include <benchmark/benchmark.h>
 
 #include "batch/batch_commands.h"
 #include "calc/recalc.h"
+#include "forms/work_file.h"
 #include "largest_return.h"
 #include "returns/return_file.h"
 
@@ -17,6 +19,8 @@ void BM_ShowLargestReturn(benchmark::State& state) {
     LargestReturn r;
     Session& s = *r.s;
     write_return(s, LARGEST_FILE);
+    prepare_work_file(s, false, WorkFileCreation::InMemory);
+    read_return(s, LARGEST_FILE);
     const int step = static_cast<int>(state.range(0));
     for (auto _ : state) {
         if (step == 0 || step == 1) read_return(s, LARGEST_FILE);

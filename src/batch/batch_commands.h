@@ -20,8 +20,9 @@ struct ScreenField;
 
 // A session on a headless machine over the drive map of the environment,
 // with the settings of the program directory (RI94.OPT, or the defaults),
-// the work file named from them, the form catalogue read, the screen cache
-// reserved and the print job's letter steps installed; KESTRA_CLOCK fixes
+// the copies its return swaps out held in memory (no work file is made), the
+// form catalogue read, the screen cache reserved and the print job's letter
+// steps installed; KESTRA_CLOCK fixes
 // today as it does for kestra. False after printing the reason on standard
 // error.
 bool open_batch_session(Session& s);
@@ -55,8 +56,8 @@ bool may_write_output_file(const std::string& name);
 bool write_output_file(const std::string& name, std::string_view bytes);
 
 // A return file of this machine (standard input for "-") read into the
-// session as loading reads it, the work file prepared first; the return
-// takes the file's base name (none from standard input).
+// session as loading reads it; the return takes the file's base name (none
+// from standard input).
 // `loaded` false after printing the reason; `recalc` when the file asks for
 // a recalculation.
 struct HostReturn {
@@ -72,19 +73,6 @@ HostReturn load_host_return(Session& s, const std::string& path);
 // else the highest a file gave (4 an audit with findings).
 int run_each_return(const std::vector<std::string>& files, bool headed,
                     const std::function<int(const std::string& file)>& one);
-
-// Removes the work file when a command ends, however it ends, as the
-// program does when it is left.
-class WorkFileCleanup {
-  public:
-    explicit WorkFileCleanup(Session& s) : s_(s) {}
-    ~WorkFileCleanup();
-    WorkFileCleanup(const WorkFileCleanup&) = delete;
-    WorkFileCleanup& operator=(const WorkFileCleanup&) = delete;
-
-  private:
-    Session& s_;
-};
 
 // fields T: one line per field of form type T as read from the shipped
 // screen file: index, kind letter, length, "P" for protected or "-",
@@ -170,11 +158,13 @@ bool write_pdf_to_host(const PrintedPages& pages, const std::string& path);
 // model replaced by M) into the host file OUT, or standard output for "-".
 int run_print_command(const BatchArguments& args);
 
-// Calls `visit` for every field of every instance of the return in memory,
-// in instance order, with the field's name (empty when it has none).
-using FieldVisitor =
-    std::function<void(const FormInstance& form, int field, std::string_view name, const ScreenField& f)>;
-void for_each_field(Session& s, const FieldVisitor& visit);
+// Calls `visit` for every instance of the return in memory, in instance
+// order, with the fields of its form holding that instance's values.
+using FormVisitor = std::function<void(const FormInstance& form, std::span<const ScreenField> fields)>;
+void for_each_form(Session& s, const FormVisitor& visit);
+// The name of a field of a form type in the calculations, empty when it has
+// none.
+std::string_view field_name(int type, int field);
 // A field's value as the listing prints it: amounts with two decimals,
 // numbers, the character or the text without its trailing blanks.
 std::string field_value(const ScreenField& f);

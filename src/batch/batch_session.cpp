@@ -40,8 +40,9 @@ bool open_batch_session(Session& s) {
     }
     enter_program_directory(s);
     read_or_default_options(s, false);
-    name_work_file(s, s.options.temp_path, ".S94");
-    remove_work_file_at_signal_end(s);
+    // The copies a return swaps out stay in memory: a run lasts a moment
+    // and makes no work file.
+    prepare_work_file(s, false, WorkFileCreation::InMemory);
     std::string report = load_catalogue(s);
     if (!report.empty()) {
         std::cerr << "kestra-batch: " << report << "\n";
@@ -130,10 +131,6 @@ bool write_output_file(const std::string& name, std::string_view bytes) {
 HostReturn load_host_return(Session& s, const std::string& path) {
     const std::optional<std::string> bytes = read_input_file(path, "not a return file");
     if (!bytes) return {};
-    if (prepare_work_file(s, false, WorkFileCreation::AtFirstWrite) != 1) {
-        std::cerr << "kestra-batch: the work file cannot be prepared\n";
-        return {};
-    }
     const ReadOutcome outcome = decode_return(
         s, std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size()));
     if (outcome.message != 0) {
@@ -157,13 +154,6 @@ int run_each_return(const std::vector<std::string>& files, bool headed,
         if (!finish_output()) return 1;
     }
     return status;
-}
-
-WorkFileCleanup::~WorkFileCleanup() {
-    WorkFile& wf = s_.forms.work_file;
-    if (!wf.used) return;
-    wf.file.reset();
-    s_.machine.dos.remove(s_.shell.work_file_path);
 }
 
 }  // namespace kestra

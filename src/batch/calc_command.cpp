@@ -1,6 +1,9 @@
 // kestra-batch calc: a new return filled in by assignments as if typed,
 // recalculated once, and every field of every form printed.
+#include <algorithm>
+#include <array>
 #include <charconv>
+#include <cstring>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -199,6 +202,8 @@ bool apply(Session& s, const Assignment& a, std::string& error) {
     return true;
 }
 
+}  // namespace
+
 std::string_view field_name(int type, int field) {
     const FixedLayout* layout = fixed_layout(type);
     if (layout == nullptr || static_cast<size_t>(field) >= layout->fields.size()) {
@@ -208,45 +213,64 @@ std::string_view field_name(int type, int field) {
     return name == "-" ? std::string_view() : name;
 }
 
-}  // namespace
-
 namespace {
 
-void append_number(std::string& out, int64_t v) {
-    char digits[24];
-    const auto end = std::to_chars(digits, digits + sizeof digits, v).ptr;
-    out.append(digits, end);
+// The characters up to the first NUL, without trailing blanks.
+char* put_trimmed(char* out, const uint8_t* p, size_t length) {
+    const void* nul = std::memchr(p, 0, length);
+    size_t n = nul != nullptr ? static_cast<size_t>(static_cast<const uint8_t*>(nul) - p) : length;
+    while (n > 0 && p[n - 1] == ' ') --n;
+    return std::copy_n(reinterpret_cast<const char*>(p), n, out);
 }
 
-// The characters up to the first NUL, without trailing blanks.
-void append_trimmed(std::string& out, const uint8_t* p, size_t length) {
-    size_t n = 0;
-    while (n < length && p[n] != 0) ++n;
-    while (n > 0 && p[n - 1] == ' ') --n;
-    out.append(reinterpret_cast<const char*>(p), n);
+// Room enough for any value put_field_value writes: a text of the longest
+// field, or a signed amount.
+constexpr size_t VALUE_ROOM = 256;
+
+// The value as the listing prints it, written at out; the end of what was
+// written.
+char* put_field_value(char* out, const ScreenField& f) {
+    char* const end = out + VALUE_ROOM;
+    switch (value_class(field_kind_letter(f.kind))) {
+        case ValueClass::Hundredths: {
+            const int32_t v = read_int32(f.value);
+            const int64_t magnitude = v < 0 ? -int64_t{v} : int64_t{v};
+            if (v < 0) *out++ = '-';
+            out = std::to_chars(out, end, magnitude / 100).ptr;
+            *out++ = '.';
+            *out++ = static_cast<char>('0' + magnitude % 100 / 10);
+            *out++ = static_cast<char>('0' + magnitude % 10);
+            return out;
+        }
+        case ValueClass::Whole: return std::to_chars(out, end, read_int32(f.value)).ptr;
+        case ValueClass::Count: return std::to_chars(out, end, read_int16(f.value)).ptr;
+        case ValueClass::Char:
+            if (f.value[0] != ' ') *out++ = static_cast<char>(f.value[0]);
+            return out;
+        default: return put_trimmed(out, f.value, f.length);
+    }
 }
+
+// The names the listing gives the fields of a form type, "-" where a field
+// has none.
+std::vector<std::string_view> listed_names(int type, size_t fields) {
+    std::vector<std::string_view> names(fields);
+    for (size_t field = 0; field < fields; ++field) {
+        const std::string_view name = field_name(type, static_cast<int>(field));
+        names[field] = name.empty() ? "-" : name;
+    }
+    return names;
+}
+
+// What a form's listing takes on average, a little above the largest
+// forms, so that the text of a return is seldom moved as it grows.
+constexpr size_t LISTED_BYTES_PER_FORM = 4096;
 
 }  // namespace
 
 void append_field_value(std::string& out, const ScreenField& f) {
-    const char kind = field_kind_letter(f.kind);
-    switch (value_class(kind)) {
-        case ValueClass::Hundredths: {
-            const int32_t v = read_int32(f.value);
-            const int64_t magnitude = v < 0 ? -int64_t{v} : int64_t{v};
-            if (v < 0) out += '-';
-            append_number(out, magnitude / 100);
-            out += magnitude % 100 < 10 ? ".0" : ".";
-            append_number(out, magnitude % 100);
-            return;
-        }
-        case ValueClass::Whole: append_number(out, read_int32(f.value)); return;
-        case ValueClass::Count: append_number(out, read_int16(f.value)); return;
-        case ValueClass::Char:
-            if (f.value[0] != ' ') out += static_cast<char>(f.value[0]);
-            return;
-        default: append_trimmed(out, f.value, f.length); return;
-    }
+    char value[VALUE_ROOM];
+    out.append(value, put_field_value(value, f));
 }
 
 std::string field_value(const ScreenField& f) {
@@ -255,34 +279,64 @@ std::string field_value(const ScreenField& f) {
     return text;
 }
 
-void for_each_field(Session& s, const FieldVisitor& visit) {
+void for_each_form(Session& s, const FormVisitor& visit) {
     for (int i = 0; i <= s.forms.instances.highest; ++i) {
         const FormInstance inst = s.forms.instances[i];
         if (load_form_screen(s, inst.type) != 1 || select_copy(s, inst.type, i) != 1) {
             continue;
         }
-        const int count = highest_field(s, inst.type) + 1;
-        for (int field = 0; field < count; ++field) {
-            const ScreenField& f = s.screen.store.work.fields[static_cast<size_t>(field)];
-            visit(inst, field, field_name(inst.type, field), f);
-        }
+        const auto count = static_cast<size_t>(highest_field(s, inst.type) + 1);
+        visit(inst, std::span<const ScreenField>(s.screen.store.work.fields.data(), count));
     }
 }
 
 std::string all_fields_text(Session& s) {
     std::string out;
-    out.reserve(16384);
-    std::string prefix;
-    for_each_field(s, [&](const FormInstance& inst, int field, std::string_view name, const ScreenField& f) {
-        if (field == 0) prefix = std::to_string(int{inst.type}) + '.' + std::to_string(int{inst.copy}) + ':';
-        out += prefix;
-        append_number(out, field);
-        out += '\t';
-        out += name.empty() ? "-" : name;
-        out += '\t';
-        append_field_value(out, f);
-        out += '\n';
+    out.reserve(LISTED_BYTES_PER_FORM * static_cast<size_t>(s.forms.instances.highest + 1));
+    // The lines are put together in a block of their own and added to the
+    // text a block at a time.
+    constexpr size_t BLOCK = 16384;
+    char block[BLOCK];
+    char* const block_end = block + BLOCK;
+    char* p = block;
+    std::array<std::vector<std::string_view>, FORM_TYPES> names;
+    for_each_form(s, [&](const FormInstance& inst, std::span<const ScreenField> fields) {
+        std::vector<std::string_view>& named = names[inst.type];
+        if (named.size() < fields.size()) named = listed_names(inst.type, fields.size());
+        char prefix[16];
+        char* prefix_end = std::to_chars(prefix, prefix + sizeof prefix, int{inst.type}).ptr;
+        *prefix_end++ = '.';
+        prefix_end = std::to_chars(prefix_end, prefix + sizeof prefix, int{inst.copy}).ptr;
+        *prefix_end++ = ':';
+        const auto prefix_length = static_cast<size_t>(prefix_end - prefix);
+        for (size_t field = 0; field < fields.size(); ++field) {
+            const std::string_view name = named[field];
+            // T.C:, the field index (at most 3 digits), two tabs, the name,
+            // the value and the end of the line.
+            const size_t longest = prefix_length + 3 + 2 + name.size() + VALUE_ROOM + 1;
+            if (static_cast<size_t>(block_end - p) < longest) {
+                out.append(block, p);
+                p = block;
+                if (longest > BLOCK) {
+                    out.append(std::string_view(prefix, prefix_length))
+                        .append(std::to_string(field))
+                        .append(1, '\t');
+                    out.append(name).append(1, '\t');
+                    append_field_value(out, fields[field]);
+                    out += '\n';
+                    continue;
+                }
+            }
+            p = std::copy_n(prefix, prefix_length, p);
+            p = std::to_chars(p, block_end, field).ptr;
+            *p++ = '\t';
+            p = std::copy_n(name.data(), name.size(), p);
+            *p++ = '\t';
+            p = put_field_value(p, fields[field]);
+            *p++ = '\n';
+        }
     });
+    out.append(block, p);
     return out;
 }
 
@@ -292,7 +346,7 @@ bool start_batch_return(Session& s, int main_type) {
     if (!open_batch_session(s)) {
         return false;
     }
-    if (prepare_work_file(s, true, WorkFileCreation::AtFirstWrite) != 1 || new_return(s, main_type) != 1) {
+    if (new_return(s, main_type) != 1) {
         std::cerr << "kestra-batch: a new return cannot be started\n";
         return false;
     }
@@ -352,7 +406,6 @@ int run_calc_command(const BatchArguments& args) {
     if (!parsed) return 2;
     if (!parsed->save_path.empty() && !may_write_output_file(parsed->save_path)) return 1;
     Session s;
-    const WorkFileCleanup cleanup(s);
     if (!start_batch_return(s, parsed->main_type)) {
         return 1;
     }

@@ -59,7 +59,6 @@ std::optional<int> whole_number(std::string_view text) {
 int audit_return(bool json, const std::string& path) {
     Session s;
     if (!open_batch_session(s)) return 1;
-    const WorkFileCleanup cleanup(s);
     if (!load_host_return(s, path).loaded) return 1;
     recalc_all(s, 0);
     const std::vector<std::string> codes = failing_audit_checks(s);

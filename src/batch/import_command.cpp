@@ -21,7 +21,6 @@ int run_primed_return(const BatchArguments& args, std::string_view command, cons
     const std::optional<std::string> bytes = read_input_file(file);
     if (!bytes || (!parsed->save_path.empty() && !may_write_output_file(parsed->save_path))) return 1;
     Session s;
-    const WorkFileCleanup cleanup(s);
     if (!start_batch_return(s, parsed->main_type)) return 1;
     if (const int status = apply_assignments(s, std::span(args.operands).subspan(1)); status != 0)
         return status;

@@ -28,7 +28,6 @@ namespace {
 int print_letter(bool statement, const std::string& path) {
     Session s;
     if (!open_batch_session(s)) return 1;
-    const WorkFileCleanup cleanup(s);
     // The letters are built from the sections of the program directory, as
     // kestra puts them in place at start-up.
     install_template_sections(s);

@@ -48,7 +48,6 @@ int print_return(const PrintRequest& request, const std::string& in_path, const 
     if (!may_write_output_file(out_path)) return 1;
     Session s;
     if (!open_batch_session(s)) return 1;
-    const WorkFileCleanup cleanup(s);
     // The client letter and invoice are built from the sections of the
     // program directory, as kestra puts them in place at start-up.
     install_template_sections(s);

@@ -31,13 +31,16 @@ std::string one_line(const json& j) { return j.dump() + "\n"; }
 
 std::string return_json_text(Session& s) {
     json forms = json::array();
-    for_each_field(s, [&forms](const FormInstance& inst, int field, std::string_view name,
-                               const ScreenField& f) {
-        if (field == 0)
-            forms.push_back({{"type", int{inst.type}}, {"copy", int{inst.copy}}, {"fields", json::array()}});
-        forms.back()["fields"].push_back({{"index", field},
-                                          {"name", name.empty() ? json(nullptr) : json(name)},
-                                          {"value", cp437_text_to_utf8(field_value(f))}});
+    for_each_form(s, [&forms](const FormInstance& inst, std::span<const ScreenField> fields) {
+        if (fields.empty()) return;
+        json listed = json::array();
+        for (size_t field = 0; field < fields.size(); ++field) {
+            const std::string_view name = field_name(inst.type, static_cast<int>(field));
+            listed.push_back({{"index", field},
+                              {"name", name.empty() ? json(nullptr) : json(name)},
+                              {"value", cp437_text_to_utf8(field_value(fields[field]))}});
+        }
+        forms.push_back({{"type", int{inst.type}}, {"copy", int{inst.copy}}, {"fields", std::move(listed)}});
     });
     json out = return_object(s);
     out["forms"] = std::move(forms);

@@ -38,7 +38,6 @@ namespace {
 int show_return(const BatchArguments& args, const std::string& path) {
     Session s;
     if (!open_batch_session(s)) return 1;
-    const WorkFileCleanup cleanup(s);
     const HostReturn loaded = load_host_return(s, path);
     if (!loaded.loaded) return 1;
     if (args.has("recalc") || loaded.recalc) recalc_all(s, 0);

@@ -11,7 +11,6 @@
 #include "forms/catalogue.h"
 #include "forms/form_instance.h"
 #include "platform/dos.h"
-#include "platform/signal_end.h"
 
 namespace kestra {
 
@@ -39,16 +38,23 @@ struct WorkFile {
     std::unordered_map<int32_t, std::vector<uint8_t>> slots;
     int run_depth = 0;           // nesting of the runs that keep the file open (mode 1)
     bool space_checked = false;  // the free space was found sufficient in this run
-    // Mode 2 with the creation put off to the first write: the free space
-    // the file must then find (0 when the file was made at preparation).
-    uint64_t deferred_space = 0;
+    // The slots live in memory alone and no file is made (the batch tool).
+    bool in_memory = false;
     // The work file's name, owned by this process while the claim lives.
     std::unique_ptr<NameClaim> name_claim;
-    // The work file and its name's lock file, removed by a signal that ends
-    // a program without a terminal; let go before the name is given up.
-    std::unique_ptr<RemovedAtSignalEnd> removed_at_signal_end;
+    // Slots written while a batch holds the writes (see WorkFileBatch): their
+    // positions, for the file at the batch's end.
+    std::vector<int32_t> held;
+    int batch_depth = 0;
+    // The end of the slots appended since the file was made, which the
+    // file itself reaches only once held slots are written.
+    int32_t slots_end = 0;
     // A file created anew holds none of the slots known before.
-    void forget_slots() { slots.clear(); }
+    void forget_slots() {
+        slots.clear();
+        held.clear();
+        slots_end = 0;
+    }
 };
 
 // The FormHome blocks of types 2 to 14 lie one after the other in type order.

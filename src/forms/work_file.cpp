@@ -52,14 +52,6 @@ int create_mode_2_file(Session& s, uint64_t space) {
     return 1;
 }
 
-// Mode 2 with the creation put off: the work file made before the first
-// write. false after message 1, 7 or 3.
-bool make_put_off_file(Session& s) {
-    WorkFile& wf = s.forms.work_file;
-    if (!file_mode_2(s) || wf.file || wf.deferred_space == 0) return true;
-    return create_mode_2_file(s, std::exchange(wf.deferred_space, 0)) == 1;
-}
-
 // The work file for one access: the open one in mode 2 or during a run,
 // else opened now (and closed with `own`).
 DosFile* access_file(Session& s, std::unique_ptr<DosFile>& own, bool create) {
@@ -100,6 +92,12 @@ struct Slot {
     size_t link_count;
 
     size_t size() const { return data_size + link_count; }
+    // The data block followed by the link table, as the slot holds them.
+    std::vector<uint8_t> image() const {
+        std::vector<uint8_t> bytes(data, data + data_size);
+        bytes.insert(bytes.end(), links, links + link_count);
+        return bytes;
+    }
     // Whether the bytes equal this copy's data and link table.
     bool holds(const std::vector<uint8_t>& bytes) const {
         return bytes.size() == size() && std::equal(data, data + data_size, bytes.begin()) &&
@@ -115,6 +113,48 @@ std::optional<Slot> copy_slot(Session& s, int type) {
                 s.forms.link_table(type).data(), static_cast<size_t>(fields)};
 }
 
+// Where a new slot goes: the end of the file, or beyond it past the slots
+// held in memory.
+long slot_end(const WorkFile& wf, DosFile* file) {
+    const long size = file != nullptr ? file->size() : 0;
+    return size < 0 ? -1 : std::max<long>(wf.slots_end, size);
+}
+
+bool write_at(DosFile& file, long position, const uint8_t* bytes, size_t n) {
+    return file.seek(position) && file.write(bytes, n) == n;
+}
+
+// Writes the slots the batch holds, those that follow one another in the
+// file in one write each; false when a write failed, every held slot then
+// unknown in memory (the file's bytes there are not known).
+bool write_held_slots(Session& s) {
+    WorkFile& wf = s.forms.work_file;
+    std::vector<int32_t> held = std::exchange(wf.held, {});
+    if (held.empty()) return true;
+    std::sort(held.begin(), held.end());
+    held.erase(std::unique(held.begin(), held.end()), held.end());
+    std::unique_ptr<DosFile> own;
+    DosFile* file = access_file(s, own, true);
+    bool written = file != nullptr;
+    std::vector<uint8_t> run;
+    long run_start = -1;
+    for (size_t i = 0; written && i < held.size(); ++i) {
+        const std::vector<uint8_t>& image = wf.slots.at(held[i]);
+        if (run_start >= 0 && held[i] != run_start + static_cast<long>(run.size())) {
+            written = write_at(*file, run_start, run.data(), run.size());
+            run.clear();
+        }
+        if (run.empty()) run_start = held[i];
+        run.insert(run.end(), image.begin(), image.end());
+    }
+    written =
+        written && write_at(*file, run_start, run.data(), run.size()) && std::fflush(file->stream()) == 0;
+    if (own && !own->close()) written = false;
+    if (!written)
+        for (const int32_t position : held) wf.slots.erase(position);
+    return written;
+}
+
 }  // namespace
 
 void name_work_file(Session& s, std::string_view directory, std::string_view extension) {
@@ -124,14 +164,6 @@ void name_work_file(Session& s, std::string_view directory, std::string_view ext
     wf.name_claim = dos.claim_name(directory, BASE);
     s.shell.work_file_path = join_path(directory, wf.name_claim ? wf.name_claim->stem() : BASE, extension);
     if (wf.name_claim) dos.remove(s.shell.work_file_path);
-}
-
-void remove_work_file_at_signal_end(Session& s) {
-    WorkFile& wf = s.forms.work_file;
-    const auto host = s.machine.dos.host_path(s.shell.work_file_path);
-    if (!wf.name_claim || !host) return;
-    wf.removed_at_signal_end = std::make_unique<RemovedAtSignalEnd>(
-        std::vector<std::filesystem::path>{*host, wf.name_claim->lock_file()});
 }
 
 void remove_work_file(Session& s) {
@@ -144,7 +176,6 @@ void remove_work_file(Session& s) {
 
 void end_work_file(Session& s) {
     remove_work_file(s);
-    s.forms.work_file.removed_at_signal_end.reset();
     s.forms.work_file.name_claim.reset();
 }
 
@@ -161,30 +192,35 @@ uint64_t temp_drive_free(Session& s) {
 int write_copy(Session& s, int index) {
     InstanceTable& table = s.forms.instances;
     if (index < 1 || !table.valid(index)) return temp_error(s);
-    if (!make_put_off_file(s)) return 0;
+    WorkFile& wf = s.forms.work_file;
     std::unique_ptr<DosFile> own;
-    DosFile* file = access_file(s, own, true);
-    if (file == nullptr) return temp_error(s);
-    if (!enough_space_to_write(s)) return temp_error(s);
+    DosFile* file = nullptr;
+    if (!wf.in_memory) {
+        file = access_file(s, own, true);
+        if (file == nullptr) return temp_error(s);
+        if (!enough_space_to_write(s)) return temp_error(s);
+    }
     FormInstance& inst = table[index];
     auto slot = copy_slot(s, inst.type);
     if (!slot) return temp_error(s);
-    WorkFile& wf = s.forms.work_file;
     // A slot that already holds these bytes is left as it is.
     auto known = inst.work_file_position >= 0 ? wf.slots.find(inst.work_file_position) : wf.slots.end();
     if (known == wf.slots.end() || !slot->holds(known->second)) {
-        long position = inst.work_file_position >= 0 ? inst.work_file_position : file->size();
-        if (position < 0 || !file->seek(position)) return temp_error(s);
+        const bool appended = inst.work_file_position < 0;
+        const long position = appended ? slot_end(wf, file) : inst.work_file_position;
+        if (position < 0 || position > INT32_MAX - static_cast<long>(slot->size())) return temp_error(s);
         // Until the write is complete the file's bytes at the slot are unknown.
         wf.slots.erase(static_cast<int32_t>(position));
-        if (file->write(slot->data, slot->data_size) != slot->data_size ||
-            file->write(slot->links, slot->link_count) != slot->link_count ||
-            std::fflush(file->stream()) != 0)
+        std::vector<uint8_t> image = slot->image();
+        if (wf.batch_depth > 0 && !wf.in_memory) {
+            wf.held.push_back(static_cast<int32_t>(position));
+        } else if (!wf.in_memory && (!write_at(*file, position, image.data(), image.size()) ||
+                                     std::fflush(file->stream()) != 0)) {
             return temp_error(s);
+        }
+        if (appended) wf.slots_end = static_cast<int32_t>(position + static_cast<long>(image.size()));
         inst.work_file_position = static_cast<int32_t>(position);
-        std::vector<uint8_t>& image = wf.slots[inst.work_file_position];
-        image.assign(slot->data, slot->data + slot->data_size);
-        image.insert(image.end(), slot->links, slot->links + slot->link_count);
+        wf.slots[inst.work_file_position] = std::move(image);
     }
     if (own && !own->close()) return temp_error(s);
     return 1;
@@ -193,18 +229,18 @@ int write_copy(Session& s, int index) {
 int read_copy(Session& s, int index) {
     InstanceTable& table = s.forms.instances;
     if (index < 1 || !table.valid(index)) return temp_error(s);
+    WorkFile& wf = s.forms.work_file;
     std::unique_ptr<DosFile> own;
-    DosFile* file = access_file(s, own, false);
-    if (file == nullptr) return temp_error(s);
+    DosFile* file = wf.in_memory ? nullptr : access_file(s, own, false);
+    if (file == nullptr && !wf.in_memory) return temp_error(s);
     FormInstance& inst = table[index];
     if (inst.work_file_position < 0) return temp_error(s);
     auto slot = copy_slot(s, inst.type);
     if (!slot) return temp_error(s);
-    WorkFile& wf = s.forms.work_file;
     // A slot known in memory is not read back from the file.
     auto known = wf.slots.find(inst.work_file_position);
     if (known == wf.slots.end() || known->second.size() != slot->size()) {
-        if (!file->seek(inst.work_file_position)) return temp_error(s);
+        if (file == nullptr || !file->seek(inst.work_file_position)) return temp_error(s);
         std::vector<uint8_t> bytes(slot->size());
         if (file->read(bytes.data(), bytes.size()) != bytes.size()) return temp_error(s);
         known = wf.slots.insert_or_assign(inst.work_file_position, std::move(bytes)).first;
@@ -226,27 +262,31 @@ WorkFileRun::~WorkFileRun() {
     if (--wf.run_depth == 0 && !file_mode_2(s_)) wf.file.reset();
 }
 
+WorkFileBatch::WorkFileBatch(Session& s) : s_(s), run_(s) { ++s_.forms.work_file.batch_depth; }
+
+WorkFileBatch::~WorkFileBatch() { finish(); }
+
+int WorkFileBatch::finish() {
+    if (std::exchange(ended_, true) || --s_.forms.work_file.batch_depth > 0) return 1;
+    return write_held_slots(s_) ? 1 : temp_error(s_);
+}
+
 int prepare_work_file(Session& s, bool for_new_return, WorkFileCreation when) {
     WorkFile& wf = s.forms.work_file;
     if (wf.used) {
         wf.file.reset();
         s.machine.dos.remove(s.shell.work_file_path);
         wf.used = false;
-        wf.forget_slots();
     }
-    wf.deferred_space = 0;
-    if (!file_mode_2(s)) return 1;
-    const uint64_t space = for_new_return ? TEMP_FREE_MIN : TEMP_FREE_MIN_LOAD;
-    if (when == WorkFileCreation::AtFirstWrite) {
-        wf.deferred_space = space;
-        return 1;
-    }
-    return create_mode_2_file(s, space);
+    wf.forget_slots();
+    wf.in_memory = when == WorkFileCreation::InMemory;
+    if (wf.in_memory || !file_mode_2(s)) return 1;
+    return create_mode_2_file(s, for_new_return ? TEMP_FREE_MIN : TEMP_FREE_MIN_LOAD);
 }
 
 int reopen_work_file(Session& s) {
-    if (!file_mode_2(s)) return 1;
     WorkFile& wf = s.forms.work_file;
+    if (!file_mode_2(s) || wf.in_memory) return 1;
     Dos& dos = s.machine.dos;
     wf.file.reset();
     wf.file = dos.open(s.shell.work_file_path, OpenMode::Update);

@@ -18,11 +18,6 @@ class Session;
 // file then fails as that directory makes it fail.
 void name_work_file(Session& s, std::string_view directory, std::string_view extension);
 
-// For a program without a terminal (the batch tool): an interrupt, hang-up
-// or termination signal that ends it removes the work file and its name's
-// lock file.
-void remove_work_file_at_signal_end(Session& s);
-
 // Closes and removes this process's own work file; its name stays owned.
 void remove_work_file(Session& s);
 
@@ -57,15 +52,37 @@ class WorkFileRun {
     Session& s_;
 };
 
-// When mode 2 creates the work file: as the return is prepared, or at the
-// first copy written, for a caller whose returns seldom swap a copy out (the
-// batch tool), so that a return without one touches no file.
-enum class WorkFileCreation { AtPreparation, AtFirstWrite };
+// Holds the copies written while it lives (reading a whole return, whose
+// copies are swapped out one after another) in memory only, and writes them
+// to their slots when the outermost batch ends: the slots appended one after
+// the other go to the file in one write. The work file stays open through
+// the batch (a WorkFileRun).
+class WorkFileBatch {
+  public:
+    explicit WorkFileBatch(Session& s);
+    // Writes what is still held, as finish() does.
+    ~WorkFileBatch();
+    WorkFileBatch(const WorkFileBatch&) = delete;
+    WorkFileBatch& operator=(const WorkFileBatch&) = delete;
+    // Writes the held copies (the outermost batch only); 1, or 0 after
+    // message 19, the slots not written then unknown in memory.
+    int finish();
+
+  private:
+    Session& s_;
+    WorkFileRun run_;
+    bool ended_ = false;
+};
+
+// Where the copies swapped out go: the work file (made as the return is
+// prepared in mode 2, opened at each access in mode 1), or memory alone for
+// a program a run of which lasts a moment (the batch tool), which then
+// makes no file and needs no room on the temporary drive.
+enum class WorkFileCreation { AtPreparation, InMemory };
 
 // Before a new return (true) or a load (false): deletes the previous work
-// file and, in mode 2, creates the new one and checks the free space, now
-// or at the first write. 1 when ready; 0 after message 3, 1 or 7. Put off,
-// those messages come at the first write, which then fails.
+// file and, in mode 2 with a file, creates the new one and checks the free
+// space. 1 when ready; 0 after message 3, 1 or 7.
 int prepare_work_file(Session& s, bool for_new_return,
                       WorkFileCreation when = WorkFileCreation::AtPreparation);
 

@@ -151,23 +151,36 @@ bool ReplacementFile::commit() {
 
 namespace {
 
-// Everything up to the end of an open file, at most `limit` bytes.
-bool read_to_end(int fd, size_t limit, std::string& bytes, std::string& why) {
-    char buffer[65536];
+// Everything up to the end of an open file, at most `limit` bytes, read
+// straight into `bytes`. A regular file of a known size comes in one read
+// asking for a byte more than that size: a shorter read once the size has
+// come is the file's end, a full one shows the file grew and the reads go
+// on until the end.
+bool read_to_end(int fd, size_t limit, size_t known_size, std::string& bytes, std::string& why) {
+    constexpr size_t FIRST_BLOCK = 65536;
+    size_t have = 0;
+    bytes.resize(known_size > 0 ? known_size + 1 : std::min(limit + 1, FIRST_BLOCK));
     for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (have == bytes.size()) {
+            if (have > limit) break;
+            bytes.resize(std::min(limit + 1, 2 * have));
+        }
+        const size_t asked = bytes.size() - have;
+        const ssize_t n = ::read(fd, bytes.data() + have, asked);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
             why = std::strerror(errno);
             return false;
         }
-        if (n == 0) return true;
-        if (bytes.size() + static_cast<size_t>(n) > limit) {
-            why = "too large";
-            return false;
-        }
-        bytes.append(buffer, static_cast<size_t>(n));
+        have += static_cast<size_t>(n);
+        if (n == 0 || (known_size > 0 && have >= known_size && static_cast<size_t>(n) < asked)) break;
     }
+    if (have > limit) {
+        why = "too large";
+        return false;
+    }
+    bytes.resize(have);
+    return true;
 }
 
 }  // namespace
@@ -186,7 +199,7 @@ HostRead read_regular_host_file(const fs::path& path, size_t limit, std::string&
     else if (!S_ISREG(st.st_mode)) result = HostRead::NotRegular, why = "not a regular file";
     else if (static_cast<uint64_t>(st.st_size) > limit) result = HostRead::Failed, why = "too large";
     // The bound holds as the bytes come too: the file may grow meanwhile.
-    else if (!read_to_end(fd, limit, bytes, why)) result = HostRead::Failed;
+    else if (!read_to_end(fd, limit, static_cast<size_t>(st.st_size), bytes, why)) result = HostRead::Failed;
     ::close(fd);
     if (result != HostRead::Read) bytes.clear();
     return result;
@@ -194,7 +207,7 @@ HostRead read_regular_host_file(const fs::path& path, size_t limit, std::string&
 
 bool read_standard_input(size_t limit, std::string& bytes, std::string& why) {
     bytes.clear();
-    if (read_to_end(STDIN_FILENO, limit, bytes, why)) return true;
+    if (read_to_end(STDIN_FILENO, limit, 0, bytes, why)) return true;
     bytes.clear();
     return false;
 }

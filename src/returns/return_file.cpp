@@ -102,6 +102,9 @@ class ReturnReader {
 
     ReadOutcome run() {
         reset();
+        // The copies swapped out one after another as they are read reach
+        // the work file together.
+        WorkFileBatch swapped(s_);
         while (rest_.size() >= 2) {
             const int body_length = (rest_[0] | rest_[1] << 8) - 2;
             rest_ = rest_.subspan(2);
@@ -123,6 +126,7 @@ class ReturnReader {
             out_.message = MSG_BAD_RETURN;
         if (out_.message == 0) out_.message = settle_links();
         if (out_.message == 0) load_form_screen(s_, f_.instances[0].type);
+        if (swapped.finish() != 1 && out_.message == 0) out_.message = MSG_TEMP_FILE;
         return out_;
     }
 
@@ -299,7 +303,6 @@ class ReturnReader {
         // without a word.
         if (value.size() > static_cast<size_t>(stored_size(kind, sf.length))) return MSG_BAD_RETURN;
         std::copy_n(value.begin(), value.size(), sf.value);
-        if (kind == 'A') sf.value[sf.length] = 0;
         if (kind == 'A') sf.value[sf.length] = 0;
         return 0;
     }

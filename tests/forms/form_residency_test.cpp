@@ -210,38 +210,37 @@ TEST(FormResidency, PreparingTheWorkFile) {
     }
 }
 
-// Mode 2 with the creation put off: no file until a copy is swapped out,
-// then the file with the checks preparation would have made.
-TEST(FormResidency, AWorkFilePutOffIsMadeAtTheFirstCopySwappedOut) {
-    FormsFixture fx(2);
-    Session& s = fx.s;
-    ASSERT_EQ(new_return(s, 1), 1);
-    ASSERT_EQ(prepare_work_file(s, true, WorkFileCreation::AtFirstWrite), 1);
-    const int first = add_form(s, 5);
-    ASSERT_EQ(load_form_screen(s, 5), 1);
-    ASSERT_EQ(select_copy(s, 5, first), 1);
-    write_value(s.forms.work_area.data(), f5::wages(1), 2500000);
-    EXPECT_FALSE(std::filesystem::exists(fx.work_file())) << "one copy needs no work file";
-    const int second = add_form(s, 5);
-    ASSERT_GT(second, 0);
-    EXPECT_EQ(std::filesystem::file_size(fx.work_file()), SLOT_SIZE);
-    ASSERT_EQ(select_copy(s, 5, first), 1);
-    EXPECT_EQ(read_value(s.forms.work_area.data(), f5::wages(1)), 2500000);
-
-    // The drive gone before the first write: the swap fails with the
-    // preparation's message, nothing was made and the copy stays in memory.
-    FormsFixture gone(2);
-    ASSERT_EQ(new_return(gone.s, 1), 1);
-    gone.s.machine.dos.unmap_drive('T');
-    ASSERT_EQ(prepare_work_file(gone.s, true, WorkFileCreation::AtFirstWrite), 1);
-    EXPECT_EQ(gone.message(), "");
-    const int only = add_form(gone.s, 5);
-    ASSERT_EQ(load_form_screen(gone.s, 5), 1);
-    ASSERT_EQ(select_copy(gone.s, 5, only), 1);
-    ASSERT_GT(add_form(gone.s, 5), 0);
-    EXPECT_EQ(gone.message(), message_text(7));
-    EXPECT_EQ(gone.s.forms.entry(5).resident_copy, only);
-    EXPECT_FALSE(gone.s.forms.work_file.used);
+// A work file held in memory: copies swap out and come back whole in
+// either mode, no file is made, and a temporary drive that is gone does not
+// matter.
+TEST(FormResidency, AWorkFileHeldInMemoryMakesNoFile) {
+    for (const int mode : {1, 2}) {
+        for (const bool drive_gone : {false, true}) {
+            SCOPED_TRACE("mode " + std::to_string(mode) + (drive_gone ? ", drive gone" : ""));
+            FormsFixture fx(mode);
+            Session& s = fx.s;
+            if (drive_gone) s.machine.dos.unmap_drive('T');
+            ASSERT_EQ(new_return(s, 1), 1);
+            ASSERT_EQ(prepare_work_file(s, true, WorkFileCreation::InMemory), 1);
+            const int first = add_form(s, 5);
+            ASSERT_EQ(load_form_screen(s, 5), 1);
+            ASSERT_EQ(select_copy(s, 5, first), 1);
+            write_value(s.forms.work_area.data(), f5::wages(1), 2500000);
+            const int second = add_form(s, 5);
+            ASSERT_GT(second, 0);
+            ASSERT_EQ(select_copy(s, 5, second), 1);
+            write_value(s.forms.work_area.data(), f5::wages(1), 700);
+            ASSERT_EQ(select_copy(s, 5, first), 1);
+            EXPECT_EQ(read_value(s.forms.work_area.data(), f5::wages(1)), 2500000);
+            ASSERT_EQ(select_copy(s, 5, second), 1);
+            EXPECT_EQ(read_value(s.forms.work_area.data(), f5::wages(1)), 700);
+            EXPECT_NE(s.forms.instances[first].work_file_position,
+                      s.forms.instances[second].work_file_position);
+            EXPECT_EQ(fx.message(), "");
+            EXPECT_FALSE(std::filesystem::exists(fx.work_file()));
+            EXPECT_FALSE(s.forms.work_file.used);
+        }
+    }
 }
 
 TEST(FormResidency, PreparingAgainDeletesThePreviousWorkFile) {

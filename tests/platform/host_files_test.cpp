@@ -127,6 +127,23 @@ TEST(RegularHostFile, OnlyARegularFileWithinItsBoundIsRead) {
         EXPECT_EQ(why, r.why) << r.path;
         EXPECT_EQ(bytes, "") << r.path;
     }
+    // Every byte arrives whatever the size against the reading block, and
+    // files whose stated size is not their length (none for /proc, a page
+    // for /sys) are read to their end.
+    for (const size_t size :
+         {size_t{0}, size_t{1}, size_t{65535}, size_t{65536}, size_t{65537}, size_t{300001}}) {
+        std::string text(size, 'x');
+        for (size_t i = 0; i < size; ++i) text[i] = static_cast<char>('a' + i * 7 % 26);
+        write_file(tmp / "SIZED", text);
+        EXPECT_EQ(read_regular_host_file(tmp / "SIZED", size, bytes, why), HostRead::Read) << size;
+        EXPECT_EQ(bytes, text) << size;
+    }
+    EXPECT_EQ(read_regular_host_file("/proc/self/status", 1 << 20, bytes, why), HostRead::Read);
+    EXPECT_NE(bytes.find("\nPid:"), std::string::npos);
+    if (const fs::path page_sized = "/sys/kernel/mm/transparent_hugepage/enabled"; fs::exists(page_sized)) {
+        EXPECT_EQ(read_regular_host_file(page_sized, 1 << 20, bytes, why), HostRead::Read);
+        EXPECT_TRUE(bytes.ends_with('\n'));
+    }
     EXPECT_TRUE(may_write_host_file(tmp / "TEN", why));
     EXPECT_TRUE(may_write_host_file(tmp / "NONE", why));
     EXPECT_FALSE(may_write_host_file(tmp / "PIPE", why));

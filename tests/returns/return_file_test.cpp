@@ -11,6 +11,7 @@
 #include "forms/field_values.h"
 #include "forms/formhdlr.h"
 #include "forms/residency.h"
+#include "forms/work_file.h"
 #include "instance_invariants.h"
 #include "platform/file_faults.h"
 #include "return_fixture.h"
@@ -195,6 +196,42 @@ TEST_F(ReturnFileTest, SeveralSchedulesAReadBackWithTheirOwnFigures) {
     recalc_all(t, 0);
     EXPECT_EQ(read_value(t.forms.main_area.data(), f1::schedule_a_credit), line_35);
     EXPECT_EQ(without_positions(encode(t)), without_positions(written));
+}
+
+// The copies swapped out as a return is read reach the work file together,
+// in one write, each at its slot: read back from the file alone they hold
+// their figures. A write that fails there fails the read with message 19,
+// in either file mode.
+TEST_F(ReturnFileTest, CopiesReadReachTheWorkFileInOneWrite) {
+    const char* names[] = {"NEW YORK", "PENNSYLVANIA", "DELAWARE", "OHIO"};
+    for (int n = 0; n < 4; ++n) ASSERT_GT(test::add_schedule_a(s, names[n], 100000 * (n + 1)), 0);
+    const Bytes written = encode(s);
+    for (const uint8_t mode : {uint8_t{1}, uint8_t{2}}) {
+        SCOPED_TRACE("mode " + std::to_string(mode));
+        FileFaults faults;
+        ReturnSession other{1, mode};
+        Session& t = other.s;
+        t.machine.dos.faults = &faults;
+        ASSERT_EQ(prepare_work_file(t, false), 1);  // a work file under the faults
+        faults.arm(FileFault::NoSpace, 2);
+        ASSERT_EQ(decode(t, written).message, 0);
+        EXPECT_FALSE(faults.struck()) << "the copies took more than one write";
+        faults.disarm();
+        t.forms.work_file.slots.clear();
+        for (int n = 1; n <= 3; ++n) {
+            swap_work_area(t, 7);
+            ASSERT_EQ(select_copy(t, 7, copy_index(t, 7, n)), 1);
+            EXPECT_EQ(read_value(t.forms.work_area.data(), f7::income_elsewhere), 100000 * n) << names[n - 1];
+        }
+
+        ReturnSession failing{1, mode};
+        failing.s.machine.dos.faults = &faults;
+        ASSERT_EQ(prepare_work_file(failing.s, false), 1);
+        faults.arm(FileFault::NoSpace, 1);
+        EXPECT_EQ(decode(failing.s, written).message, 19);
+        faults.disarm();
+        EXPECT_EQ(test::message_line(failing.s.machine.video), "Error with temp storage file");
+    }
 }
 
 // A main-form line whose link byte was lost while its form is in the file
