@@ -49,15 +49,24 @@ struct ProgramDirectory {
     ~ProgramDirectory() { std::filesystem::remove_all(dir); }
 };
 
+// The directories read by a start-up, counted over the iterations.
+void count_directory_reads(benchmark::State& state, uint64_t reads) {
+    state.counters["directory_reads"] =
+        benchmark::Counter(static_cast<double>(reads), benchmark::Counter::kAvgIterations);
+}
+
 void BM_StartUp(benchmark::State& state) {
     ProgramDirectory p(static_cast<int>(state.range(0)));
+    uint64_t reads = 0;
     for (auto _ : state) {
         Session s;
         s.machine.dos.map_drive('C', p.dir);
         s.machine.dos.map_drive('B', KESTRA_DATA_DIR);
         start_up(s, CommandLine{});
         benchmark::DoNotOptimize(s.screen.store.menu_loaded);
+        reads += s.machine.dos.directory_reads();
     }
+    count_directory_reads(state, reads);
 }
 BENCHMARK(BM_StartUp)->Arg(0)->Arg(20000)->Unit(benchmark::kMillisecond);
 
@@ -65,6 +74,7 @@ BENCHMARK(BM_StartUp)->Arg(0)->Arg(20000)->Unit(benchmark::kMillisecond);
 // a moment later, quicker than anyone starts the program again by hand.
 void BM_StartUpAfterAnotherCopyEnded(benchmark::State& state) {
     ProgramDirectory p(static_cast<int>(state.range(0)));
+    uint64_t reads = 0;
     for (auto _ : state) {
         state.PauseTiming();
         {
@@ -81,7 +91,9 @@ void BM_StartUpAfterAnotherCopyEnded(benchmark::State& state) {
         s.machine.dos.map_drive('B', KESTRA_DATA_DIR);
         start_up(s, CommandLine{});
         benchmark::DoNotOptimize(s.screen.store.menu_loaded);
+        reads += s.machine.dos.directory_reads();
     }
+    count_directory_reads(state, reads);
 }
 BENCHMARK(BM_StartUpAfterAnotherCopyEnded)->Arg(0)->Arg(20000)->Iterations(20)->Unit(benchmark::kMillisecond);
 

@@ -70,7 +70,96 @@ FindData find_data_for(const std::string& dos_name, const struct stat& st) {
     return f;
 }
 
+bool same_time(const struct timespec& a, const struct timespec& b) {
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+struct timespec clock_now() {
+    struct timespec now {};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    return now;
+}
+
+// A directory as the indexes know it, without a separator at its end.
+std::string index_key(const fs::path& dir) {
+    std::string key = dir.native();
+    while (key.size() > 1 && key.back() == '/') key.pop_back();
+    return key;
+}
+
+// Whether a reading of a directory last changed at `changed`, begun at
+// `read_at`, holds every change that does not move the directory's time
+// stamp. A file system that keeps sub-second time stamps stamps a change
+// with its clock, which advances in ticks of at most a few milliseconds:
+// a change made after a reading begun a margin past the last one gets a
+// later stamp. One that keeps whole seconds (a time stamp with no
+// fraction) may give changes two seconds apart the same stamp.
+bool index_is_settled(const struct timespec& changed, const struct timespec& read_at) {
+    if (changed.tv_nsec == 0) {
+        constexpr time_t COARSE_SETTLED_SECONDS = 2;
+        return read_at.tv_sec - changed.tv_sec >= COARSE_SETTLED_SECONDS;
+    }
+    constexpr long long FINE_SETTLED_NANOSECONDS = 50'000'000;
+    const long long since = (static_cast<long long>(read_at.tv_sec) - changed.tv_sec) * 1'000'000'000LL +
+                            (read_at.tv_nsec - changed.tv_nsec);
+    return since >= FINE_SETTLED_NANOSECONDS;
+}
+
 }  // namespace
+
+// Every name of one directory, so that a name in another case is found
+// and a listing made without reading it again.
+struct NameIndex {
+    struct timespec changed {};  // the directory's stamp the names hold for
+    // The stamp of this program's first change entered since a reading
+    // no change can hide from. Another program's change in the same tick
+    // of the file system's clock would not show in the stamp, so the
+    // directory is read again once that tick is well past.
+    std::optional<struct timespec> own_since;
+    // Each name in upper case to its spelling: of several spellings that
+    // differ only in case, the first in name order, the others kept aside.
+    std::unordered_map<std::string, std::string> spellings;
+    std::unordered_multimap<std::string, std::string> other_spellings;
+
+    void add(std::string_view name) {
+        auto [it, added] = spellings.try_emplace(upper(name), name);
+        if (added || it->second == name) return;
+        const auto others = other_spellings.equal_range(it->first);
+        if (std::any_of(others.first, others.second, [name](const auto& o) { return o.second == name; }))
+            return;
+        std::string other(name);
+        if (other < it->second) std::swap(other, it->second);
+        other_spellings.emplace(it->first, std::move(other));
+    }
+    void remove(std::string_view name) {
+        const std::string up = upper(name);
+        auto others = other_spellings.equal_range(up);
+        for (auto o = others.first; o != others.second; ++o)
+            if (o->second == name) {
+                other_spellings.erase(o);
+                return;
+            }
+        const auto it = spellings.find(up);
+        if (it == spellings.end() || it->second != name) return;
+        if (others.first == others.second) {
+            spellings.erase(it);
+            return;
+        }
+        const auto next = std::min_element(others.first, others.second,
+                                           [](const auto& x, const auto& y) { return x.second < y.second; });
+        it->second = std::move(next->second);
+        other_spellings.erase(next);
+    }
+    template <class Visit>
+    void for_each_name(Visit visit) const {
+        for (const auto& [up, name] : spellings) visit(up, name);
+        for (const auto& [up, name] : other_spellings) visit(up, name);
+    }
+};
+
+struct NameIndexes {
+    std::unordered_map<std::string, NameIndex> by_directory;
+};
 
 // ---- DosFile ----------------------------------------------------------------
 
@@ -150,7 +239,93 @@ bool DosFile::close() {
 
 // ---- Dos --------------------------------------------------------------------
 
-Dos::Dos() = default;
+Dos::Dos() : indexes_(std::make_shared<NameIndexes>()) {}
+
+template <class Visit>
+bool Dos::read_directory(const fs::path& dir, Visit visit) {
+    DIR* d = ::opendir(dir.c_str());
+    if (d == nullptr) return false;
+    ++directory_reads_;
+    while (const dirent* e = ::readdir(d)) visit(std::string_view(e->d_name));
+    ::closedir(d);
+    return true;
+}
+
+Dos::OwnChange Dos::begin_own_change(const fs::path& entry) {
+    OwnChange change{index_key(entry.parent_path()), false};
+    const auto kept = indexes_->by_directory.find(change.directory);
+    struct stat before;
+    change.in_step = kept != indexes_->by_directory.end() && ::stat(change.directory.c_str(), &before) == 0 &&
+                     same_time(before.st_mtim, kept->second.changed);
+    return change;
+}
+
+void Dos::end_own_change(const OwnChange& change, bool done, std::string_view removed,
+                         std::string_view entered) {
+    auto& kept = indexes_->by_directory;
+    const auto it = kept.find(change.directory);
+    if (it == kept.end()) return;
+    struct stat after;
+    if (!change.in_step || ::stat(change.directory.c_str(), &after) != 0) {
+        kept.erase(it);
+        return;
+    }
+    NameIndex& index = it->second;
+    if (done && !removed.empty()) index.remove(removed);
+    if (done && !entered.empty()) index.add(entered);
+    if (same_time(after.st_mtim, index.changed)) return;
+    index.changed = after.st_mtim;
+    if (!index.own_since) index.own_since = after.st_mtim;
+}
+
+template <class Change>
+bool Dos::own_change(const fs::path& entry, Change change, std::string_view removed,
+                     std::string_view entered) {
+    const OwnChange c = begin_own_change(entry);
+    const bool done = change();
+    const int error = errno;
+    end_own_change(c, done, removed, entered);
+    errno = error;
+    return done;
+}
+
+template <class Move>
+bool Dos::own_move(const fs::path& from, const fs::path& to, Move move) {
+    // Within one directory the second end finds the index at the stamp the
+    // first gave it.
+    const OwnChange left = begin_own_change(from);
+    const OwnChange entered = begin_own_change(to);
+    const bool moved = move();
+    const int error = errno;
+    end_own_change(left, moved, from.filename().native());
+    end_own_change(entered, moved, {}, to.filename().native());
+    errno = error;
+    return moved;
+}
+
+const NameIndex* Dos::index_of(const fs::path& dir, const struct timespec& changed,
+                               std::optional<NameIndex>& unkept) {
+    auto& kept = indexes_->by_directory;
+    const std::string key = index_key(dir);
+    const auto cached = kept.find(key);
+    const bool in_step = cached != kept.end() && same_time(cached->second.changed, changed);
+    const struct timespec now = clock_now();
+    if (in_step && !(cached->second.own_since && index_is_settled(*cached->second.own_since, now)))
+        return &cached->second;
+    NameIndex reading;
+    reading.changed = changed;
+    if (!read_directory(dir, [&reading](std::string_view name) {
+            if (name != "." && name != "..") reading.add(name);
+        }))
+        return nullptr;
+    if (index_is_settled(changed, now)) return &kept.insert_or_assign(key, std::move(reading)).first->second;
+    if (in_step) {
+        reading.own_since = changed;
+        cached->second = std::move(reading);
+        return &cached->second;
+    }
+    return &unkept.emplace(std::move(reading));
+}
 
 void Dos::map_drive(char letter, const fs::path& host) {
     const int i = drive_index(letter);
@@ -352,7 +527,13 @@ std::unique_ptr<DosFile> Dos::open(std::string_view dos_path, OpenMode mode) {
     if (!existed) flags |= O_NOFOLLOW;
     // Opened without waiting, then checked again: a FIFO put in the file's
     // place after the look above is refused rather than waited on.
-    const int fd = ::open(host.c_str(), flags | O_NONBLOCK | O_CLOEXEC, 0666);
+    int fd = -1;
+    const auto open_host = [&] {
+        fd = ::open(host.c_str(), flags | O_NONBLOCK | O_CLOEXEC, 0666);
+        return fd >= 0;
+    };
+    if (existed) open_host();
+    else own_change(host, open_host, {}, host.filename().native());
     if (fd < 0) {
         // A directory that takes no new files, or a read-only file system, is
         // the host's write-protected disk; a read-only file is not.
@@ -383,12 +564,21 @@ std::unique_ptr<DosFile> Dos::open_temporary(const HostEntry& entry) {
     // leads to. A file another process still writes is left to it.
     if (entry.mode != 0) {
         if (S_ISREG(entry.mode) && host_file_locked(host)) return nullptr;
-        if (::unlink(host.c_str()) != 0 && errno != ENOENT) {
+        if (!own_change(
+                host, [&] { return ::unlink(host.c_str()) == 0; }, host.filename().native()) &&
+            errno != ENOENT) {
             if (errno == EROFS || errno == EACCES) last_critical_error = CRIT_WRITE_PROTECT;
             return nullptr;
         }
     }
-    const int fd = ::open(host.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    int fd = -1;
+    own_change(
+        host,
+        [&] {
+            fd = ::open(host.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+            return fd >= 0;
+        },
+        {}, host.filename().native());
     if (fd < 0) {
         if (errno == EROFS || errno == EACCES) last_critical_error = CRIT_WRITE_PROTECT;
         return nullptr;
@@ -416,7 +606,8 @@ bool Dos::remove(std::string_view dos_path) {
         last_critical_error = CRIT_NOT_READY;
         return false;
     }
-    if (::unlink(host.c_str()) != 0) {
+    if (!own_change(
+            host, [&] { return ::unlink(host.c_str()) == 0; }, host.filename().native())) {
         if (errno == EROFS || errno == EACCES) last_critical_error = CRIT_WRITE_PROTECT;
         return false;
     }
@@ -445,12 +636,14 @@ bool Dos::rename(std::string_view from, std::string_view to) {
     if (!paths) return false;
     const auto& [hf, ht] = *paths;
     if (path_exists(ht)) return false;
-    if (::renameat2(AT_FDCWD, hf.c_str(), AT_FDCWD, ht.c_str(), RENAME_NOREPLACE) == 0) return true;
-    // A file system without no-replace renames: the check above stands in
-    // (one program, one thread).
-    if ((errno == EINVAL || errno == ENOSYS) && ::rename(hf.c_str(), ht.c_str()) == 0) return true;
-    if (errno == EROFS || errno == EACCES) last_critical_error = CRIT_WRITE_PROTECT;
-    return false;
+    const bool renamed = own_move(hf, ht, [&] {
+        if (::renameat2(AT_FDCWD, hf.c_str(), AT_FDCWD, ht.c_str(), RENAME_NOREPLACE) == 0) return true;
+        // A file system without no-replace renames: the check above stands
+        // in (one program, one thread).
+        return (errno == EINVAL || errno == ENOSYS) && ::rename(hf.c_str(), ht.c_str()) == 0;
+    });
+    if (!renamed && (errno == EROFS || errno == EACCES)) last_critical_error = CRIT_WRITE_PROTECT;
+    return renamed;
 }
 
 bool Dos::replace(std::string_view from, std::string_view to) {
@@ -462,7 +655,7 @@ bool Dos::replace(std::string_view from, std::string_view to) {
     // The file taking the place (often a private temporary one) gets the
     // mode of the file it replaces, or the one a new file gets.
     ::chmod(hf.c_str(), replacing_mode(ht));
-    if (::rename(hf.c_str(), ht.c_str()) != 0) {
+    if (!own_move(hf, ht, [&] { return ::rename(hf.c_str(), ht.c_str()) == 0; })) {
         if (errno == EROFS || errno == EACCES) last_critical_error = CRIT_WRITE_PROTECT;
         return false;
     }
@@ -530,7 +723,8 @@ LockResult Dos::lock(std::string_view dos_path, std::unique_ptr<FileLock>& held)
 NameClaim::~NameClaim() {
     // Removed while still locked: a process waiting for the lock then finds
     // the name gone and claims it afresh.
-    ::unlink(lock_file_.c_str());
+    dos_.own_change(
+        lock_file_, [this] { return ::unlink(lock_file_.c_str()) == 0; }, lock_file_.filename().native());
     ::close(fd_);
 }
 
@@ -549,8 +743,14 @@ std::unique_ptr<NameClaim> Dos::claim_name(std::string_view directory, std::stri
         // A claim that meets a lock file removed by its owner as it ends
         // looks at the same stem again.
         for (int attempt = 0; attempt < 3; ++attempt) {
-            const int fd =
-                ::open(host->c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+            int fd = -1;
+            own_change(
+                *host,
+                [&] {
+                    fd = ::open(host->c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+                    return fd >= 0;
+                },
+                {}, host->filename().native());
             if (fd < 0) {
                 if (errno == EEXIST || errno == ELOOP) break;  // not a lock file: the next stem
                 if (errno == EROFS || errno == EACCES) last_critical_error = CRIT_WRITE_PROTECT;
@@ -565,7 +765,7 @@ std::unique_ptr<NameClaim> Dos::claim_name(std::string_view directory, std::stri
             // claim would hold a file its owner has just removed.
             struct stat named;
             if (::stat(host->c_str(), &named) == 0 && named.st_dev == st.st_dev && named.st_ino == st.st_ino)
-                return std::make_unique<NameClaim>(fd, *host, stem);
+                return std::make_unique<NameClaim>(*this, fd, *host, stem);
             ::close(fd);
         }
     }
@@ -582,7 +782,8 @@ bool host_file_locked(const fs::path& path) {
 bool Dos::make_directory(std::string_view dos_path) {
     const auto host = host_path(dos_path);
     if (!host || host->filename().empty() || refuses_writes(dos_path)) return false;
-    if (::mkdir(host->c_str(), 0777) != 0) {
+    if (!own_change(
+            *host, [&] { return ::mkdir(host->c_str(), 0777) == 0; }, {}, host->filename().native())) {
         if (errno == EROFS || errno == EACCES) last_critical_error = CRIT_WRITE_PROTECT;
         return false;
     }
@@ -594,7 +795,9 @@ bool Dos::remove_directory(std::string_view dos_path) {
     if (!sp || sp->parts.empty()) return false;
     const auto entry = resolve(dos_path);
     if (!entry || !S_ISDIR(entry->mode) || refuses_writes(dos_path)) return false;
-    if (::rmdir(entry->path.c_str()) != 0) {
+    if (!own_change(
+            entry->path, [&] { return ::rmdir(entry->path.c_str()) == 0; },
+            entry->path.filename().native())) {
         if (errno == EROFS || errno == EACCES) last_critical_error = CRIT_WRITE_PROTECT;
         return false;
     }
@@ -608,36 +811,26 @@ bool Dos::is_directory(std::string_view dos_path) {
 
 void Dos::remove_leftovers(std::string_view dos_dir, std::span<const std::string_view> patterns) {
     const auto dir = resolve(dos_dir);
-    if (dir && S_ISDIR(dir->mode)) remove_abandoned_replacements(dir->path, patterns);
-}
-
-namespace {
-
-// Whether a reading of a directory last changed at `changed`, begun at
-// `read_at`, holds every change that does not move the directory's time
-// stamp. A file system that keeps sub-second time stamps stamps a change
-// with its clock, which advances in ticks of at most a few milliseconds:
-// a change made after a reading begun a margin past the last one gets a
-// later stamp. One that keeps whole seconds (a time stamp with no
-// fraction) may give changes two seconds apart the same stamp.
-bool index_is_settled(const struct timespec& changed, const struct timespec& read_at) {
-    if (changed.tv_nsec == 0) {
-        constexpr time_t COARSE_SETTLED_SECONDS = 2;
-        return read_at.tv_sec - changed.tv_sec >= COARSE_SETTLED_SECONDS;
+    struct stat st;
+    if (!dir || !S_ISDIR(dir->mode) || ::stat(dir->path.c_str(), &st) != 0) return;
+    // The reading, kept as the directory's index, serves the names looked
+    // up next as well.
+    std::optional<NameIndex> unkept;
+    const NameIndex* index = index_of(dir->path, st.st_mtim, unkept);
+    if (index == nullptr) return;
+    std::vector<std::string> leftovers;
+    index->for_each_name([&](const std::string&, const std::string& name) {
+        if (is_leftover_name(name, patterns)) leftovers.push_back(name);
+    });
+    for (const std::string& name : leftovers) {
+        const fs::path path = dir->path / name;
+        own_change(
+            path, [&] { return remove_if_abandoned(path); }, name);
     }
-    constexpr long long FINE_SETTLED_NANOSECONDS = 50'000'000;
-    const long long since = (static_cast<long long>(read_at.tv_sec) - changed.tv_sec) * 1'000'000'000LL +
-                            (read_at.tv_nsec - changed.tv_nsec);
-    return since >= FINE_SETTLED_NANOSECONDS;
 }
-
-}  // namespace
 
 // The exact spelling, then upper case, then the first in name order of the
-// rest. The directory is read once while it stays unchanged. A reading is
-// kept only when it began a while after the directory's last change, since
-// a further change in the same tick of the file system's clock would not
-// show in its time stamp (see index_is_settled).
+// rest, from the directory's index (see index_of).
 Dos::Look Dos::find_entry(const fs::path& dir, const struct stat* dir_status, const std::string& name,
                           std::string& spelling, struct stat& status) {
     const auto found = [&](std::string_view as) {
@@ -652,34 +845,11 @@ Dos::Look Dos::find_entry(const fs::path& dir, const struct stat* dir_status, co
     if (up != name && found(up)) return Look::Found;
     if ((dir_status == nullptr && ::stat(dir.c_str(), &st) != 0) || !S_ISDIR(st.st_mode))
         return Look::NoDirectory;
-    std::optional<std::string> spelt;
-    auto cached = case_indexes_.find(dir.native());
-    if (cached != case_indexes_.end() && cached->second.changed.tv_sec == st.st_mtim.tv_sec &&
-        cached->second.changed.tv_nsec == st.st_mtim.tv_nsec) {
-        if (const auto hit = cached->second.spellings.find(up); hit != cached->second.spellings.end())
-            spelt = hit->second;
-    } else {
-        struct timespec read_at {};
-        ::clock_gettime(CLOCK_REALTIME, &read_at);
-        DIR* d = ::opendir(dir.c_str());
-        if (d == nullptr) return Look::Missing;
-        CaseIndex index;
-        index.changed = st.st_mtim;
-        // An upper-case spelling is found by its name already; only the others
-        // need the index.
-        while (const dirent* e = ::readdir(d)) {
-            const std::string_view entry = e->d_name;
-            if (std::none_of(entry.begin(), entry.end(), [](char c) { return c >= 'a' && c <= 'z'; }))
-                continue;
-            auto [it, added] = index.spellings.try_emplace(upper(entry), entry);
-            if (!added && entry < it->second) it->second = std::string(entry);
-        }
-        ::closedir(d);
-        if (const auto hit = index.spellings.find(up); hit != index.spellings.end()) spelt = hit->second;
-        if (index_is_settled(st.st_mtim, read_at))
-            case_indexes_.insert_or_assign(dir.native(), std::move(index));
-    }
-    return spelt && found(*spelt) ? Look::Found : Look::Missing;
+    std::optional<NameIndex> unkept;
+    const NameIndex* index = index_of(dir, st.st_mtim, unkept);
+    if (index == nullptr) return Look::Missing;
+    const auto hit = index->spellings.find(up);
+    return hit != index->spellings.end() && found(hit->second) ? Look::Found : Look::Missing;
 }
 
 std::vector<FindData> Dos::find_all(std::string_view pattern, bool with_directories, size_t limit) {
@@ -694,19 +864,20 @@ std::vector<FindData> Dos::find_all(std::string_view pattern, bool with_director
 
     // An empty directory part is the current directory of the current drive.
     const std::string_view dir_path = dir_part.empty() ? std::string_view(".") : dir_part;
-    const auto dir = host_path(dir_path);
-    if (!dir) return out;
+    const auto dir = resolve(dir_path);
+    if (!dir || !S_ISDIR(dir->mode)) return out;
     const fs::path& root = *roots_[static_cast<size_t>(split(dir_path)->drive)];
-    DIR* d = ::opendir(dir->c_str());
-    if (d == nullptr) return out;
+    struct stat st;
+    std::optional<NameIndex> unkept;
+    const NameIndex* index =
+        ::stat(dir->path.c_str(), &st) == 0 ? index_of(dir->path, st.st_mtim, unkept) : nullptr;
+    if (index == nullptr) return out;
     // Each matching name with its DOS spelling.
     std::vector<std::pair<std::string, std::string>> names;
-    while (const dirent* e = ::readdir(d)) {
-        const std::string_view host_name = e->d_name;
-        if (!is_dos_file_name(host_name) || !dos_name_matches(name_pattern, host_name)) continue;
-        names.emplace_back(upper(host_name), host_name);
-    }
-    ::closedir(d);
+    index->for_each_name([&](const std::string& up, const std::string& host_name) {
+        if (is_dos_file_name(host_name) && dos_name_matches(name_pattern, host_name))
+            names.emplace_back(up, host_name);
+    });
     // Host directories keep no useful order; DOS name order makes listings
     // repeatable. Of two spellings of one DOS name the upper-case one comes
     // first, as host_path finds it first.
@@ -715,10 +886,10 @@ std::vector<FindData> Dos::find_all(std::string_view pattern, bool with_director
     for (const auto& [dos_name, host_name] : names) {
         if (out.size() >= limit) break;
         if (!out.empty() && out.back().name == dos_name) continue;  // two host spellings: the first stands
-        struct stat st;
-        if (!status_within(root, *dir / host_name, st)) continue;
-        if (S_ISDIR(st.st_mode) ? !with_directories : !S_ISREG(st.st_mode)) continue;
-        out.push_back(find_data_for(dos_name, st));
+        struct stat entry;
+        if (!status_within(root, dir->path / host_name, entry)) continue;
+        if (S_ISDIR(entry.st_mode) ? !with_directories : !S_ISREG(entry.st_mode)) continue;
+        out.push_back(find_data_for(dos_name, entry));
     }
     return out;
 }

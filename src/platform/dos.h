@@ -24,6 +24,8 @@
 
 namespace kestra {
 
+class Dos;
+
 // Critical-error codes (low four bits, as the hook stores them).
 constexpr uint8_t CRIT_NONE = 255;
 constexpr uint8_t CRIT_WRITE_PROTECT = 0;
@@ -93,11 +95,12 @@ enum class LockResult { Locked, InUse, NoFile };
 // lock of a lock file STEM.LCK in the name's directory: no other process
 // takes a stem whose lock file is locked. When the claim ends the lock file
 // goes; a process that ends without letting it go (killed) leaves it
-// unlocked, and the next claim takes the stem over.
+// unlocked, and the next claim takes the stem over. The Dos that made the
+// claim outlives it.
 class NameClaim {
   public:
-    NameClaim(int fd, std::filesystem::path lock_file, std::string stem)
-        : fd_(fd), lock_file_(std::move(lock_file)), stem_(std::move(stem)) {}
+    NameClaim(Dos& dos, int fd, std::filesystem::path lock_file, std::string stem)
+        : dos_(dos), fd_(fd), lock_file_(std::move(lock_file)), stem_(std::move(stem)) {}
     ~NameClaim();
     NameClaim(const NameClaim&) = delete;
     NameClaim& operator=(const NameClaim&) = delete;
@@ -105,10 +108,15 @@ class NameClaim {
     const std::filesystem::path& lock_file() const { return lock_file_; }
 
   private:
+    Dos& dos_;
     int fd_;
     std::filesystem::path lock_file_;
     std::string stem_;
 };
+
+// The names of a directory a Dos has read, and of all it has read.
+struct NameIndex;
+struct NameIndexes;
 
 constexpr std::string_view CLAIM_EXTENSION = ".LCK";
 
@@ -215,7 +223,18 @@ class Dos {
     // Faults to inject into the file services (tests only); null injects none.
     FileFaults* faults = nullptr;
 
+    // The directories read to match names in another case, which the
+    // sessions that follow one another in one process (the returns of one
+    // run of the batch tool) share, so that a directory is read once for
+    // them all while nobody else changes it.
+    const std::shared_ptr<NameIndexes>& name_indexes() const { return indexes_; }
+    void share_name_indexes(std::shared_ptr<NameIndexes> indexes) { indexes_ = std::move(indexes); }
+    // How many times this Dos has read a directory: for a listing, for a
+    // name in another case, or for the leftovers of ended runs.
+    uint64_t directory_reads() const { return directory_reads_; }
+
   private:
+    friend class NameClaim;
     struct Split {
         int drive;
         std::vector<std::string> parts;
@@ -256,14 +275,45 @@ class Dos {
 
     std::vector<FindData> find_list_;
     size_t find_pos_ = 0;
-    // Directories read to match a name without regard to case: each name in
-    // upper case to its spelling, kept while the directory is unchanged, so
-    // that many look-ups in one large directory read it once.
-    struct CaseIndex {
-        struct timespec changed {};
-        std::unordered_map<std::string, std::string> spellings;
+    std::shared_ptr<NameIndexes> indexes_;
+    uint64_t directory_reads_ = 0;
+
+    // A change this program makes to a directory (a file made, removed or
+    // renamed) is entered in the directory's index, which then stays in use:
+    // begun before the change, whether the index held every change until
+    // then (the directory's stamp is the index's); ended after it with the
+    // name the change took away, if any.
+    struct OwnChange {
+        std::string directory;
+        bool in_step = false;
     };
-    std::unordered_map<std::string, CaseIndex> case_indexes_;
+    OwnChange begin_own_change(const std::filesystem::path& entry);
+    // `done` when the change was made; `removed` and `entered` the names it
+    // took away and put in (none when empty).
+    void end_own_change(const OwnChange& change, bool done, std::string_view removed = {},
+                        std::string_view entered = {});
+    // `change` (a call of the system that says whether it was made and
+    // sets errno) as a change of the directory of `entry`.
+    template <class Change>
+    bool own_change(const std::filesystem::path& entry, Change change, std::string_view removed = {},
+                    std::string_view entered = {});
+    // `move` (a rename of the system) as a change of both directories.
+    template <class Move>
+    bool own_move(const std::filesystem::path& from, const std::filesystem::path& to, Move move);
+    // The names of host directory `dir`, whose stamp is `changed`: its index
+    // while that holds every change, else a new reading. A reading is kept
+    // as the index only when it began a while after the directory's last
+    // change, since a further change in the same tick of the file system's
+    // clock would not show in its stamp; or when that last change was this
+    // program's own, entered in the index kept, whose doubt of such a
+    // change the reading takes over. A reading not kept is put in `unkept`.
+    // Null when the directory cannot be read.
+    const NameIndex* index_of(const std::filesystem::path& dir, const struct timespec& changed,
+                              std::optional<NameIndex>& unkept);
+    // Reads a host directory, giving `visit` each name; false when it cannot
+    // be opened.
+    template <class Visit>
+    bool read_directory(const std::filesystem::path& dir, Visit visit);
 };
 
 // Writes what fill(file) puts into the private temporary file `temporary`

@@ -219,20 +219,25 @@ bool may_write_host_file(const fs::path& path, std::string& why) {
     return false;
 }
 
-void remove_abandoned_replacements(const fs::path& dir, std::span<const std::string_view> patterns) {
+bool is_leftover_name(std::string_view name, std::span<const std::string_view> patterns) {
     // NAME.EXT.XXXXXX, with a name of 1 to 8 characters and an extension of 1 to 3.
-    const auto replacement = [](std::string_view name) {
-        const size_t last = name.rfind('.');
-        const size_t first = name.find('.');
-        return last != std::string_view::npos && first >= 1 && first <= 8 && last > first + 1 &&
-               last <= first + 4 && is_unique_suffix(name.substr(last + 1));
-    };
-    remove_abandoned(dir, [&](std::string_view name) {
-        if (replacement(name)) return true;
-        if (!is_dos_file_name(name)) return false;
-        return std::any_of(patterns.begin(), patterns.end(),
-                           [name](std::string_view pattern) { return dos_name_matches(pattern, name); });
-    });
+    const size_t last = name.rfind('.');
+    const size_t first = name.find('.');
+    if (last != std::string_view::npos && first >= 1 && first <= 8 && last > first + 1 && last <= first + 4 &&
+        is_unique_suffix(name.substr(last + 1)))
+        return true;
+    if (!is_dos_file_name(name)) return false;
+    return std::any_of(patterns.begin(), patterns.end(),
+                       [name](std::string_view pattern) { return dos_name_matches(pattern, name); });
+}
+
+bool remove_if_abandoned(const fs::path& path) {
+    if (!abandoned(path)) return false;
+    return ::unlink(path.c_str()) == 0;
+}
+
+void remove_abandoned_replacements(const fs::path& dir, std::span<const std::string_view> patterns) {
+    remove_abandoned(dir, [patterns](std::string_view name) { return is_leftover_name(name, patterns); });
 }
 
 }  // namespace kestra

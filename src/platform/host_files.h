@@ -68,4 +68,11 @@ bool may_write_host_file(const std::filesystem::path& path, std::string& why);
 void remove_abandoned_replacements(const std::filesystem::path& dir,
                                    std::span<const std::string_view> patterns = {});
 
+// Whether a name is one of those leftovers: NAME.EXT.XXXXXX, or a DOS name
+// that matches one of `patterns`.
+bool is_leftover_name(std::string_view name, std::span<const std::string_view> patterns);
+// Removes a regular file that no running process holds; false when it is
+// held, is no regular file or stays.
+bool remove_if_abandoned(const std::filesystem::path& path);
+
 }  // namespace kestra

@@ -7,8 +7,10 @@
 #include <sys/time.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <ctime>
+#include <thread>
 
 #include "test_support.h"
 
@@ -207,6 +209,60 @@ TEST_F(DosTest, ADirectoryIsReadOnceFromShortlyAfterItsLastChangeOn) {
         const fs::path jones = c.read_again ? "jones.NJ4" : "JONES.NJ4";
         EXPECT_EQ(fresh.host_path("C:\\DATA\\JONES.NJ4"), tmp.path() / "DATA" / jones);
     }
+}
+
+// What this program makes, renames and removes in a directory is entered in
+// the name index it read, which look-ups and listings go on using; a file
+// another program adds (the directory's stamp moves) is still found.
+TEST_F(DosTest, OwnChangesKeepADirectorysNamesAndAnotherProgramsAreNoticed) {
+    write_file(tmp / "DATA" / "Smith.nj4", "s");
+    write_file(tmp / "DATA" / "smith.NJ4", "s");
+    write_file(tmp / "DATA" / "OLD.$$$", "left by an ended run");
+    const struct timeval past[2] = {{1, 0}, {1, 0}};
+    ASSERT_EQ(::utimes((tmp / "DATA").c_str(), past), 0);
+    constexpr std::string_view LEFTOVERS[] = {"*.$$$"};
+    dos.remove_leftovers("C:\\DATA", LEFTOVERS);
+    EXPECT_FALSE(fs::exists(tmp / "DATA" / "OLD.$$$"));
+    EXPECT_EQ(dos.host_path("C:\\DATA\\SMITH.NJ4"), tmp.path() / "DATA" / "Smith.nj4");
+    const uint64_t one_reading = dos.directory_reads();
+
+    ASSERT_NE(dos.open("C:\\DATA\\NEW.NJ4", OpenMode::Write), nullptr);
+    ASSERT_TRUE(write_through_temporary(dos, "C:\\DATA\\R.$$$", "C:\\DATA\\R.OPT",
+                                        [](DosFile& f) { return f.write_text("settings"); }));
+    ASSERT_TRUE(dos.rename("C:\\DATA\\SMITH.NJ4", "C:\\DATA\\BROWN.NJ4"));
+    ASSERT_TRUE(dos.remove("C:\\DATA\\NEW.NJ4"));
+    ASSERT_TRUE(dos.make_directory("C:\\DATA\\SUB"));
+    ASSERT_NE(dos.claim_name("C:\\DATA", "TEMP!"), nullptr);
+    std::vector<std::string> names;
+    for (const auto& f : dos.find_all("C:\\DATA\\*.*", true)) names.push_back(f.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"BROWN.NJ4", "R.OPT", "SMITH.NJ4", "SUB"}));
+    // The other spelling of the name renamed takes its place.
+    EXPECT_EQ(dos.host_path("C:\\DATA\\SMITH.NJ4"), tmp.path() / "DATA" / "smith.NJ4");
+    EXPECT_EQ(dos.directory_reads(), one_reading);
+
+    write_file(tmp / "DATA" / "jones.nj4", "j");
+    const struct timeval later[2] = {{2, 0}, {2, 0}};
+    ASSERT_EQ(::utimes((tmp / "DATA").c_str(), later), 0);
+    EXPECT_EQ(dos.host_path("C:\\DATA\\JONES.NJ4"), tmp.path() / "DATA" / "jones.nj4");
+    EXPECT_EQ(dos.directory_reads(), one_reading + 1);
+}
+
+// A file another program adds in the same tick of the file system's clock
+// as one of this program's changes leaves the stamp as that change set it;
+// the directory is read again once the tick is well past.
+TEST_F(DosTest, AFileAddedInTheTickOfAnOwnChangeIsFoundOnceTheTickIsPast) {
+    fs::create_directories(tmp / "DATA");
+    const struct timeval past[2] = {{1, 0}, {1, 0}};
+    ASSERT_EQ(::utimes((tmp / "DATA").c_str(), past), 0);
+    EXPECT_EQ(dos.host_path("C:\\DATA\\LATE.NJ4"), tmp.path() / "DATA" / "LATE.NJ4");
+    ASSERT_NE(dos.open("C:\\DATA\\OWN.NJ4", OpenMode::Write), nullptr);
+    struct stat own;
+    ASSERT_EQ(::stat((tmp / "DATA").c_str(), &own), 0);
+    write_file(tmp / "DATA" / "late.nj4", "l");
+    const struct timespec stamp[2] = {own.st_mtim, own.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, (tmp / "DATA").c_str(), stamp, 0), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    EXPECT_EQ(dos.host_path("C:\\DATA\\LATE.NJ4"), tmp.path() / "DATA" / "late.nj4");
 }
 
 TEST_F(DosTest, AListingLimitedToItsFirstEntriesInNameOrder) {

@@ -1,6 +1,14 @@
+#include "shell/start_up.h"
+
 #include <gtest/gtest.h>
 
-#include "shell/start_up.h"
+#include <chrono>
+#include <memory>
+#include <thread>
+
+#include "session.h"
+#include "shell/options_file.h"
+#include "test_support.h"
 
 namespace kestra {
 namespace {
@@ -30,6 +38,28 @@ TEST(StartUpTest, CommandLine) {
         EXPECT_EQ(cmd.defaults, c.defaults);
         EXPECT_EQ(cmd.initial_key, c.key);
     }
+}
+
+// A copy of the program that starts just after another ended (its settings
+// written as it left) reads the program directory once: its own lock file,
+// leftovers and look-ups of the definition files do not read it again.
+TEST(StartUpTest, JustAfterAnotherCopyEndedReadsTheProgramDirectoryOnce) {
+    test::TempDir home;
+    for (const char* name : {"SMITH.NJ4", "jones.nj4", "OLD.$$$"})
+        test::write_file(home / "KESTRA94" / name, "");
+    const auto started = [&home] {
+        auto s = std::make_unique<Session>();
+        s->machine.dos.map_drive('C', home.path());
+        s->machine.dos.map_drive('B', KESTRA_DATA_DIR);
+        start_up(*s, CommandLine{});
+        return s;
+    };
+    write_options(*started());
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const auto s = started();
+    EXPECT_EQ(s->machine.dos.directory_reads(), 1u);
+    EXPECT_EQ(s->machine.dos.host_path("C:\\KESTRA94\\JONES.NJ4"), home / "KESTRA94" / "jones.nj4");
+    EXPECT_EQ(s->machine.dos.directory_reads(), 1u);
 }
 
 }  // namespace
