@@ -1,5 +1,6 @@
 // Any bytes as a printer stream: the first byte picks the printer model, the
-// rest is laid out as that printer would, and a short stream is drawn as PDF.
+// rest is laid out as that printer would, and a stream of a few pages is
+// drawn as a PDF whole.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -17,9 +18,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const PrintedPage& page : pages.pages)
         for (const PrintedChar& c : page.chars)
             if (c.x < 0 || c.x + c.advance > SHEET_WIDTH + 0.1f || c.baseline < 0) __builtin_trap();
-    if (size < 512 && pages.pages.size() < 4) {
+    if (pages.pages.size() <= 8) {
         std::string pdf, error;
-        if (!render_pdf(pages, pdf, error)) __builtin_trap();
+        if (!render_pdf(pages, pdf, error) || pdf.rfind("%PDF-", 0) != 0 || !pdf.ends_with("%%EOF\n"))
+            __builtin_trap();
     }
     return 0;
 }

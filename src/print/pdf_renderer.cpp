@@ -204,6 +204,7 @@ class PageContent {
     bool follow(double x) {
         const double gap = x - x_;
         if (std::abs(gap) < PLACE_TOLERANCE) return true;
+        if (advance_ <= 0) return false;
         const long blanks = std::lround(gap / advance_);
         if (blanks < 1 || blanks > MAX_BLANKS || std::abs(gap - blanks * advance_) >= PLACE_TOLERANCE)
             return false;
