@@ -7,9 +7,11 @@
 #include <curses.h>
 #endif
 
+#include <fcntl.h>
 #include <langinfo.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/mman.h>
 #include <unistd.h>
 #include <algorithm>
 #include <array>
@@ -97,6 +99,109 @@ const char* capability(const char* name) {
     return s == reinterpret_cast<const char*>(-1) ? nullptr : s;
 }
 
+// Catches what is written to standard output while a screen update is drawn
+// and hands it to the terminal in one write. The library writes its output
+// buffer whenever the buffer fills (it holds (rows + 2) x (columns + 6)
+// bytes, less than a whole coloured screen), at every change of the
+// cursor's visibility and at the end of each refresh, and the cursor shape
+// goes through the C library's standard output: on their own these are
+// several writes for one key. While an update is caught, standard output is
+// a memory file; the terminal itself is kept on a descriptor of its own.
+class UpdateSpool {
+  public:
+    UpdateSpool();
+    ~UpdateSpool();
+    UpdateSpool(const UpdateSpool&) = delete;
+    UpdateSpool& operator=(const UpdateSpool&) = delete;
+
+    // Standard output goes to the memory file (nothing when none could be
+    // made: then the update goes straight to the terminal).
+    void begin();
+    // Standard output is the terminal again, and the update goes to it.
+    void end();
+
+  private:
+    void send_to_terminal(size_t size);
+
+    int spool_ = -1;
+    int terminal_ = -1;
+    bool catching_ = false;
+    std::string bytes_;
+};
+
+UpdateSpool::UpdateSpool() {
+    spool_ = memfd_create("kestra-screen-update", MFD_CLOEXEC);
+    if (spool_ < 0) return;
+    terminal_ = fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 3);
+    if (terminal_ < 0) {
+        close(spool_);
+        spool_ = -1;
+    }
+}
+
+UpdateSpool::~UpdateSpool() {
+    end();
+    if (spool_ >= 0) close(spool_);
+    if (terminal_ >= 0) close(terminal_);
+}
+
+void UpdateSpool::begin() {
+    if (spool_ < 0 || catching_) return;
+    std::fflush(stdout);
+    catching_ = dup2(spool_, STDOUT_FILENO) == STDOUT_FILENO;
+}
+
+void UpdateSpool::end() {
+    if (!catching_) return;
+    std::fflush(stdout);
+    // Standard output shares the memory file's offset: it stands at the end
+    // of what was written.
+    const off_t size = lseek(spool_, 0, SEEK_CUR);
+    while (dup2(terminal_, STDOUT_FILENO) < 0 && errno == EINTR) {}
+    catching_ = false;
+    if (size > 0) send_to_terminal(static_cast<size_t>(size));
+    if (ftruncate(spool_, 0) != 0 || lseek(spool_, 0, SEEK_SET) != 0) {
+        // A spool that cannot be emptied is given up: updates go straight on.
+        close(spool_);
+        spool_ = -1;
+    }
+}
+
+void UpdateSpool::send_to_terminal(size_t size) {
+    bytes_.resize(size);
+    size_t got = 0;
+    while (got < size) {
+        const ssize_t n = pread(spool_, bytes_.data() + got, size - got, static_cast<off_t>(got));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        got += static_cast<size_t>(n);
+    }
+    size_t sent = 0;
+    while (sent < got) {
+        const ssize_t n = write(STDOUT_FILENO, bytes_.data() + sent, got - sent);
+        if (n > 0) {
+            sent += static_cast<size_t>(n);
+        } else if (n < 0 && errno == EAGAIN) {
+            pollfd out{STDOUT_FILENO, POLLOUT, 0};
+            poll(&out, 1, 100);
+        } else if (!(n < 0 && errno == EINTR)) {
+            break;  // the terminal has gone; the key wait finds out
+        }
+    }
+}
+
+// An update caught for the span of one scope.
+class CaughtUpdate {
+  public:
+    explicit CaughtUpdate(UpdateSpool& spool) : spool_(spool) { spool_.begin(); }
+    ~CaughtUpdate() { spool_.end(); }
+    CaughtUpdate(const CaughtUpdate&) = delete;
+    CaughtUpdate& operator=(const CaughtUpdate&) = delete;
+
+  private:
+    UpdateSpool& spool_;
+};
+
 class CursesTerminal final : public Terminal, public KeySource {
   public:
     CursesTerminal(SCREEN* screen, KeyDecoder::Family family, const SignalActions& before, int escape_wait_ms,
@@ -119,6 +224,8 @@ class CursesTerminal final : public Terminal, public KeySource {
     void choose_palette(bool colours);
     void put_cell(int row, int col, Cell cell);
     void draw();
+    void draw_update();
+    void take_back_terminal();
     void show_enlarge_request();
     bool too_small() const;
     void follow_window_size();
@@ -130,6 +237,7 @@ class CursesTerminal final : public Terminal, public KeySource {
     void set_cursor_shape(int shape);
 
     SCREEN* screen_;
+    UpdateSpool spool_;
     KeyDecoder decoder_;
     int escape_wait_ms_;  // how long an ESC waits for the rest of its key
     Palette palette_ = Palette::mono;
@@ -158,11 +266,6 @@ CursesTerminal::CursesTerminal(SCREEN* screen, KeyDecoder::Family family, const 
     keypad(stdscr, FALSE);  // keys are decoded from the raw bytes
     intrflush(stdscr, FALSE);
     typeahead(-1);
-    // Until a screen has once been left, the library writes its output at
-    // every cursor move (for programs that move the cursor themselves);
-    // left before the first draw, every draw reaches the terminal in one
-    // write.
-    endwin();
     choose_palette(colours);
     // These handlers replace the library's, so that window size changes and
     // termination reach the key wait. A signal ignored on entry (nohup) stays
@@ -241,7 +344,23 @@ void CursesTerminal::show_enlarge_request() {
 
 bool CursesTerminal::too_small() const { return LINES < FEWEST_ROWS || COLS < SCREEN_COLS; }
 
+// Each update reaches the terminal in one write. The library puts the
+// terminal's modes back at the first refresh after the terminal was given
+// back (to the shell, or to another program); that refresh must reach the
+// terminal itself, so it is one of a blank screen before the update.
 void CursesTerminal::draw() {
+    if (isendwin()) take_back_terminal();
+    const CaughtUpdate update(spool_);
+    draw_update();
+}
+
+void CursesTerminal::take_back_terminal() {
+    erase();
+    refresh();
+    drawn_ = false;
+}
+
+void CursesTerminal::draw_update() {
     if (too_small()) {
         if (!showing_request_) show_enlarge_request();
         return;
@@ -272,8 +391,8 @@ void CursesTerminal::draw() {
     if (visibility != 0) set_cursor_shape(cursor_shape_of(wanted_));
 }
 
-// putp writes through standard output, not through the library's screen
-// buffer: it goes after a refresh and is flushed at once.
+// putp writes through the C library's standard output, not through the
+// library's screen buffer: flushed at once, it joins the update caught.
 void CursesTerminal::set_cursor_shape(int shape) {
     if (shape == cursor_shape_) return;
     cursor_shape_ = shape;

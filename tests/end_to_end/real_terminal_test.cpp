@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "pty_terminal.h"
+#include "terminal_writes.h"
 #include "test_support.h"
 
 namespace kestra::test {
@@ -586,6 +587,41 @@ TEST(RealTerminal, ATerminalOf24RowsLeavesOutOnlyTheKeyBar) {
             << k.pty.screen_text();
     }
     EXPECT_EQ(cells_text(k.pty, 25, 1, 2), "F1");
+}
+
+// Each key's screen update reaches the terminal in one write, whatever it
+// changes: cells of a field, the cursor's place, its visibility and shape,
+// or the whole screen (more than the curses library holds in its own output
+// buffer). The cursor shows as the update left it.
+TEST(RealTerminal, EveryScreenUpdateReachesTheTerminalInOneWrite) {
+    KestraOnTerminal k;
+    ASSERT_TRUE(k.main_menu_shows()) << k.pty.screen_text();
+    TerminalWrites writes(k.pty);
+    if (!writes.tracing()) GTEST_SKIP() << writes.why_not();
+    const std::string DOWN = "\x1b[B", UP = "\x1b[A", CTRL_L = "\x0c";
+    const struct {
+        const char* what;
+        std::string keys;
+        bool cursor_shown;
+    } steps[] = {
+        {"the whole main menu again", CTRL_L, false},
+        {"the bar on the next item", DOWN, false},
+        {"the bar back", UP, false},
+        {"the tax return menu", "1", false},
+        {"a new return's form, the cursor shown", "1", true},
+        {"a letter typed", "S", true},
+        {"another letter", "M", true},
+        {"Backspace", "\x7f", true},
+        {"Tab to the next field", "\t", true},
+        {"Down to the next line", DOWN, true},
+        {"the whole form again", CTRL_L, true},
+        {"the question on leaving, the cursor hidden", "\x1b", false},
+    };
+    for (const auto& step : steps) {
+        const TerminalWrites::Count count = writes.after_keys(step.keys);
+        EXPECT_EQ(count.writes, 1) << step.what << ": " << count.bytes << " bytes";
+        EXPECT_EQ(k.pty.cursor_visible(), step.cursor_shown) << step.what;
+    }
 }
 
 }  // namespace
