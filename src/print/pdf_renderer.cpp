@@ -64,10 +64,12 @@ void append_fixed(std::string& out, long long value, int decimals) {
 
 long long thousandths(double v) { return std::llround(v * 1000); }
 
-// The advance of a face's glyphs in thousandths of the type size, in
-// hundredths as the font's widths are written.
+// The width a face's glyphs are written with, in hundredths of a
+// thousandth of the type size: a hair under their advance, so that a reader
+// that measures the text by the widths sees each word end just short of the
+// cell that follows it, never on its edge, where rounding would decide.
 long long width_hundredths(const MonospaceFace& f) {
-    return (static_cast<long long>(f.advance) * 100000 + f.units_per_em / 2) / f.units_per_em;
+    return (static_cast<long long>(f.advance) * 100000 - 1) / f.units_per_em;
 }
 
 // Where the printed sheet lands on the PDF page: each axis of the sheet is
@@ -174,13 +176,14 @@ class PageContent {
     }
 
   private:
-    // The face and the horizontal scaling that give the glyphs the advance
-    // of their printed cells.
+    // The face and the horizontal scaling that make the glyphs' outlines as
+    // wide as their printed cells; the text moves on by the written widths.
     void use(int look, float advance) {
         const MonospaceFace& face = MONOSPACE_FACES[static_cast<size_t>(look)];
-        const long long width = width_hundredths(face);
-        const double points_per_percent = static_cast<double>(width) / 100000.0 * (size_ / 1000.0) / 100.0;
-        const long long scaling = std::llround(advance * at_.x_scale / points_per_percent * 10000);
+        const double em_per_percent = (size_ / 1000.0) / 100.0;
+        const double glyph_width = static_cast<double>(face.advance) / face.units_per_em;
+        const long long scaling =
+            std::llround(advance * at_.x_scale / (glyph_width * em_per_percent) * 10000);
         if (look == look_ && scaling == scaling_) return;
         close_string();
         if (look != look_) {
@@ -196,7 +199,8 @@ class PageContent {
         }
         look_ = look;
         scaling_ = scaling;
-        advance_ = points_per_percent * (static_cast<double>(scaling) / 10000.0);
+        advance_ = static_cast<double>(width_hundredths(face)) / 100000.0 * em_per_percent *
+                   (static_cast<double>(scaling) / 10000.0);
     }
 
     // Whether the glyph at x can follow the text shown so far on the line:
