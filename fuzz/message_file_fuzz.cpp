@@ -9,13 +9,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace kestra;
     Session& s = fuzz::prepared_session();
     fuzz::write_input("RI94.MSG", data, size);
+    const auto file_lines = read_message_file(s);
+    std::string report;
+    for (std::string_view code : AUDIT_CODES) append_message(report, file_lines, code, "a note");
     {
-        auto report = s.machine.dos.open("FUZZ.RPT", OpenMode::Write);
-        if (!report) std::abort();
-        for (std::string_view code : AUDIT_CODES) write_message(s, *report, code, "a note");
+        auto f = s.machine.dos.open("FUZZ.RPT", OpenMode::Write);
+        if (!f || !f->write_text(report)) std::abort();
     }
-    auto report = s.machine.dos.open("FUZZ.RPT", OpenMode::Read);
+    auto f = s.machine.dos.open("FUZZ.RPT", OpenMode::Read);
     HelpState h;
-    if (report) read_help_file(*report, 0, h);
+    if (f) read_help_file(*f, 0, h);
     return 0;
 }

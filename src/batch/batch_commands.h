@@ -3,6 +3,7 @@
 // errors on standard error, and returns the process exit status.
 #pragma once
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -14,18 +15,29 @@
 namespace kestra {
 
 class Session;
+struct NameIndexes;
 struct BatchArguments;
 struct FormInstance;
 struct ScreenField;
+
+// What the sessions of one run over several returns hand on from one
+// return to the next: the names of the directories they have read (kept in
+// step with what each of them changes there, so that the program directory
+// is not read again for each return), and whether the audit report has
+// been written once in the program directory.
+struct Season {
+    std::shared_ptr<NameIndexes> directory_names;
+    bool audit_report_written = false;
+};
 
 // A session on a headless machine over the drive map of the environment,
 // with the settings of the program directory (RI94.OPT, or the defaults),
 // the copies its return swaps out held in memory (no work file is made), the
 // form catalogue read, the screen cache reserved and the print job's letter
-// steps installed; KESTRA_CLOCK fixes
-// today as it does for kestra. False after printing the reason on standard
-// error.
-bool open_batch_session(Session& s);
+// steps installed; KESTRA_CLOCK fixes today as it does for kestra. In a
+// season the session shares what the sessions before it learnt of the
+// directories. False after printing the reason on standard error.
+bool open_batch_session(Session& s, Season* season = nullptr);
 
 // Standard output: text written straight to it, and what the streams still
 // hold for it handed on when a command ends. False, after saying so on
@@ -72,7 +84,7 @@ HostReturn load_host_return(Session& s, const std::string& path);
 // follows a line "==> FILE <==". The exit status is 1 when any failed,
 // else the highest a file gave (4 an audit with findings).
 int run_each_return(const std::vector<std::string>& files, bool headed,
-                    const std::function<int(const std::string& file)>& one);
+                    const std::function<int(const std::string& file, Season& season)>& one);
 
 // fields T: one line per field of form type T as read from the shipped
 // screen file: index, kind letter, length, "P" for protected or "-",

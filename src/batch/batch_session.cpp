@@ -27,8 +27,12 @@
 
 namespace kestra {
 
-bool open_batch_session(Session& s) {
+bool open_batch_session(Session& s, Season* season) {
     map_drives_from_environment(s.machine.dos, default_drive_b());
+    if (season != nullptr) {
+        if (season->directory_names) s.machine.dos.share_name_indexes(season->directory_names);
+        else season->directory_names = s.machine.dos.name_indexes();
+    }
     // Today's date, as letters and saved returns show it, fixed as for kestra.
     if (const char* c = std::getenv("KESTRA_CLOCK"); c != nullptr && *c != '\0') {
         const auto t = parse_clock_setting(c);
@@ -145,11 +149,12 @@ HostReturn load_host_return(Session& s, const std::string& path) {
 }
 
 int run_each_return(const std::vector<std::string>& files, bool headed,
-                    const std::function<int(const std::string& file)>& one) {
+                    const std::function<int(const std::string& file, Season& season)>& one) {
+    Season season;
     int status = 0;
     for (const std::string& file : files) {
         if (headed && files.size() > 1 && !write_output("==> " + file + " <==\n")) return 1;
-        const int done = one(file);
+        const int done = one(file, season);
         status = status == 1 || done == 1 ? 1 : std::max(status, done);
         if (!finish_output()) return 1;
     }

@@ -56,9 +56,9 @@ std::optional<int> whole_number(std::string_view text) {
 }
 
 // The audit report of one return file, in a session of its own.
-int audit_return(bool json, const std::string& path) {
+int audit_return(bool json, const std::string& path, Season& season) {
     Session s;
-    if (!open_batch_session(s)) return 1;
+    if (!open_batch_session(s, &season)) return 1;
     if (!load_host_return(s, path).loaded) return 1;
     recalc_all(s, 0);
     const std::vector<std::string> codes = failing_audit_checks(s);
@@ -75,15 +75,21 @@ int audit_return(bool json, const std::string& path) {
         }
         return write_output(audit_json_text(s, findings)) ? status : 1;
     }
-    if (write_audit_file(s) != 1) {
-        std::cerr << "kestra-batch: the audit report NJAUDIT.RPT cannot be written\n";
-        return 1;
+    const std::string report = audit_report_text(s, codes);
+    // The report is written into the program directory and removed again
+    // after its showing, as kestra shows it. Over several returns that is
+    // done for the first whose report could be written: each would leave
+    // the same (no report), and the others' reports are shown from memory.
+    if (!season.audit_report_written) {
+        if (write_audit_report(s, report) != 1) {
+            std::cerr << "kestra-batch: the audit report NJAUDIT.RPT cannot be written\n";
+            return 1;
+        }
+        s.machine.dos.remove("NJAUDIT.RPT");
+        season.audit_report_written = true;
     }
-    auto report = s.machine.dos.open("NJAUDIT.RPT", OpenMode::Read);
     HelpState help;
-    if (report) read_help_file(*report, 0, help);
-    report.reset();
-    s.machine.dos.remove("NJAUDIT.RPT");
+    parse_help_stream(report, help);
     print_help_lines(help, 0, help.text_end);
     return status;
 }
@@ -93,8 +99,9 @@ int audit_return(bool json, const std::string& path) {
 int run_audit_command(const BatchArguments& args) {
     if (args.operands.empty()) return usage_error("audit", "audit takes one return file or more");
     const bool json = args.has("json");
-    return run_each_return(args.operands, true,
-                           [json](const std::string& path) { return audit_return(json, path); });
+    return run_each_return(args.operands, true, [json](const std::string& path, Season& season) {
+        return audit_return(json, path, season);
+    });
 }
 
 int run_help_command(const BatchArguments& args) {

@@ -25,9 +25,9 @@ namespace kestra {
 namespace {
 
 // The letter of one return file, in a session of its own.
-int print_letter(bool statement, const std::string& path) {
+int print_letter(bool statement, const std::string& path, Season& season) {
     Session s;
-    if (!open_batch_session(s)) return 1;
+    if (!open_batch_session(s, &season)) return 1;
     // The letters are built from the sections of the program directory, as
     // kestra puts them in place at start-up.
     install_template_sections(s);
@@ -43,8 +43,9 @@ int print_letter(bool statement, const std::string& path) {
 int run_letter_command(const BatchArguments& args) {
     const bool statement = args.has("statement");
     if (args.operands.empty()) return usage_error("letter", "letter takes one return file or more");
-    return run_each_return(args.operands, true,
-                           [statement](const std::string& path) { return print_letter(statement, path); });
+    return run_each_return(args.operands, true, [statement](const std::string& path, Season& season) {
+        return print_letter(statement, path, season);
+    });
 }
 
 }  // namespace kestra

@@ -43,11 +43,13 @@ struct PrintRequest {
     char model = 0;  // 0 the configured printer model
 };
 
-// One return file printed into OUT, in a session of its own.
-int print_return(const PrintRequest& request, const std::string& in_path, const std::string& out_path) {
+// One return file printed into OUT, in a session of its own (one of a
+// season's when one is given).
+int print_return(const PrintRequest& request, const std::string& in_path, const std::string& out_path,
+                 Season* season = nullptr) {
     if (!may_write_output_file(out_path)) return 1;
     Session s;
-    if (!open_batch_session(s)) return 1;
+    if (!open_batch_session(s, season)) return 1;
     // The client letter and invoice are built from the sections of the
     // program directory, as kestra puts them in place at start-up.
     install_template_sections(s);
@@ -132,8 +134,8 @@ int run_print_command(const BatchArguments& args) {
         return 1;
     }
     const bool pdf = args.has("pdf");
-    return run_each_return(args.operands, false, [&](const std::string& in_path) {
-        return print_return(request, in_path, output_in_directory(*to, in_path, pdf));
+    return run_each_return(args.operands, false, [&](const std::string& in_path, Season& season) {
+        return print_return(request, in_path, output_in_directory(*to, in_path, pdf), &season);
     });
 }
 

@@ -35,9 +35,9 @@ bool save_return_to_host(Session& s, const std::string& path) {
 namespace {
 
 // One return file listed, in a session of its own.
-int show_return(const BatchArguments& args, const std::string& path) {
+int show_return(const BatchArguments& args, const std::string& path, Season& season) {
     Session s;
-    if (!open_batch_session(s)) return 1;
+    if (!open_batch_session(s, &season)) return 1;
     const HostReturn loaded = load_host_return(s, path);
     if (!loaded.loaded) return 1;
     if (args.has("recalc") || loaded.recalc) recalc_all(s, 0);
@@ -49,8 +49,9 @@ int show_return(const BatchArguments& args, const std::string& path) {
 
 int run_show_command(const BatchArguments& args) {
     if (args.operands.empty()) return usage_error("show", "show takes one return file or more");
-    return run_each_return(args.operands, true,
-                           [&args](const std::string& path) { return show_return(args, path); });
+    return run_each_return(args.operands, true, [&args](const std::string& path, Season& season) {
+        return show_return(args, path, season);
+    });
 }
 
 }  // namespace kestra

@@ -251,21 +251,26 @@ std::vector<std::string> failing_audit_checks(Session& s) {
     return codes;
 }
 
-int write_audit_file(Session& s) {
+std::string audit_report_text(Session& s, const std::vector<std::string>& codes) {
+    if (codes.empty()) return "NOTHING TO REPORT" + std::string(1, static_cast<char>(HELP_LINE_END));
+    // The message file is read once for all the report's messages.
+    const auto file_lines = read_message_file(s);
+    std::string report;
+    for (const std::string& code : codes) append_message(report, file_lines, code, "");
+    return report;
+}
+
+int write_audit_report(Session& s, std::string_view report) {
     // Written whole beside the report before it takes its place: a full
     // disk leaves the last report, never an empty one.
-    return write_through_temporary(
-               s.machine.dos, REPORT_WORK_FILE, REPORT_FILE,
-               [&s](DosFile& report) {
-                   for (const std::string& code : failing_audit_checks(s)) write_message(s, report, code, "");
-                   if (report.tell() == 0) {
-                       report.write_text("NOTHING TO REPORT");
-                       report.write_text(std::string(1, static_cast<char>(HELP_LINE_END)));
-                   }
-                   return !report.error();
-               })
+    return write_through_temporary(s.machine.dos, REPORT_WORK_FILE, REPORT_FILE,
+                                   [report](DosFile& f) { return f.write_text(report) && !f.error(); })
                ? 1
                : 0;
+}
+
+int write_audit_file(Session& s) {
+    return write_audit_report(s, audit_report_text(s, failing_audit_checks(s)));
 }
 
 void audit_report(Session& s) {

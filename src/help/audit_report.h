@@ -24,9 +24,15 @@ inline constexpr std::array<std::string_view, 36> AUDIT_CODES = {
 // supporting forms and the homestead rebate (codes 101 on).
 std::vector<std::string> failing_audit_checks(Session& s);
 
-// Writes "NJAUDIT.RPT" in the current directory: a message for every
-// failing check, or "NOTHING TO REPORT". 1 when written, 0 when the file
-// could not be created.
+// The report in the help text format: the message of every failing check
+// of `codes`, or "NOTHING TO REPORT" when there is none.
+std::string audit_report_text(Session& s, const std::vector<std::string>& codes);
+
+// Writes the report as "NJAUDIT.RPT" in the current directory. 1 when
+// written, 0 when the file could not be created.
+int write_audit_report(Session& s, std::string_view report);
+
+// Writes the report of the checks that fail now as "NJAUDIT.RPT".
 int write_audit_file(Session& s);
 
 // Recalculates the return, writes the report, shows it in the help viewer

@@ -18,16 +18,13 @@ constexpr size_t MESSAGE_FILE_LIMIT = 1 << 20;
 // and a leading "^" or "~" would read as a topic mark or the end of the
 // report, so 0xFF is left out and a leading mark is written behind the word
 // escape, which shows the character itself.
-void write_report_line(DosFile& report, std::string_view line) {
-    std::string out;
-    out.reserve(line.size() + 2);
+void append_report_line(std::string& report, std::string_view line) {
     if (!line.empty() &&
         (static_cast<uint8_t>(line[0]) == HELP_TOPIC_MARK || static_cast<uint8_t>(line[0]) == HELP_END_MARK))
-        out += static_cast<char>(WORD_ESCAPE);
+        report += static_cast<char>(WORD_ESCAPE);
     for (char c : line)
-        if (static_cast<uint8_t>(c) != HELP_LINE_END) out += c;
-    out += static_cast<char>(HELP_LINE_END);
-    report.write_text(out);
+        if (static_cast<uint8_t>(c) != HELP_LINE_END) report += c;
+    report += static_cast<char>(HELP_LINE_END);
 }
 
 }  // namespace
@@ -59,7 +56,7 @@ bool find_message(const std::vector<std::string>& lines, std::string_view code,
     return true;
 }
 
-std::optional<std::vector<std::string>> audit_message_lines(Session& s, std::string_view code) {
+std::optional<std::vector<std::string>> read_message_file(Session& s) {
     Dos& dos = s.machine.dos;
     auto f = dos.open("RI94.MSG", OpenMode::Read);
     if (!f) f = dos.open("B:RI94.MSG", OpenMode::Read);
@@ -67,27 +64,35 @@ std::optional<std::vector<std::string>> audit_message_lines(Session& s, std::str
     const long size = f->size();
     std::string bytes(size > 0 ? std::min(static_cast<size_t>(size), MESSAGE_FILE_LIMIT) : 0, '\0');
     bytes.resize(f->read(bytes.data(), bytes.size()));
-    f.reset();
+    return message_file_lines(bytes);
+}
 
+std::vector<std::string> message_of(const std::vector<std::string>& file_lines, std::string_view code) {
     std::vector<std::string> text;
     // A failed check must show even when its text is missing.
-    if (!find_message(message_file_lines(bytes), code, text))
+    if (!find_message(file_lines, code, text))
         return std::vector<std::string>{"Check " + std::string(code) +
                                         " failed; its text is missing from RI94.MSG."};
     return text;
 }
 
-void write_message(Session& s, DosFile& report, std::string_view code, std::string_view note) {
-    const auto text = audit_message_lines(s, code);
-    if (!text) {
-        write_report_line(report, MESSAGE_FILE_MISSING);
+std::optional<std::vector<std::string>> audit_message_lines(Session& s, std::string_view code) {
+    const auto file_lines = read_message_file(s);
+    if (!file_lines) return std::nullopt;
+    return message_of(*file_lines, code);
+}
+
+void append_message(std::string& report, const std::optional<std::vector<std::string>>& file_lines,
+                    std::string_view code, std::string_view note) {
+    if (!file_lines) {
+        append_report_line(report, MESSAGE_FILE_MISSING);
         return;
     }
-    for (const std::string& line : *text) write_report_line(report, line);
+    for (const std::string& line : message_of(*file_lines, code)) append_report_line(report, line);
     std::string trimmed(note);
     trim_right(trimmed);
-    if (!trimmed.empty()) write_report_line(report, "  (" + trimmed + ")");
-    write_report_line(report, " ");
+    if (!trimmed.empty()) append_report_line(report, "  (" + trimmed + ")");
+    append_report_line(report, " ");
 }
 
 }  // namespace kestra

@@ -21,15 +21,21 @@ std::vector<std::string> message_file_lines(std::string_view bytes);
 bool find_message(const std::vector<std::string>& lines, std::string_view code,
                   std::vector<std::string>& text);
 
-// The lines of the message of the code from "RI94.MSG" (current directory,
-// then B:); a line that says so when the code has none there; none when the
-// file cannot be opened, which the report says with MESSAGE_FILE_MISSING.
+// The lines of "RI94.MSG" (current directory, then B:); none when the file
+// cannot be opened, which the report says with MESSAGE_FILE_MISSING.
 constexpr std::string_view MESSAGE_FILE_MISSING = "MESSAGE FILE NOT FOUND. RE-INSTALL ON HARD DRIVE";
+std::optional<std::vector<std::string>> read_message_file(Session& s);
+// The lines of the message of the code among the file's lines; a line that
+// says so when the code has none there.
+std::vector<std::string> message_of(const std::vector<std::string>& file_lines, std::string_view code);
+// The message of the code from "RI94.MSG", read for it; none when the file
+// cannot be opened.
 std::optional<std::vector<std::string>> audit_message_lines(Session& s, std::string_view code);
 
-// Copies the message of the code from "RI94.MSG" (current directory, then B:)
-// into the report in the help text format, then the note in parentheses
-// when there is one, then a line of one blank.
-void write_message(Session& s, DosFile& report, std::string_view code, std::string_view note);
+// Appends the message of the code, from the message file's lines, to the
+// report in the help text format (MESSAGE_FILE_MISSING without the file),
+// then the note in parentheses when there is one, then a line of one blank.
+void append_message(std::string& report, const std::optional<std::vector<std::string>>& file_lines,
+                    std::string_view code, std::string_view note);
 
 }  // namespace kestra

@@ -3,6 +3,7 @@
 // fails named while the others are done, and the exit status of the worst.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "batch_home.h"
@@ -73,6 +74,40 @@ TEST_F(SeasonTest, AReturnThatFailsIsNamedAndTheOthersAreDone) {
     EXPECT_EQ(batch({"audit", jones, smith}).exit_code, 4);
     EXPECT_EQ(batch({"audit", jones, broken}).exit_code, 1);
     EXPECT_EQ(batch({"show"}).exit_code, 2);
+}
+
+// A run over several returns leaves in the program directory what runs of
+// their own leave (no audit report, no lock file), and an audit report the
+// program directory refuses fails each return as it fails a run of its own.
+TEST_F(SeasonTest, ASeasonLeavesTheProgramDirectoryAsRunsOfTheirOwnDo) {
+    const fs::path program = home / "KESTRA94";
+    const auto entries = [&program] {
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(program)) names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    for (const std::vector<std::string>& command :
+         std::vector<std::vector<std::string>>{{"audit"}, {"show", "--recalc"}, {"letter"}}) {
+        std::vector<std::string> season = command;
+        season.insert(season.end(), {jones, smith, jones});
+        batch(season);
+        const std::vector<std::string> after_season = entries();
+        for (const std::string& file : {jones, smith}) {
+            std::vector<std::string> alone = command;
+            alone.push_back(file);
+            batch(alone);
+        }
+        EXPECT_EQ(after_season, entries()) << command[0];
+        EXPECT_FALSE(fs::exists(program / "NJAUDIT.RPT")) << command[0];
+    }
+    fs::create_directories(program / "NJAUDIT.RPT");
+    const ProgramResult a = batch({"audit", jones}), b = batch({"audit", smith});
+    const ProgramResult all = batch({"audit", jones, smith});
+    EXPECT_EQ(a.exit_code, 1);
+    EXPECT_EQ(all.exit_code, 1);
+    EXPECT_EQ(all.err, a.err + b.err);
+    EXPECT_EQ(all.out, headed(jones, a.out) + headed(smith, b.out));
 }
 
 TEST_F(SeasonTest, PrintToADirectoryWritesOneOutputPerReturn) {

@@ -265,6 +265,23 @@ TEST_F(DosTest, AFileAddedInTheTickOfAnOwnChangeIsFoundOnceTheTickIsPast) {
     EXPECT_EQ(dos.host_path("C:\\DATA\\LATE.NJ4"), tmp.path() / "DATA" / "late.nj4");
 }
 
+// Sessions one after another in one process share what they read: the
+// changes each makes keep the directory's names for the next.
+TEST_F(DosTest, DosesThatShareTheirNamesReadADirectoryOnceForAll) {
+    write_file(tmp / "DATA" / "Smith.nj4", "s");
+    const struct timeval past[2] = {{1, 0}, {1, 0}};
+    ASSERT_EQ(::utimes((tmp / "DATA").c_str(), past), 0);
+    EXPECT_EQ(dos.host_path("C:\\DATA\\SMITH.NJ4"), tmp.path() / "DATA" / "Smith.nj4");
+    ASSERT_NE(dos.open("C:\\DATA\\REPORT.RPT", OpenMode::Write), nullptr);
+    Dos next;
+    next.map_drive('C', tmp.path());
+    next.share_name_indexes(dos.name_indexes());
+    EXPECT_EQ(next.host_path("C:\\DATA\\SMITH.NJ4"), tmp.path() / "DATA" / "Smith.nj4");
+    EXPECT_TRUE(next.remove("C:\\DATA\\REPORT.RPT"));
+    EXPECT_EQ(dos.host_path("C:\\DATA\\SMITH.NJ4"), tmp.path() / "DATA" / "Smith.nj4");
+    EXPECT_EQ(dos.directory_reads() + next.directory_reads(), 1u);
+}
+
 TEST_F(DosTest, AListingLimitedToItsFirstEntriesInNameOrder) {
     for (const char* name : {"C.NJ4", "a.nj4", "B.NJ4", "b.nj4"}) write_file(tmp / name, "");
     std::vector<std::string> names;
