@@ -43,10 +43,14 @@ struct ProgramDirectory {
             s.machine.dos.map_drive('B', KESTRA_DATA_DIR);
             start_up(s, CommandLine{});
         }
-        const struct timeval past[2] = {{1, 0}, {1, 0}};
-        ::utimes(program.c_str(), past);
+        settle();
     }
     ~ProgramDirectory() { std::filesystem::remove_all(dir); }
+    // The program directory as a while after its last change.
+    void settle() const {
+        const struct timeval past[2] = {{1, 0}, {1, 0}};
+        ::utimes((dir / "KESTRA94").c_str(), past);
+    }
 };
 
 // The directories read by a start-up, counted over the iterations.
@@ -59,12 +63,19 @@ void BM_StartUp(benchmark::State& state) {
     ProgramDirectory p(static_cast<int>(state.range(0)));
     uint64_t reads = 0;
     for (auto _ : state) {
-        Session s;
-        s.machine.dos.map_drive('C', p.dir);
-        s.machine.dos.map_drive('B', KESTRA_DATA_DIR);
-        start_up(s, CommandLine{});
-        benchmark::DoNotOptimize(s.screen.store.menu_loaded);
-        reads += s.machine.dos.directory_reads();
+        {
+            Session s;
+            s.machine.dos.map_drive('C', p.dir);
+            s.machine.dos.map_drive('B', KESTRA_DATA_DIR);
+            start_up(s, CommandLine{});
+            benchmark::DoNotOptimize(s.screen.store.menu_loaded);
+            reads += s.machine.dos.directory_reads();
+        }
+        // Each start-up measured is the first of a working day, not one a
+        // moment after the last ended.
+        state.PauseTiming();
+        p.settle();
+        state.ResumeTiming();
     }
     count_directory_reads(state, reads);
 }
