@@ -37,15 +37,18 @@ struct ProgramDirectory {
         // The first start-up installs the letter templates; the ones
         // measured follow it in a program directory that has not changed
         // for a while, as at the start of a working day.
-        {
-            Session s;
-            s.machine.dos.map_drive('C', dir);
-            s.machine.dos.map_drive('B', KESTRA_DATA_DIR);
-            start_up(s, CommandLine{});
-        }
+        started();
         settle();
     }
     ~ProgramDirectory() { std::filesystem::remove_all(dir); }
+    // A copy of the program started up over the directory.
+    std::unique_ptr<Session> started() const {
+        auto s = std::make_unique<Session>();
+        s->machine.dos.map_drive('C', dir);
+        s->machine.dos.map_drive('B', KESTRA_DATA_DIR);
+        start_up(*s, CommandLine{});
+        return s;
+    }
     // The program directory as a while after its last change.
     void settle() const {
         const struct timeval past[2] = {{1, 0}, {1, 0}};
@@ -63,14 +66,7 @@ void BM_StartUp(benchmark::State& state) {
     ProgramDirectory p(static_cast<int>(state.range(0)));
     uint64_t reads = 0;
     for (auto _ : state) {
-        {
-            Session s;
-            s.machine.dos.map_drive('C', p.dir);
-            s.machine.dos.map_drive('B', KESTRA_DATA_DIR);
-            start_up(s, CommandLine{});
-            benchmark::DoNotOptimize(s.screen.store.menu_loaded);
-            reads += s.machine.dos.directory_reads();
-        }
+        reads += p.started()->machine.dos.directory_reads();
         // Each start-up measured is the first of a working day, not one a
         // moment after the last ended.
         state.PauseTiming();
@@ -88,21 +84,10 @@ void BM_StartUpAfterAnotherCopyEnded(benchmark::State& state) {
     uint64_t reads = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        {
-            Session other;
-            other.machine.dos.map_drive('C', p.dir);
-            other.machine.dos.map_drive('B', KESTRA_DATA_DIR);
-            start_up(other, CommandLine{});
-            write_options(other);
-        }
+        write_options(*p.started());
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         state.ResumeTiming();
-        Session s;
-        s.machine.dos.map_drive('C', p.dir);
-        s.machine.dos.map_drive('B', KESTRA_DATA_DIR);
-        start_up(s, CommandLine{});
-        benchmark::DoNotOptimize(s.screen.store.menu_loaded);
-        reads += s.machine.dos.directory_reads();
+        reads += p.started()->machine.dos.directory_reads();
     }
     count_directory_reads(state, reads);
 }
