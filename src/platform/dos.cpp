@@ -105,6 +105,16 @@ bool index_is_settled(const struct timespec& changed, const struct timespec& rea
     return since >= FINE_SETTLED_NANOSECONDS;
 }
 
+// Whether an index in doubt since this program's own change stamped
+// `own_since` is to be read again: once that tick is well past, and at
+// every look-up while the stamp is later than the clock (a file system
+// whose clock runs ahead of this one's, whose ticks cannot be told).
+bool doubt_is_due(const struct timespec& own_since, const struct timespec& now) {
+    const bool ahead =
+        own_since.tv_sec > now.tv_sec || (own_since.tv_sec == now.tv_sec && own_since.tv_nsec > now.tv_nsec);
+    return ahead || index_is_settled(own_since, now);
+}
+
 }  // namespace
 
 // Every name of one directory, so that a name in another case is found
@@ -265,12 +275,14 @@ void Dos::end_own_change(const OwnChange& change, bool done, std::string_view re
     auto& kept = indexes_->by_directory;
     const auto it = kept.find(change.directory);
     if (it == kept.end()) return;
+    NameIndex& index = it->second;
+    // A call that failed changed nothing: a new stamp is another program's.
     struct stat after;
-    if (!change.in_step || ::stat(change.directory.c_str(), &after) != 0) {
+    if (!change.in_step || ::stat(change.directory.c_str(), &after) != 0 ||
+        (!done && !same_time(after.st_mtim, index.changed))) {
         kept.erase(it);
         return;
     }
-    NameIndex& index = it->second;
     if (done && !removed.empty()) index.remove(removed);
     if (done && !entered.empty()) index.add(entered);
     if (same_time(after.st_mtim, index.changed)) return;
@@ -310,7 +322,7 @@ const NameIndex* Dos::index_of(const fs::path& dir, const struct timespec& chang
     const auto cached = kept.find(key);
     const bool in_step = cached != kept.end() && same_time(cached->second.changed, changed);
     const struct timespec now = clock_now();
-    if (in_step && !(cached->second.own_since && index_is_settled(*cached->second.own_since, now)))
+    if (in_step && !(cached->second.own_since && doubt_is_due(*cached->second.own_since, now)))
         return &cached->second;
     NameIndex reading;
     reading.changed = changed;
