@@ -184,10 +184,14 @@ std::string field_value(const ScreenField& f);
 void append_field_value(std::string& out, const ScreenField& f);
 
 // Every field of every instance of the return in memory, one line each:
-// T.C:F, the field's name or "-", the value.
+// T.C:F, the field's name or "-", the value; handed to `take` a block of
+// whole lines at a time (false as soon as take refuses one).
+bool list_all_fields(Session& s, const std::function<bool(std::string_view block)>& take);
+// Those lines as one text.
 std::string all_fields_text(Session& s);
-// Those lines written to standard output in one write (a return's thousands
-// of lines cost no stream operation each); false as write_output.
+// Those lines written to standard output a block at a time, so that the
+// listing of the largest return needs little memory and a return's
+// thousands of lines cost no stream operation each; false as write_output.
 bool print_all_fields(Session& s);
 
 // The options of a command that starts a new return: -n (--nonresident)

@@ -4,7 +4,9 @@
 #include <array>
 #include <charconv>
 #include <cstring>
+#include <functional>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -290,15 +292,18 @@ void for_each_form(Session& s, const FormVisitor& visit) {
     }
 }
 
-std::string all_fields_text(Session& s) {
-    std::string out;
-    out.reserve(LISTED_BYTES_PER_FORM * static_cast<size_t>(s.forms.instances.highest + 1));
-    // The lines are put together in a block of their own and added to the
-    // text a block at a time.
-    constexpr size_t BLOCK = 16384;
-    char block[BLOCK];
-    char* const block_end = block + BLOCK;
-    char* p = block;
+bool list_all_fields(Session& s, const std::function<bool(std::string_view block)>& take) {
+    // The lines are put together in a block of their own, handed on whenever
+    // the next line might not fit.
+    constexpr size_t BLOCK = 32768;
+    const auto block = std::make_unique_for_overwrite<char[]>(BLOCK);
+    char* const block_end = block.get() + BLOCK;
+    char* p = block.get();
+    bool taken = true;
+    const auto hand_on = [&](std::string_view text) {
+        taken = taken && take(text);
+        p = block.get();
+    };
     std::array<std::vector<std::string_view>, FORM_TYPES> names;
     for_each_form(s, [&](const FormInstance& inst, std::span<const ScreenField> fields) {
         std::vector<std::string_view>& named = names[inst.type];
@@ -308,39 +313,48 @@ std::string all_fields_text(Session& s) {
         *prefix_end++ = '.';
         prefix_end = std::to_chars(prefix_end, prefix + sizeof prefix, int{inst.copy}).ptr;
         *prefix_end++ = ':';
-        const auto prefix_length = static_cast<size_t>(prefix_end - prefix);
+        const std::string_view prefix_text(prefix, prefix_end);
         for (size_t field = 0; field < fields.size(); ++field) {
             const std::string_view name = named[field];
             // T.C:, the field index (at most 3 digits), two tabs, the name,
             // the value and the end of the line.
-            const size_t longest = prefix_length + 3 + 2 + name.size() + VALUE_ROOM + 1;
+            const size_t longest = prefix_text.size() + 3 + 2 + name.size() + VALUE_ROOM + 1;
             if (static_cast<size_t>(block_end - p) < longest) {
-                out.append(block, p);
-                p = block;
+                if (p != block.get()) hand_on(std::string_view(block.get(), p));
                 if (longest > BLOCK) {
-                    out.append(std::string_view(prefix, prefix_length))
-                        .append(std::to_string(field))
-                        .append(1, '\t');
-                    out.append(name).append(1, '\t');
-                    append_field_value(out, fields[field]);
-                    out += '\n';
+                    std::string line =
+                        std::string(prefix_text) + std::to_string(field) + '\t' + std::string(name) + '\t';
+                    append_field_value(line, fields[field]);
+                    hand_on(line += '\n');
                     continue;
                 }
             }
-            p = std::copy_n(prefix, prefix_length, p);
+            p = std::copy(prefix_text.begin(), prefix_text.end(), p);
             p = std::to_chars(p, block_end, field).ptr;
             *p++ = '\t';
-            p = std::copy_n(name.data(), name.size(), p);
+            p = std::copy(name.begin(), name.end(), p);
             *p++ = '\t';
             p = put_field_value(p, fields[field]);
             *p++ = '\n';
         }
     });
-    out.append(block, p);
+    if (p != block.get()) hand_on(std::string_view(block.get(), p));
+    return taken;
+}
+
+std::string all_fields_text(Session& s) {
+    std::string out;
+    out.reserve(LISTED_BYTES_PER_FORM * static_cast<size_t>(s.forms.instances.highest + 1));
+    list_all_fields(s, [&out](std::string_view block) {
+        out += block;
+        return true;
+    });
     return out;
 }
 
-bool print_all_fields(Session& s) { return write_output(all_fields_text(s)); }
+bool print_all_fields(Session& s) {
+    return list_all_fields(s, [](std::string_view block) { return write_output(block); });
+}
 
 bool start_batch_return(Session& s, int main_type) {
     if (!open_batch_session(s)) {

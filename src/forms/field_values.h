@@ -11,10 +11,27 @@
 namespace kestra {
 
 // At a value reference (a ScreenField's value).
-int32_t read_int32(const uint8_t* p);
-void write_int32(uint8_t* p, int32_t v);
-int16_t read_int16(const uint8_t* p);
-void write_int16(uint8_t* p, int16_t v);
+inline int32_t read_int32(const uint8_t* p) {
+    uint32_t u = static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
+                 static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
+    return static_cast<int32_t>(u);
+}
+
+inline void write_int32(uint8_t* p, int32_t v) {
+    uint32_t u = static_cast<uint32_t>(v);
+    for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(u >> (8 * i));
+}
+
+inline int16_t read_int16(const uint8_t* p) {
+    return static_cast<int16_t>(static_cast<uint16_t>(p[0] | p[1] << 8));
+}
+
+inline void write_int16(uint8_t* p, int16_t v) {
+    uint16_t u = static_cast<uint16_t>(v);
+    p[0] = static_cast<uint8_t>(u);
+    p[1] = static_cast<uint8_t>(u >> 8);
+}
+
 // The text of a field of the given length: up to its NUL, at most length characters.
 std::string read_text(const uint8_t* p, int length);
 // Stores text cut or blank padded to length characters, then a NUL.

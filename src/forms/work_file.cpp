@@ -94,7 +94,9 @@ struct Slot {
     size_t size() const { return data_size + link_count; }
     // The data block followed by the link table, as the slot holds them.
     std::vector<uint8_t> image() const {
-        std::vector<uint8_t> bytes(data, data + data_size);
+        std::vector<uint8_t> bytes;
+        bytes.reserve(size());
+        bytes.insert(bytes.end(), data, data + data_size);
         bytes.insert(bytes.end(), links, links + link_count);
         return bytes;
     }

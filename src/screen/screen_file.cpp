@@ -12,7 +12,6 @@ namespace kestra {
 
 namespace {
 
-constexpr std::string_view KIND_LETTERS = "ABYIN$%Z@X";
 constexpr std::string_view FORM_SCREEN_FILE = "RI94.S94";
 
 // Entry (base + page + offset) of a boundary table, limited to the items the
@@ -34,11 +33,6 @@ int read_from(Screen& s, int type, std::string_view directory, std::string_view 
 }
 
 }  // namespace
-
-char field_kind_letter(uint8_t kind_code) {
-    uint8_t k = kind_code & 0x0F;
-    return k < KIND_LETTERS.size() ? KIND_LETTERS[k] : 'A';
-}
 
 bool ScreenField::has_tag(const char* t) const {
     return tag != nullptr && t != nullptr && std::strcmp(tag, t) == 0;

@@ -27,7 +27,13 @@ constexpr size_t MENU_TAG_SIZE = 2000;
 enum FieldKind : uint8_t { FK_A = 0, FK_B, FK_Y, FK_I, FK_N, FK_DOLLAR, FK_PERCENT, FK_Z, FK_AT, FK_X };
 constexpr uint8_t KIND_EMPHASISED = 0x40;
 constexpr uint8_t KIND_PROTECTED = 0x80;
-char field_kind_letter(uint8_t kind_code);
+// The kind letter of a kind code: A B Y I N $ % Z @ X by FieldType, A for
+// a type beyond them.
+constexpr char field_kind_letter(uint8_t kind_code) {
+    constexpr std::string_view KIND_LETTERS = "ABYIN$%Z@X";
+    const uint8_t k = kind_code & 0x0F;
+    return k < KIND_LETTERS.size() ? KIND_LETTERS[k] : 'A';
+}
 
 struct ScreenField {
     uint8_t row = 0;

@@ -65,6 +65,30 @@ TEST_F(BatchJson, AReturnHoldsWhatItsListingHolds) {
     EXPECT_EQ(shown.at("forms"), r.at("forms"));
 }
 
+// A listing longer than the blocks it is written in (a full statement on
+// each of sixteen lines) loses and repeats no line at their edges, shown as
+// calc printed it.
+TEST_F(BatchJson, AListingLongerThanItsBlocksHoldsEveryLine) {
+    std::vector<std::string> calc = {"calc", "--save", path("LARGE.NJ4"), "0=SMITH", "50=52000"};
+    int copy = 0;
+    for (const int line : {51, 52, 53, 59, 60, 62, 63, 64, 77, 83, 86, 87, 88, 89, 90, 91}) {
+        const std::string statement = "13." + std::to_string(++copy) + "@" + std::to_string(line) + ":";
+        // The description and amount of each line of the three pages.
+        for (const auto& [first, last] : {std::pair{3, 31}, std::pair{36, 64}, std::pair{69, 97}})
+            for (int field = first; field <= last; field += 2) {
+                calc.push_back(statement + std::to_string(field) + "=DETAIL OF LINE " +
+                               std::to_string(field));
+                calc.push_back(statement + std::to_string(field + 1) + "=" +
+                               std::to_string(line * 100 + field));
+            }
+    }
+    const ProgramResult text = batch(calc);
+    ASSERT_EQ(text.exit_code, 0) << text.err;
+    EXPECT_GT(text.out.size(), 32768u);
+    EXPECT_EQ(batch({"show", "--recalc", path("LARGE.NJ4")}).out, text.out);
+    EXPECT_EQ(listing_of(batch_json({"show", "--json", path("LARGE.NJ4")})), text.out);
+}
+
 TEST_F(BatchJson, TextsOfTheScreensCodePageBecomeUtf8) {
     // 0x82 is e-acute on the screen; 0x01 shows as a face.
     const json r = batch_json({"calc", "--json", "0=CAF\x82 \x01"});
