@@ -226,6 +226,7 @@ class CursesTerminal final : public Terminal, public KeySource {
     void draw();
     void draw_update();
     void take_back_terminal();
+    void ring_pending_bell();
     void show_enlarge_request();
     bool too_small() const;
     void follow_window_size();
@@ -248,6 +249,7 @@ class CursesTerminal final : public Terminal, public KeySource {
     VideoBuffer shown_;             // the cells on the terminal when drawn_
     bool drawn_ = false;            // false: the next draw repaints everything
     bool showing_request_ = false;  // the enlarge request is on the terminal
+    bool bell_pending_ = false;     // the bell rings with the next update
     int cursor_visibility_ = -1;    // last curs_set value, -1 unknown
     int cursor_shape_ = 0;          // last DECSCUSR shape, 0 unknown
     // A look for type-ahead that found none stands for a moment: a print
@@ -352,6 +354,7 @@ void CursesTerminal::draw() {
     if (isendwin()) take_back_terminal();
     const CaughtUpdate update(spool_);
     draw_update();
+    ring_pending_bell();
 }
 
 void CursesTerminal::take_back_terminal() {
@@ -407,12 +410,21 @@ void CursesTerminal::present(const VideoBuffer& video) {
     if (active_) draw();
 }
 
+// The bell goes with the screen it belongs to (a message, say): it rings in
+// the same write as the next update.
 void CursesTerminal::bell() {
-    if (active_) beep();
+    if (active_) bell_pending_ = true;
+}
+
+void CursesTerminal::ring_pending_bell() {
+    if (!bell_pending_) return;
+    bell_pending_ = false;
+    beep();
 }
 
 void CursesTerminal::suspend() {
     if (!active_) return;
+    ring_pending_bell();
     if (cursor_shape_ != 0)
         if (const char* se = capability("Se")) {
             putp(se);

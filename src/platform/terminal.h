@@ -23,6 +23,8 @@ class Terminal {
     virtual ~Terminal() = default;
     // Shows the cells and the cursor (position and shape).
     virtual void present(const VideoBuffer& video) = 0;
+    // Rings the bell; a real terminal rings it with the next present, in
+    // the same write as the screen it goes with.
     virtual void bell() = 0;
     // Gives the terminal back to the shell (end of program, child program).
     virtual void suspend() {}

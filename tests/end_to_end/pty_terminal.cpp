@@ -98,6 +98,10 @@ struct VTermEvents {
         self->cursor_visible_ = visible != 0;
         return 1;
     }
+    static int bell(void* user) {
+        ++static_cast<PtyTerminal*>(user)->bells_;
+        return 1;
+    }
     // Answers the terminal gives to queries go back to the program.
     static void output(const char* bytes, size_t len, void* user) {
         auto* self = static_cast<PtyTerminal*>(user);
@@ -108,7 +112,8 @@ struct VTermEvents {
 namespace {
 
 const VTermScreenCallbacks SCREEN_CALLBACKS = {
-    nullptr, nullptr, VTermEvents::movecursor, VTermEvents::settermprop, nullptr, nullptr, nullptr, nullptr,
+    nullptr, nullptr, VTermEvents::movecursor, VTermEvents::settermprop, VTermEvents::bell, nullptr,
+    nullptr, nullptr,
 };
 
 }  // namespace

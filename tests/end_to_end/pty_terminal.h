@@ -59,6 +59,7 @@ class PtyTerminal {
     int cursor_col() const { return cursor_col_; }
     int cursor_shape() const { return cursor_shape_; }  // VTERM_PROP_CURSORSHAPE_*
     bool alternate_screen() const { return alternate_screen_; }
+    int bells() const { return bells_; }  // how often the bell has rung
 
     pid_t pid() const { return pid_; }
     // Waits at most max_ms for the program to end; its wait status when it did.
@@ -79,6 +80,7 @@ class PtyTerminal {
     int cursor_row_ = 1, cursor_col_ = 1;
     int cursor_shape_ = 0;
     bool alternate_screen_ = false;
+    int bells_ = 0;
 };
 
 }  // namespace kestra::test

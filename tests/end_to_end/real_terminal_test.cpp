@@ -598,17 +598,19 @@ TEST(RealTerminal, EveryScreenUpdateReachesTheTerminalInOneWrite) {
     ASSERT_TRUE(k.main_menu_shows()) << k.pty.screen_text();
     TerminalWrites writes(k.pty);
     if (!writes.tracing()) GTEST_SKIP() << writes.why_not();
-    const std::string DOWN = "\x1b[B", UP = "\x1b[A", CTRL_L = "\x0c";
+    const std::string DOWN = "\x1b[B", UP = "\x1b[A", CTRL_L = "\x0c", F3 = "\x1bOR";
     const struct {
         const char* what;
         std::string keys;
         bool cursor_shown;
+        bool bell = false;
     } steps[] = {
         {"the whole main menu again", CTRL_L, false},
         {"the bar on the next item", DOWN, false},
         {"the bar back", UP, false},
         {"the tax return menu", "1", false},
         {"a new return's form, the cursor shown", "1", true},
+        {"F3 with no federal file: its message and the bell", F3, true, true},
         {"a letter typed", "S", true},
         {"another letter", "M", true},
         {"Backspace", "\x7f", true},
@@ -618,9 +620,11 @@ TEST(RealTerminal, EveryScreenUpdateReachesTheTerminalInOneWrite) {
         {"the question on leaving, the cursor hidden", "\x1b", false},
     };
     for (const auto& step : steps) {
+        const int bells = k.pty.bells();
         const TerminalWrites::Count count = writes.after_keys(step.keys);
         EXPECT_EQ(count.writes, 1) << step.what << ": " << count.bytes << " bytes";
         EXPECT_EQ(k.pty.cursor_visible(), step.cursor_shown) << step.what;
+        EXPECT_EQ(k.pty.bells() - bells, step.bell ? 1 : 0) << step.what;
     }
 }
 
