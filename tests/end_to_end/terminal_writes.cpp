@@ -97,15 +97,18 @@ bool TerminalWrites::take_stop(int wait_ms, Count& count) {
 
 // The program looks for keys every moment while it waits, so it is never
 // without system calls; it is done with the keys once it has written
-// nothing to the terminal for quiet_ms.
-TerminalWrites::Count TerminalWrites::after_keys(std::string_view keys, int quiet_ms) {
+// nothing to the terminal for quiet_ms after its first write (a slow
+// machine may take a while before that one: up to first_ms).
+TerminalWrites::Count TerminalWrites::after_keys(std::string_view keys, int quiet_ms, int first_ms) {
     Count count;
     if (!tracing_) return count;
     pty_.send(keys);
     auto last_write = Clock::now();
     int writes_seen = 0;
-    while (tracing_ &&
-           (in_terminal_write_ || Clock::now() - last_write < std::chrono::milliseconds(quiet_ms))) {
+    const auto waited_enough = [&] {
+        return Clock::now() - last_write >= std::chrono::milliseconds(writes_seen == 0 ? first_ms : quiet_ms);
+    };
+    while (tracing_ && (in_terminal_write_ || !waited_enough())) {
         take_stop(5, count);
         if (count.writes != writes_seen) {
             writes_seen = count.writes;

@@ -28,8 +28,9 @@ class TerminalWrites {
         long bytes = 0;
     };
     // Types keys at the terminal; the writes to the terminal (through any
-    // descriptor on it) until none has come for quiet_ms.
-    Count after_keys(std::string_view keys, int quiet_ms = 700);
+    // descriptor on it) until none has come for quiet_ms after the first,
+    // or for first_ms when none came at all.
+    Count after_keys(std::string_view keys, int quiet_ms = 700, int first_ms = 5000);
 
   private:
     // Takes one stop of the program and lets it run on; false when none
