@@ -1,5 +1,6 @@
-// The real terminal: presents the 80 x 25 cells through ncursesw and reads
-// key bytes from standard input, decoded by KeyDecoder.
+// The real terminal: presents the 80 x 25 cells through ncursesw, each
+// update in one write, and reads key bytes from standard input, decoded by
+// KeyDecoder.
 #define NCURSES_WIDECHAR 1
 #if __has_include(<ncursesw/curses.h>)
 #include <ncursesw/curses.h>
