@@ -133,6 +133,10 @@ struct ScreenStore {
     size_t cache_free = 0;
     ScreenHooks hooks;
     std::string question_text;  // the question that the question box shows
+    // The form screen file, read whole at the first form screen read from
+    // it: every form type's screen is taken from these bytes.
+    std::vector<uint8_t> form_file;
+    std::string form_file_path;  // its DOS path, empty before it is read
 
     ScreenArrays& arrays(int slot) { return slot == 0 ? menu : work; }
     ScreenArrays& current() { return arrays(current_slot); }

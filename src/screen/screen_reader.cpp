@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <span>
+#include <vector>
 
 #include "screen/message_line.h"
 #include "screen/screen.h"
@@ -29,50 +31,49 @@ struct TextArea {
     size_t used = 0;
 };
 
-// The file's bytes from its current position, taken a block at a time;
-// -1 at the end of the file or after a failed read.
+// The bytes of a screen, one after another; -1 once they are used up.
 class ByteSource {
   public:
-    explicit ByteSource(DosFile& f) : f_(f) {}
-    int next() { return filled() ? buf_[pos_++] : -1; }
+    explicit ByteSource(std::span<const uint8_t> bytes) : rest_(bytes) {}
+    int next() {
+        if (rest_.empty()) return -1;
+        const int b = rest_.front();
+        rest_ = rest_.subspan(1);
+        return b;
+    }
     // Appends the bytes before the next `stop` to out[n...], leaving n at
-    // most `limit`, and takes the stop too; false when the file ends first
-    // or the bytes would pass the limit.
+    // most `limit`, and takes the stop too; false when the bytes end first
+    // or would pass the limit.
     bool copy_until(uint8_t stop, char* out, size_t& n, size_t limit) {
-        while (filled()) {
-            const uint8_t* from = buf_.data() + pos_;
-            const auto* found = static_cast<const uint8_t*>(std::memchr(from, stop, len_ - pos_));
-            const size_t chunk = found != nullptr ? static_cast<size_t>(found - from) : len_ - pos_;
-            if (chunk > limit - n) return false;
-            std::memcpy(out + n, from, chunk);
-            n += chunk;
-            pos_ += chunk;
-            if (found != nullptr) {
-                ++pos_;
-                return true;
-            }
-        }
-        return false;
+        const auto* found = static_cast<const uint8_t*>(std::memchr(rest_.data(), stop, rest_.size()));
+        if (found == nullptr) return false;
+        const auto chunk = static_cast<size_t>(found - rest_.data());
+        if (chunk > limit - n) return false;
+        std::memcpy(out + n, rest_.data(), chunk);
+        n += chunk;
+        rest_ = rest_.subspan(chunk + 1);
+        return true;
     }
 
   private:
-    // Whether a byte is waiting, reading the next block when none is.
-    bool filled() {
-        if (pos_ < len_) return true;
-        len_ = f_.read(buf_.data(), buf_.size());
-        pos_ = 0;
-        return len_ > 0;
-    }
-
-    DosFile& f_;
-    std::array<uint8_t, 4096> buf_;
-    size_t pos_ = 0;
-    size_t len_ = 0;
+    std::span<const uint8_t> rest_;
 };
+
+// The whole of a file; false when it cannot be opened or read to its end.
+bool read_whole_file(Dos& dos, const std::string& dos_path, std::vector<uint8_t>& bytes) {
+    const auto file = dos.open(dos_path, OpenMode::Read);
+    if (!file) return false;
+    const long size = file->size();
+    if (size < 0) return false;
+    bytes.resize(static_cast<size_t>(size));
+    const bool whole = file->read(bytes.data(), bytes.size()) == bytes.size();
+    return file->close() && whole;
+}
 
 class RecordReader {
   public:
-    RecordReader(Screen& s, int type, DosFile& f) : st_(s.store), f_(f), a_(st_.arrays(type)) {}
+    RecordReader(Screen& s, int type, std::span<const uint8_t> bytes)
+        : st_(s.store), f_(bytes), a_(st_.arrays(type)) {}
 
     bool read_all(int base, int page_limit, TextArea text, TextArea& tags) {
         base_ = base;
@@ -202,12 +203,19 @@ int read_screen_file(Screen& s, int type, const std::string& dos_path) {
     ScreenInfo& info = st.info[static_cast<size_t>(type)];
     // A form type without an offset has no screen in the file.
     if (type != 0 && info.screen_offset == 0) return 0;
-    auto file = s.machine.dos.open(dos_path, OpenMode::Read);
-    if (!file) return 0;
-    long size = file->size();
-    if (size < 0 || static_cast<uint64_t>(info.screen_offset) > static_cast<uint64_t>(size) ||
-        !file->seek(static_cast<long>(info.screen_offset)))
-        return 0;
+    std::vector<uint8_t> menu_bytes;
+    const std::vector<uint8_t>* bytes = &menu_bytes;
+    if (type == 0) {
+        if (!read_whole_file(s.machine.dos, dos_path, menu_bytes)) return 0;
+    } else {
+        if (st.form_file_path != dos_path) {
+            st.form_file_path.clear();
+            if (!read_whole_file(s.machine.dos, dos_path, st.form_file)) return 0;
+            st.form_file_path = dos_path;
+        }
+        bytes = &st.form_file;
+    }
+    if (static_cast<uint64_t>(info.screen_offset) > bytes->size()) return 0;
     show_status(s, "Working. Please wait...");
     ++info.reads;
 
@@ -230,9 +238,9 @@ int read_screen_file(Screen& s, int type, const std::string& dos_path) {
     int base = type == 0 ? 0 : from_counter ? st.page_counter : info.page_base;
     int page_limit = type == 0 ? FIRST_FORM_PAGE_BASE - 2 : from_counter ? 255 : info.page_count;
 
-    RecordReader reader(s, type, *file);
+    RecordReader reader(s, type,
+                        std::span<const uint8_t>(*bytes).subspan(static_cast<size_t>(info.screen_offset)));
     bool ok = reader.read_all(base, page_limit, text, tags);
-    file->close();
     if (!ok) {
         info.highest_field = -1;
         info.highest_text = -1;

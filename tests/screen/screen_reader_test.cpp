@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -236,6 +237,23 @@ TEST_F(ScreenReaderTest, FormFileFromDriveAThenDriveBFirst) {
     s.store.cache.clear();
     EXPECT_EQ(load_screen(s, 4), 1);
     EXPECT_EQ(text_of(4, 0), "From B");
+}
+
+// The form file is read whole once, and every form type's screen is taken
+// from those bytes; a file that could not be read is asked for again.
+TEST_F(ScreenReaderTest, TheFormFileIsReadOnceForAllItsTypes) {
+    const std::string three = page_mark(1) + field_rec(3, 10, 0x05, 10) + "~";
+    const std::string five = page_mark(1) + field_rec(5, 10, 0x05, 7) + field_rec(6, 10, 0x05, 8) + "~";
+    const std::string path = "C:\\KESTRA94\\RI94.S94";
+    form_screens(form_file({{3, three}, {5, five}}));
+    std::filesystem::remove(c / "KESTRA94" / "RI94.S94");
+    EXPECT_EQ(read_screen_file(s, 3, path), 0);
+    form_screens(form_file({{3, three}, {5, five}}));
+    ASSERT_EQ(read_screen_file(s, 3, path), 1);
+    std::filesystem::remove(c / "KESTRA94" / "RI94.S94");
+    ASSERT_EQ(read_screen_file(s, 5, path), 1);
+    EXPECT_EQ(s.store.info[5].highest_field, 1);
+    EXPECT_EQ(s.store.work.fields[1].length, 8);
 }
 
 TEST_F(ScreenReaderTest, FailedFormReadLeavesNoTypeInTheWorkScreen) {
