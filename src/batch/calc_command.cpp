@@ -221,6 +221,10 @@ namespace {
 char* put_trimmed(char* out, const uint8_t* p, size_t length) {
     const void* nul = std::memchr(p, 0, length);
     size_t n = nul != nullptr ? static_cast<size_t>(static_cast<const uint8_t*>(nul) - p) : length;
+    // The blanks that end a text are dropped a word of eight at a time, then
+    // one by one: most texts of a return are blank through their width.
+    constexpr uint64_t EIGHT_BLANKS = 0x2020202020202020;
+    for (uint64_t word; n >= 8 && (std::memcpy(&word, p + n - 8, 8), word == EIGHT_BLANKS);) n -= 8;
     while (n > 0 && p[n - 1] == ' ') --n;
     return std::copy_n(reinterpret_cast<const char*>(p), n, out);
 }
