@@ -257,15 +257,29 @@ char* put_field_value(char* out, const ScreenField& f) {
     }
 }
 
-// The names the listing gives the fields of a form type, "-" where a field
-// has none.
-std::vector<std::string_view> listed_names(int type, size_t fields) {
-    std::vector<std::string_view> names(fields);
+// The start of each field's line after T.C: for a form type: the field
+// index, a tab, the field's name ("-" where it has none) and a tab, one
+// after the other in `text`, field f's ending at ends[f].
+constexpr size_t HEAD_COPY = 32;
+struct LineHeads {
+    std::string text;
+    std::vector<size_t> ends;
+};
+
+LineHeads line_heads(int type, size_t fields) {
+    LineHeads heads;
     for (size_t field = 0; field < fields; ++field) {
         const std::string_view name = field_name(type, static_cast<int>(field));
-        names[field] = name.empty() ? "-" : name;
+        heads.text += std::to_string(field);
+        heads.text += '\t';
+        heads.text += name.empty() ? "-" : name;
+        heads.text += '\t';
+        heads.ends.push_back(heads.text.size());
     }
-    return names;
+    // Blanks after the last head, so that a head of up to HEAD_COPY bytes is
+    // copied whole as a word of fixed size.
+    heads.text.append(HEAD_COPY, ' ');
+    return heads;
 }
 
 // What a form's listing takes on average, a little above the largest
@@ -308,36 +322,40 @@ bool list_all_fields(Session& s, const std::function<bool(std::string_view block
         taken = taken && take(text);
         p = block.get();
     };
-    std::array<std::vector<std::string_view>, FORM_TYPES> names;
+    std::array<LineHeads, FORM_TYPES> heads;
     for_each_form(s, [&](const FormInstance& inst, std::span<const ScreenField> fields) {
-        std::vector<std::string_view>& named = names[inst.type];
-        if (named.size() < fields.size()) named = listed_names(inst.type, fields.size());
-        char prefix[16];
+        LineHeads& type_heads = heads[inst.type];
+        if (type_heads.ends.size() < fields.size()) type_heads = line_heads(inst.type, fields.size());
+        char prefix[16]{};
         char* prefix_end = std::to_chars(prefix, prefix + sizeof prefix, int{inst.type}).ptr;
         *prefix_end++ = '.';
         prefix_end = std::to_chars(prefix_end, prefix + sizeof prefix, int{inst.copy}).ptr;
         *prefix_end++ = ':';
         const std::string_view prefix_text(prefix, prefix_end);
+        size_t head_start = 0;
         for (size_t field = 0; field < fields.size(); ++field) {
-            const std::string_view name = named[field];
-            // T.C:, the field index (at most 3 digits), two tabs, the name,
-            // the value and the end of the line.
-            const size_t longest = prefix_text.size() + 3 + 2 + name.size() + VALUE_ROOM + 1;
+            const std::string_view head =
+                std::string_view(type_heads.text).substr(head_start, type_heads.ends[field] - head_start);
+            head_start = type_heads.ends[field];
+            // T.C:, the index and name, the value and the end of the line.
+            const size_t longest = prefix_text.size() + head.size() + VALUE_ROOM + 1;
             if (static_cast<size_t>(block_end - p) < longest) {
                 if (p != block.get()) hand_on(std::string_view(block.get(), p));
                 if (longest > BLOCK) {
-                    std::string line =
-                        std::string(prefix_text) + std::to_string(field) + '\t' + std::string(name) + '\t';
+                    std::string line = std::string(prefix_text) + std::string(head);
                     append_field_value(line, fields[field]);
                     hand_on(line += '\n');
                     continue;
                 }
             }
-            p = std::copy(prefix_text.begin(), prefix_text.end(), p);
-            p = std::to_chars(p, block_end, field).ptr;
-            *p++ = '\t';
-            p = std::copy(name.begin(), name.end(), p);
-            *p++ = '\t';
+            // T.C: (at most 7 characters) and a head of HEAD_COPY bytes at
+            // most are copied as whole words, the room left for the value
+            // taking what goes past them.
+            std::memcpy(p, prefix, 8);
+            p += prefix_text.size();
+            if (head.size() <= HEAD_COPY) std::memcpy(p, head.data(), HEAD_COPY);
+            else std::memcpy(p, head.data(), head.size());
+            p += head.size();
             p = put_field_value(p, fields[field]);
             *p++ = '\n';
         }
