@@ -4,13 +4,11 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdint>
 #include <cstring>
 #include <system_error>
 #include <vector>
@@ -158,26 +156,10 @@ namespace {
 // asking for a byte more than that size: a shorter read once the size has
 // come is the file's end, a full one shows the file grew and the reads go
 // on until the end.
-// The pages of a large buffer about to be filled mapped by the kernel in one
-// call, rather than one fault at the first touch of each (a large return
-// file would take some sixty). A kernel without the call leaves them to
-// come a fault at a time, as they would anyway.
-void map_pages_ahead(char* p, size_t n) {
-    const auto page = static_cast<uintptr_t>(::getpagesize());
-    constexpr size_t FEWEST_PAGES = 16;
-    if (n < FEWEST_PAGES * page) return;
-    const uintptr_t first = (reinterpret_cast<uintptr_t>(p) + page - 1) & ~(page - 1);
-    const uintptr_t end = (reinterpret_cast<uintptr_t>(p) + n) & ~(page - 1);
-    ::madvise(reinterpret_cast<void*>(first), end - first, MADV_POPULATE_WRITE);
-}
-
 bool read_to_end(int fd, size_t limit, size_t known_size, std::string& bytes, std::string& why) {
     constexpr size_t FIRST_BLOCK = 65536;
     size_t have = 0;
-    const size_t first = known_size > 0 ? known_size + 1 : std::min(limit + 1, FIRST_BLOCK);
-    bytes.reserve(first);
-    map_pages_ahead(bytes.data(), bytes.capacity());
-    bytes.resize(first);
+    bytes.resize(known_size > 0 ? known_size + 1 : std::min(limit + 1, FIRST_BLOCK));
     for (;;) {
         if (have == bytes.size()) {
             if (have > limit) break;
