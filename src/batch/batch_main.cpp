@@ -2,13 +2,13 @@
 // scripts and tests. The first argument names the command; its options and
 // operands follow in any order, as GNU tools take them.
 #include <array>
-#include <iostream>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "batch/batch_commands.h"
 #include "batch/batch_options.h"
+#include "batch/batch_output.h"
 #include "shell/version.h"
 
 namespace {
@@ -95,23 +95,25 @@ const BatchCommand COMMANDS[] = {
      "takes form type T's help of RI94.H94.\n"},
 };
 
-void print_usage(std::ostream& out) {
-    out << "Usage: kestra-batch COMMAND [OPTION...] [ARGUMENT...]\n"
-           "       kestra-batch --help | --version\n"
-           "Kestra's commands without the screen, for scripts: results on standard output,\n"
-           "errors on standard error. A FILE of - is standard input or output.\n\n"
-           "Commands:\n";
-    for (const BatchCommand& c : COMMANDS) out << "  " << c.synopsis << "\n";
-    out << "\n'kestra-batch COMMAND --help' describes a command.\n"
-           "Exit status: 0 done, 1 failed (the reason on standard error), 2 a command line\n"
-           "that cannot be run, 4 an audit with findings.\n";
+void print_usage() {
+    kestra::put_output(
+        {"Usage: kestra-batch COMMAND [OPTION...] [ARGUMENT...]\n"
+         "       kestra-batch --help | --version\n"
+         "Kestra's commands without the screen, for scripts: results on standard output,\n"
+         "errors on standard error. A FILE of - is standard input or output.\n\n"
+         "Commands:\n"});
+    for (const BatchCommand& c : COMMANDS) kestra::put_output({"  ", c.synopsis, "\n"});
+    kestra::put_output(
+        {"\n'kestra-batch COMMAND --help' describes a command.\n"
+         "Exit status: 0 done, 1 failed (the reason on standard error), 2 a command line\n"
+         "that cannot be run, 4 an audit with findings.\n"});
 }
 
 int run_command(const BatchCommand& c, const std::vector<std::string>& words) {
     const auto args = kestra::read_batch_arguments(c.name, c.options, words);
     if (!args) return 2;
     if (args->has("help")) {
-        std::cout << "Usage: kestra-batch " << c.synopsis << "\n" << c.help;
+        kestra::put_output({"Usage: kestra-batch ", c.synopsis, "\n", c.help});
         return kestra::finish_output() ? 0 : 1;
     }
     const int status = c.run(*args);
@@ -124,16 +126,16 @@ int run_command(const BatchCommand& c, const std::vector<std::string>& words) {
 int main(int argc, char** argv) {
     const std::string_view first = argc > 1 ? argv[1] : "";
     if (first == "--help" || first == "-h") {
-        print_usage(std::cout);
+        print_usage();
         return kestra::finish_output() ? 0 : 1;
     }
     if (first == "--version") {
-        std::cout << kestra::version_text("kestra-batch");
+        kestra::put_output({kestra::version_text("kestra-batch")});
         return kestra::finish_output() ? 0 : 1;
     }
     for (const BatchCommand& c : COMMANDS)
         if (c.name == first) return run_command(c, std::vector<std::string>(argv + 2, argv + argc));
-    if (argc < 2) std::cerr << "kestra-batch: a command is missing\n";
-    else std::cerr << "kestra-batch: unknown command '" << first << "'\n";
+    if (argc < 2) kestra::report_error({"a command is missing"});
+    else kestra::report_error({"unknown command '", first, "'"});
     return kestra::usage_error("", "");
 }

@@ -1,8 +1,7 @@
 #include "batch/batch_options.h"
+#include "batch/batch_output.h"
 
 #include <getopt.h>
-
-#include <iostream>
 
 namespace kestra {
 
@@ -16,9 +15,9 @@ std::optional<std::string> BatchArguments::value(std::string_view name) const {
 }
 
 int usage_error(std::string_view command, std::string_view text) {
-    if (!text.empty()) std::cerr << "kestra-batch: " << text << "\n";
-    std::cerr << "Try 'kestra-batch " << command << (command.empty() ? "" : " ")
-              << "--help' for more information.\n";
+    if (!text.empty()) report_error({text});
+    write_error_text(std::string("Try 'kestra-batch ") + std::string(command) + (command.empty() ? "" : " ") +
+                     "--help' for more information.\n");
     return 2;
 }
 

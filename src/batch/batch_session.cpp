@@ -8,10 +8,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <iostream>
 
 #include "batch/batch_commands.h"
 #include "batch/batch_options.h"
+#include "batch/batch_output.h"
 #include "forms/catalogue.h"
 #include "forms/field_binding.h"
 #include "forms/residency.h"
@@ -37,7 +37,7 @@ bool open_batch_session(Session& s, Season* season) {
     if (const char* c = std::getenv("KESTRA_CLOCK"); c != nullptr && *c != '\0') {
         const auto t = parse_clock_setting(c);
         if (!t) {
-            std::cerr << "kestra-batch: KESTRA_CLOCK must read YYYY-MM-DD HH:MM[:SS]\n";
+            report_error({"KESTRA_CLOCK must read YYYY-MM-DD HH:MM[:SS]"});
             return false;
         }
         s.machine.clock.fix(*t);
@@ -49,11 +49,11 @@ bool open_batch_session(Session& s, Season* season) {
     prepare_work_file(s, false, WorkFileCreation::InMemory);
     std::string report = load_catalogue(s);
     if (!report.empty()) {
-        std::cerr << "kestra-batch: " << report << "\n";
+        report_error({report});
         return false;
     }
     if (reserve_form_data_region(s) != 1) {
-        std::cerr << "kestra-batch: not enough memory\n";
+        report_error({"not enough memory"});
         return false;
     }
     install_letter_print_hooks(s);
@@ -63,19 +63,19 @@ bool open_batch_session(Session& s, Season* season) {
 namespace {
 
 std::nullopt_t input_fault(const std::string& name, std::string_view why) {
-    std::cerr << "kestra-batch: " << name << ": " << why << "\n";
+    report_error({name, ": ", why});
     return std::nullopt;
 }
 
 bool output_lost(const char* why) {
-    std::cerr << "kestra-batch: the output could not be written: " << why << "\n";
+    report_error({"the output could not be written: ", why});
     return false;
 }
 
 }  // namespace
 
 bool write_output(std::string_view text) {
-    // Whatever the streams hold goes first, so that the output keeps its order.
+    // Whatever stdout holds goes first, so that the output keeps its order.
     if (!finish_output()) return false;
     while (!text.empty()) {
         const ssize_t n = ::write(STDOUT_FILENO, text.data(), text.size());
@@ -89,7 +89,7 @@ bool write_output(std::string_view text) {
 
 bool finish_output() {
     errno = 0;
-    if (!std::cout.flush() || std::fflush(stdout) != 0 || std::ferror(stdout) != 0)
+    if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0)
         return output_lost(errno != 0 ? std::strerror(errno) : "the stream failed");
     return true;
 }
@@ -118,7 +118,7 @@ std::function<size_t(uint8_t* buf, size_t n)> memory_source(std::string_view byt
 bool may_write_output_file(const std::string& name) {
     std::string why;
     if (is_standard_stream(name) || may_write_host_file(name, why)) return true;
-    std::cerr << "kestra-batch: " << name << ": cannot be written (" << why << ")\n";
+    report_error({name, ": cannot be written (", why, ")"});
     return false;
 }
 
@@ -126,7 +126,7 @@ bool write_output_file(const std::string& name, std::string_view bytes) {
     if (is_standard_stream(name)) return write_output(bytes);
     std::string why;
     if (!replace_host_file(name, bytes, why)) {
-        std::cerr << "kestra-batch: " << name << ": cannot be written (" << why << ")\n";
+        report_error({name, ": cannot be written (", why, ")"});
         return false;
     }
     return true;
@@ -138,7 +138,7 @@ HostReturn load_host_return(Session& s, const std::string& path) {
     const ReadOutcome outcome = decode_return(
         s, std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size()));
     if (outcome.message != 0) {
-        std::cerr << "kestra-batch: " << path << ": " << message_text(outcome.message) << "\n";
+        report_error({path, ": ", message_text(outcome.message)});
         return {};
     }
     // A return read from standard input has no name of its own.

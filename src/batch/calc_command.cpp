@@ -5,7 +5,6 @@
 #include <charconv>
 #include <cstring>
 #include <functional>
-#include <iostream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -13,6 +12,7 @@
 
 #include "batch/batch_commands.h"
 #include "batch/batch_options.h"
+#include "batch/batch_output.h"
 #include "batch/return_json.h"
 #include "calc/new_worksheet.h"
 #include "calc/recalc.h"
@@ -383,7 +383,7 @@ bool start_batch_return(Session& s, int main_type) {
         return false;
     }
     if (new_return(s, main_type) != 1) {
-        std::cerr << "kestra-batch: a new return cannot be started\n";
+        report_error({"a new return cannot be started"});
         return false;
     }
     return true;
@@ -393,13 +393,12 @@ int apply_assignments(Session& s, std::span<const std::string> args) {
     for (const std::string& arg : args) {
         const std::optional<Assignment> a = parse_assignment(arg);
         if (!a) {
-            std::cerr << "kestra-batch: not an assignment: " << arg
-                      << " (F=TEXT, T.C:F=TEXT or T.C@L:F=TEXT)\n";
+            report_error({"not an assignment: ", arg, " (F=TEXT, T.C:F=TEXT or T.C@L:F=TEXT)"});
             return 2;
         }
         std::string error;
         if (!apply(s, *a, error)) {
-            std::cerr << "kestra-batch: " << arg << ": " << error << "\n";
+            report_error({arg, ": ", error});
             return 1;
         }
     }
@@ -413,12 +412,12 @@ std::optional<NewReturnArgs> take_new_return_args(const BatchArguments& args) {
     parsed.json = args.has("json");
     parsed.client = args.value("client");
     if (parsed.client && parsed.client->size() > CLIENT_NAME_WIDTH) {
-        std::cerr << "kestra-batch: --client: a client name holds at most " << CLIENT_NAME_WIDTH
-                  << " characters\n";
+        report_error(
+            {"--client: a client name holds at most ", std::to_string(CLIENT_NAME_WIDTH), " characters"});
         return std::nullopt;
     }
     if (args.value("save") && parsed.save_path.empty()) {
-        std::cerr << "kestra-batch: --save needs a file\n";
+        report_error({"--save needs a file"});
         return std::nullopt;
     }
     return parsed;

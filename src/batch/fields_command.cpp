@@ -1,8 +1,8 @@
 #include <charconv>
-#include <iostream>
 
 #include "batch/batch_commands.h"
 #include "batch/batch_options.h"
+#include "batch/batch_output.h"
 #include "batch/return_json.h"
 #include "forms/residency.h"
 #include "session.h"
@@ -18,7 +18,7 @@ int run_fields_command(const BatchArguments& args) {
     Session s;
     if (!open_batch_session(s)) return 1;
     if (load_form_screen(s, type) != 1) {
-        std::cerr << "kestra-batch: the screen of form type " << type << " cannot be loaded\n";
+        report_error({"the screen of form type ", std::to_string(type), " cannot be loaded"});
         return 1;
     }
     if (args.has("json")) return write_output(form_fields_json_text(s, type)) ? 0 : 1;
@@ -26,9 +26,10 @@ int run_fields_command(const BatchArguments& args) {
     int count = st.info[static_cast<size_t>(type)].highest_field + 1;
     for (int i = 0; i < count; ++i) {
         const ScreenField& f = st.work.fields[static_cast<size_t>(i)];
-        std::cout << i << '\t' << field_kind_letter(f.kind) << '\t' << int{f.length} << '\t'
-                  << (f.is_protected() ? "P" : "-") << '\t' << int{f.support_type} << '\t'
-                  << (f.tag != nullptr && f.tag[0] != '\0' ? f.tag : "-") << '\n';
+        const char kind = field_kind_letter(f.kind);
+        put_output({std::to_string(i), "\t", std::string_view(&kind, 1), "\t", std::to_string(int{f.length}),
+                    "\t", f.is_protected() ? "P" : "-", "\t", std::to_string(int{f.support_type}), "\t",
+                    f.tag != nullptr && f.tag[0] != '\0' ? f.tag : "-", "\n"});
     }
     return 0;
 }

@@ -4,13 +4,13 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <iostream>
 #include <memory>
 #include <optional>
 #include <vector>
 
 #include "batch/batch_commands.h"
 #include "batch/batch_options.h"
+#include "batch/batch_output.h"
 #include "batch/return_json.h"
 #include "calc/recalc.h"
 #include "forms/field_binding.h"
@@ -34,7 +34,7 @@ void print_help_lines(const HelpState& help, size_t from, size_t to) {
     for (size_t at = from; at < to; at = next_help_line(help, at)) {
         std::string line = help_line_text(help_line_at(help, at));
         trim_right(line);
-        std::cout << line << '\n';
+        put_output({line, "\n"});
     }
 }
 
@@ -82,7 +82,7 @@ int audit_return(bool json, const std::string& path, Season& season) {
     // the same (no report), and the others' reports are shown from memory.
     if (!season.audit_report_written) {
         if (write_audit_report(s, report) != 1) {
-            std::cerr << "kestra-batch: the audit report NJAUDIT.RPT cannot be written\n";
+            report_error({"the audit report NJAUDIT.RPT cannot be written"});
             return 1;
         }
         s.machine.dos.remove("NJAUDIT.RPT");
@@ -135,21 +135,21 @@ int run_help_command(const BatchArguments& args) {
         f = open_help_file(s, name);
     }
     if (!f || f->stream() == nullptr) {
-        std::cerr << "kestra-batch: " << name << ": " << message_text(MESSAGE_NO_HELP_FILE) << "\n";
+        report_error({name, ": ", message_text(MESSAGE_NO_HELP_FILE)});
         return 1;
     }
     HelpState help;
     const int result = read_help_file(*f, form_type, help);
     if (result != 0) {
-        std::cerr << "kestra-batch: " << name << ": " << message_text(result) << "\n";
+        report_error({name, ": ", message_text(result)});
         return 1;
     }
     // A help file ends with its end mark: one without it was cut short.
     const size_t from = help.topic[static_cast<size_t>(*topic)];
     const size_t to = topic_end(help, *topic);
     if (!help.complete || from >= to) {
-        std::cerr << "kestra-batch: " << name << ": "
-                  << message_text(help.complete ? MESSAGE_NO_HELP_TOPIC : MESSAGE_NO_HELP_FILE) << "\n";
+        report_error(
+            {name, ": ", message_text(help.complete ? MESSAGE_NO_HELP_TOPIC : MESSAGE_NO_HELP_FILE)});
         return 1;
     }
     print_help_lines(help, from, to);

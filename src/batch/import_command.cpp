@@ -1,11 +1,11 @@
 // kestra-batch import: a new return, the calc assignments applied, primed
 // from a federal return file, recalculated and every field printed; and the
 // steps every command that primes a new return from a file shares.
-#include <iostream>
 #include <vector>
 
 #include "batch/batch_commands.h"
 #include "batch/batch_options.h"
+#include "batch/batch_output.h"
 #include "calc/recalc.h"
 #include "import/federal_import.h"
 #include "session.h"
@@ -34,7 +34,7 @@ int run_primed_return(const BatchArguments& args, std::string_view command, cons
 int run_import_command(const BatchArguments& args) {
     return run_primed_return(args, "import", [](Session& s, const ByteSource& source, std::string_view file) {
         if (import_federal_return(s, source, 0) == 1) return true;
-        std::cerr << "kestra-batch: " << file << ": Error loading tax return (a damaged federal file)\n";
+        report_error({file, ": Error loading tax return (a damaged federal file)"});
         return false;
     });
 }

@@ -4,10 +4,10 @@
 #include <cctype>
 #include <filesystem>
 #include <fstream>
-#include <iostream>
 
 #include "batch/batch_commands.h"
 #include "batch/batch_options.h"
+#include "batch/batch_output.h"
 #include "calc/recalc.h"
 #include "forms/field_binding.h"
 #include "forms/work_file.h"
@@ -34,7 +34,7 @@ int print_letter(bool statement, const std::string& path, Season& season) {
     if (!load_host_return(s, path).loaded) return 1;
     recalc_all(s, 0);
     const LetterBytes& text = statement ? client_statement_to_print(s) : instruction_letter_to_print(s);
-    for (const std::string& line : letter_print_lines(text)) std::cout << line << "\n";
+    for (const std::string& line : letter_print_lines(text)) put_output({line, "\n"});
     return 0;
 }
 

@@ -1,9 +1,9 @@
 // kestra-batch pdf: a print output file or any raw printer byte stream
 // rendered to a PDF as the printer of the chosen model would print it.
-#include <iostream>
 
 #include "batch/batch_commands.h"
 #include "batch/batch_options.h"
+#include "batch/batch_output.h"
 #include "print/pdf_renderer.h"
 #include "print/print_settings.h"
 #include "print/printer_language.h"
@@ -16,7 +16,7 @@ namespace kestra {
 bool write_pdf_to_host(const PrintedPages& pages, const std::string& path) {
     std::string pdf, error;
     if (!render_pdf(pages, pdf, error)) {
-        std::cerr << "kestra-batch: " << path << ": " << error << "\n";
+        report_error({path, ": ", error});
         return false;
     }
     return write_output_file(path, pdf);
@@ -44,12 +44,14 @@ int run_pdf_command(const BatchArguments& args) {
     const PrintedPages pages = lay_out_printer_bytes(*bytes, printer_language(model_code));
     // A PDF of only the first pages would pass for the whole print.
     if (pages.truncated) {
-        std::cerr << "kestra-batch: " << in_path << ": too long for one PDF; nothing written\n";
+        report_error({in_path, ": too long for one PDF; nothing written"});
         return 1;
     }
     if (!write_pdf_to_host(pages, out_path)) return 1;
     // With the PDF on standard output, the count goes beside it.
-    (is_standard_stream(out_path) ? std::cerr : std::cout) << pages.pages.size() << " pages\n";
+    const std::string count = std::to_string(pages.pages.size()) + " pages\n";
+    if (is_standard_stream(out_path)) write_error_text(count);
+    else put_output({count});
     return 0;
 }
 

@@ -4,11 +4,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iostream>
 #include <vector>
 
 #include "batch/batch_commands.h"
 #include "batch/batch_options.h"
+#include "batch/batch_output.h"
 #include "calc/recalc.h"
 #include "forms/work_file.h"
 #include "letters/template_file.h"
@@ -69,8 +69,7 @@ int print_return(const PrintRequest& request, const std::string& in_path, const 
     if (!is_standard_stream(out_path) && pdf.kind != PortKind::PdfFile) {
         replacement.emplace(out_path);
         if (!replacement->is_open()) {
-            std::cerr << "kestra-batch: " << out_path << ": cannot be written (" << replacement->why()
-                      << ")\n";
+            report_error({out_path, ": cannot be written (", replacement->why(), ")"});
             return 1;
         }
     }
@@ -83,15 +82,15 @@ int print_return(const PrintRequest& request, const std::string& in_path, const 
     set_print_flag(s.options, PrintFlag::Selection, request.selection);
     const int result = print_return_job(s);
     if (!s.print.missing_print_file.empty()) {
-        std::cerr << "kestra-batch: " << message_text(40) << ": " << s.print.missing_print_file << "\n";
+        report_error({message_text(40), ": ", s.print.missing_print_file});
         return 1;
     }
     if (s.print.output_lost || result == 27) {
-        std::cerr << "kestra-batch: " << out_path << ": " << message_text(14) << "\n";
+        report_error({out_path, ": ", message_text(14)});
         return 1;
     }
     if (replacement && !replacement->commit()) {
-        std::cerr << "kestra-batch: " << out_path << ": cannot be written (" << replacement->why() << ")\n";
+        report_error({out_path, ": cannot be written (", replacement->why(), ")"});
         return 1;
     }
     return 0;
@@ -130,7 +129,7 @@ int run_print_command(const BatchArguments& args) {
     if (args.operands.empty()) return usage_error("print", "--to DIR takes one or more return files");
     std::error_code error;
     if (!std::filesystem::is_directory(*to, error)) {
-        std::cerr << "kestra-batch: " << *to << ": not a directory\n";
+        report_error({*to, ": not a directory"});
         return 1;
     }
     const bool pdf = args.has("pdf");

@@ -1,8 +1,8 @@
 // kestra-batch r94: a federal return file written from a readable text.
-#include <iostream>
 
 #include "batch/batch_commands.h"
 #include "batch/batch_options.h"
+#include "batch/batch_output.h"
 #include "batch/federal_text.h"
 
 namespace kestra {
@@ -16,7 +16,7 @@ int run_r94_command(const BatchArguments& args) {
     std::vector<uint8_t> bytes;
     std::string error;
     if (!write_federal_text(*text, bytes, error)) {
-        std::cerr << "kestra-batch: " << text_path << ": " << error << "\n";
+        report_error({text_path, ": ", error});
         return 1;
     }
     // Written beside the target first, so that a failed write leaves no half file.

@@ -1,11 +1,11 @@
 // kestra-batch show, and the return files of calc --save: return files
 // read from and written to host paths (or the standard streams) through the
 // program's own reader and writer.
-#include <iostream>
 #include <vector>
 
 #include "batch/batch_commands.h"
 #include "batch/batch_options.h"
+#include "batch/batch_output.h"
 #include "batch/return_json.h"
 #include "calc/recalc.h"
 #include "forms/field_binding.h"
@@ -21,11 +21,11 @@ bool save_return_to_host(Session& s, const std::string& path) {
     std::vector<uint8_t> bytes;
     const int message = encode_return(s, bytes);
     if (message != 0) {
-        std::cerr << "kestra-batch: " << path << ": " << message_text(message) << "\n";
+        report_error({path, ": ", message_text(message)});
         return false;
     }
     if (!is_standard_stream(path) && host_file_locked(path)) {
-        std::cerr << "kestra-batch: " << path << ": the return is in use at another workstation\n";
+        report_error({path, ": the return is in use at another workstation"});
         return false;
     }
     return write_output_file(path,

@@ -1,0 +1,46 @@
+#include "batch/batch_output.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <string>
+
+namespace kestra {
+
+namespace {
+
+std::string joined(std::string_view head, std::initializer_list<std::string_view> parts,
+                   std::string_view tail) {
+    size_t size = head.size() + tail.size();
+    for (std::string_view p : parts) size += p.size();
+    std::string text;
+    text.reserve(size);
+    text += head;
+    for (std::string_view p : parts) text += p;
+    text += tail;
+    return text;
+}
+
+}  // namespace
+
+void write_error_text(std::string_view text) {
+    // Standard error has no one to tell of its own failure.
+    while (!text.empty()) {
+        const ssize_t n = ::write(STDERR_FILENO, text.data(), text.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return;
+        text.remove_prefix(static_cast<size_t>(n));
+    }
+}
+
+void report_error(std::initializer_list<std::string_view> parts) {
+    write_error_text(joined("kestra-batch: ", parts, "\n"));
+}
+
+void put_output(std::initializer_list<std::string_view> parts) {
+    // A failed write leaves stdout's error mark, which finish_output reports.
+    for (std::string_view p : parts) std::fwrite(p.data(), 1, p.size(), stdout);
+}
+
+}  // namespace kestra
