@@ -2,9 +2,10 @@
 
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <string>
+
+#include "platform/host_files.h"
 
 namespace kestra {
 
@@ -26,12 +27,8 @@ std::string joined(std::string_view head, std::initializer_list<std::string_view
 
 void write_error_text(std::string_view text) {
     // Standard error has no one to tell of its own failure.
-    while (!text.empty()) {
-        const ssize_t n = ::write(STDERR_FILENO, text.data(), text.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return;
-        text.remove_prefix(static_cast<size_t>(n));
-    }
+    std::string why;
+    write_all(STDERR_FILENO, text, why);
 }
 
 void report_error(std::initializer_list<std::string_view> parts) {

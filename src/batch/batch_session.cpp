@@ -18,6 +18,7 @@
 #include "forms/work_file.h"
 #include "letters/print_letter.h"
 #include "platform/dos.h"
+#include "platform/host_files.h"
 #include "returns/return_file.h"
 #include "returns/return_name.h"
 #include "screen/message_line.h"
@@ -77,14 +78,8 @@ bool output_lost(const char* why) {
 bool write_output(std::string_view text) {
     // Whatever stdout holds goes first, so that the output keeps its order.
     if (!finish_output()) return false;
-    while (!text.empty()) {
-        const ssize_t n = ::write(STDOUT_FILENO, text.data(), text.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return output_lost(std::strerror(errno));
-        if (n == 0) return output_lost("nothing was taken");
-        text.remove_prefix(static_cast<size_t>(n));
-    }
-    return true;
+    std::string why;
+    return write_all(STDOUT_FILENO, text, why) || output_lost(why.c_str());
 }
 
 bool finish_output() {

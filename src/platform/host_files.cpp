@@ -24,20 +24,6 @@ namespace {
 // The six characters mkstemp puts in place of XXXXXX.
 constexpr size_t UNIQUE_LENGTH = 6;
 
-bool write_all(int fd, std::string_view bytes, std::string& why) {
-    errno = 0;
-    while (!bytes.empty()) {
-        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            why = errno == 0 ? "the disk is full" : std::strerror(errno);
-            return false;
-        }
-        bytes.remove_prefix(static_cast<size_t>(n));
-    }
-    return true;
-}
-
 void sync_directory(const fs::path& dir) {
     const int d = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (d >= 0) {
@@ -86,6 +72,20 @@ void remove_abandoned(const fs::path& dir, Pick leftover) {
 }
 
 }  // namespace
+
+bool write_all(int fd, std::string_view bytes, std::string& why) {
+    errno = 0;
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            why = errno == 0 ? "the disk is full" : std::strerror(errno);
+            return false;
+        }
+        bytes.remove_prefix(static_cast<size_t>(n));
+    }
+    return true;
+}
 
 unsigned replacing_mode(const fs::path& target) {
     struct stat old;

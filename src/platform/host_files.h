@@ -12,6 +12,10 @@
 
 namespace kestra {
 
+// All the bytes written to an open descriptor, through interrupted and
+// partial writes; false with the reason in why when it stops taking them.
+bool write_all(int fd, std::string_view bytes, std::string& why);
+
 // A new file beside `target` (named target.XXXXXX) that takes the target's
 // place in one rename once complete. What an ended process left beside the
 // same target is removed first. Without commit() the new file goes again.
